@@ -1,0 +1,504 @@
+/*
+  Kasiva - company database.
+
+  Every company has its own database built from this file: products,
+  stock movements, the sale basket, parked sales, scale barcodes,
+  exchange rates, settings and the label list.
+
+  Run by the setup tool on a freshly created database (dialect 3,
+  default character set WIN1254). Statements are executed one by one and
+  committed after each, so this file contains no CREATE DATABASE,
+  CONNECT or COMMIT.
+
+  Decimal conventions:
+    quantities, unit prices, discount percent  NUMERIC(18,4)
+    money amounts                              NUMERIC(18,2)
+    exchange rates                             NUMERIC(18,6)
+  Money amounts are rounded by CAST(... AS NUMERIC(18,2)), which rounds
+  half away from zero (1.5 x 0.01 = 0.015 -> 0.02, -0.015 -> -0.02).
+
+  Every table has an ID key filled from GEN_<TABLE>_ID by the trigger
+  <TABLE>_BI when the statement leaves it null (also for INSERT ... SELECT).
+*/
+
+/* =====================================================================
+   Generators
+   ===================================================================== */
+CREATE SEQUENCE GEN_STOK_ID;
+CREATE SEQUENCE GEN_KATEGORI_ID;
+CREATE SEQUENCE GEN_BIRIM_ID;
+CREATE SEQUENCE GEN_TMP_SATIS_ID;
+CREATE SEQUENCE GEN_STOK_HAREKET_ID;
+CREATE SEQUENCE GEN_BEKLET_ID;
+CREATE SEQUENCE GEN_BEKLET_STOK_ID;
+CREATE SEQUENCE GEN_OZEL_BARKOD_ID;
+CREATE SEQUENCE GEN_KUR_ID;
+CREATE SEQUENCE GEN_TANIMLAR_ID;
+CREATE SEQUENCE GEN_BARKOD_ID;
+
+/* =====================================================================
+   STOK: product cards.
+   KDV is kept as text (the product import writes it that way).
+   KISAYOL = 1 puts the product on the touch screen buttons, 0 otherwise.
+   ===================================================================== */
+CREATE TABLE STOK (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  STOK_ADI        VARCHAR(100) CHARACTER SET WIN1254 COLLATE PXW_TURK,
+  BARKOD          VARCHAR(30)  CHARACTER SET WIN1254 COLLATE PXW_TURK,
+  BIRIM           VARCHAR(20),
+  ALIS_FIYAT      NUMERIC(18,4),
+  SATIS_FIYAT     NUMERIC(18,4),
+  KDV             VARCHAR(10),
+  KATEGORI_ID     INTEGER,
+  MINIMUM         NUMERIC(18,4),
+  MAKSIMUM        NUMERIC(18,4),
+  KISAYOL         SMALLINT,
+  RESIM           BLOB SUB_TYPE 0 SEGMENT SIZE 80
+);
+
+CREATE INDEX IX_STOK_BARKOD ON STOK (BARKOD);
+CREATE INDEX IX_STOK_KATEGORI_ID ON STOK (KATEGORI_ID);
+CREATE INDEX IX_STOK_KISAYOL ON STOK (KISAYOL);
+CREATE INDEX IX_STOK_STOK_ADI ON STOK (STOK_ADI);
+
+/* =====================================================================
+   KATEGORI, BIRIM: product categories and units.
+   ===================================================================== */
+CREATE TABLE KATEGORI (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  KATEGORI        VARCHAR(50) CHARACTER SET WIN1254 COLLATE PXW_TURK
+);
+
+CREATE TABLE BIRIM (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  BIRIM           VARCHAR(20) CHARACTER SET WIN1254 COLLATE PXW_TURK
+);
+
+/* =====================================================================
+   TMP_SATIS: lines of the open sale basket.
+   GIRIS_CIKIS: 2 sale, 1 return.  ODEME: 1 cash, 2 card, null not paid.
+   TUTAR, ISKONTO, SATIR_TUTAR, SATIR_FIYAT and ISLEM_YERI are derived
+   by TMP_SATIS_BIU. Whatever a statement writes there is replaced.
+   ===================================================================== */
+CREATE TABLE TMP_SATIS (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  STOK_ID         INTEGER,
+  TARIH           DATE,
+  SAAT            TIME,
+  MIKTAR          NUMERIC(18,4),
+  FIYAT           NUMERIC(18,4),
+  ISK_ORAN        NUMERIC(18,4),
+  TUTAR           NUMERIC(18,2),
+  ISKONTO         NUMERIC(18,2),
+  SATIR_TUTAR     NUMERIC(18,2),
+  SATIR_FIYAT     NUMERIC(18,4),
+  EVRAK_NO        VARCHAR(20),
+  GIRIS_CIKIS     SMALLINT,
+  ISLEM_YERI      SMALLINT,
+  KULLANICI       VARCHAR(60),
+  ODEME           SMALLINT
+);
+
+CREATE INDEX IX_TMP_SATIS_STOK_ID ON TMP_SATIS (STOK_ID);
+
+/* =====================================================================
+   STOK_HAREKET: stock movements.
+   GIRIS_CIKIS: 1 in, 2 out.
+   ISLEM_YERI: where the movement comes from: 1 = manual stock in/out
+   window (the default), 2 = sale posting.
+   GIRIS, CIKIS, GIRIS_TUTAR, CIKIS_TUTAR are derived by STOK_HAREKET_BIU.
+   TUTAR is computed from MIKTAR x FIYAT unless the statement gives it
+   (the sale posting writes the net line amount after discount).
+   ===================================================================== */
+CREATE TABLE STOK_HAREKET (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  STOK_ID         INTEGER,
+  TARIH           DATE,
+  SAAT            TIME,
+  MIKTAR          NUMERIC(18,4),
+  FIYAT           NUMERIC(18,4),
+  TUTAR           NUMERIC(18,2),
+  GIRIS_CIKIS     SMALLINT,
+  GIRIS           NUMERIC(18,4),
+  CIKIS           NUMERIC(18,4),
+  GIRIS_TUTAR     NUMERIC(18,2),
+  CIKIS_TUTAR     NUMERIC(18,2),
+  EVRAK_NO        VARCHAR(20),
+  ISLEM_YERI      SMALLINT,
+  KULLANICI       VARCHAR(60),
+  ODEME           SMALLINT
+);
+
+CREATE INDEX IX_STOK_HAREKET_STOK_ID ON STOK_HAREKET (STOK_ID);
+CREATE INDEX IX_STOK_HAREKET_TARIH ON STOK_HAREKET (TARIH);
+CREATE INDEX IX_STOK_HAREKET_EVRAK_NO ON STOK_HAREKET (EVRAK_NO);
+
+/* =====================================================================
+   BEKLET, BEKLET_STOK: parked (waiting) sales and their lines.
+   Deleting a BEKLET row deletes its lines (BEKLET_AD).
+   ===================================================================== */
+CREATE TABLE BEKLET (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  KULLANICI       VARCHAR(60),
+  TARIH           TIMESTAMP
+);
+
+CREATE TABLE BEKLET_STOK (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  BEKLET_ID       INTEGER,
+  STOK_ID         INTEGER,
+  TARIH           DATE,
+  SAAT            TIME,
+  MIKTAR          NUMERIC(18,4),
+  FIYAT           NUMERIC(18,4),
+  EVRAK_NO        VARCHAR(20),
+  GIRIS_CIKIS     SMALLINT,
+  ISLEM_YERI      SMALLINT,
+  KULLANICI       VARCHAR(60),
+  ISK_ORAN        NUMERIC(18,4),
+  ODEME           SMALLINT
+);
+
+CREATE INDEX IX_BEKLET_STOK_BEKLET_ID ON BEKLET_STOK (BEKLET_ID);
+
+/* =====================================================================
+   OZEL_BARKOD: scale barcode layouts.
+   ISARET_KODU: the leading flag digits that mark a scale barcode.
+   FIYAT_MIKTAR: 1 the barcode carries a quantity, 2 a price.
+   PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK: lengths of the product code,
+   the quantity/price part and its decimal part. Validated by the window.
+   ===================================================================== */
+CREATE TABLE OZEL_BARKOD (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  ISARET_KODU     INTEGER,
+  FIYAT_MIKTAR    SMALLINT,
+  PLU_UZUNLUK     SMALLINT,
+  FM_UZUNLUK      SMALLINT,
+  ONDALIK_UZUNLUK SMALLINT
+);
+
+/* =====================================================================
+   KUR: exchange rates.
+   ===================================================================== */
+CREATE TABLE KUR (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  USD             NUMERIC(18,6),
+  EURO            NUMERIC(18,6)
+);
+
+/* =====================================================================
+   TANIMLAR: company settings (decimal places, next receipt number).
+   Starts empty. The program inserts the row when it first needs it.
+   ===================================================================== */
+CREATE TABLE TANIMLAR (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  PARA_ONDALIK    SMALLINT,
+  MIKTAR_ONDALIK  SMALLINT,
+  FIS_NO          VARCHAR(20)
+);
+
+/* =====================================================================
+   BARKOD: products waiting to be printed on labels.
+   ===================================================================== */
+CREATE TABLE BARKOD (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  STOK_KART_ID    INTEGER,
+  BASIM_ADEDI     INTEGER,
+  OZELALAN1       VARCHAR(100),
+  OZELALAN2       VARCHAR(100),
+  OZELALAN3       VARCHAR(100)
+);
+
+CREATE INDEX IX_BARKOD_STOK_KART_ID ON BARKOD (STOK_KART_ID);
+
+SET TERM ^ ;
+
+/* =====================================================================
+   Key triggers (position 0, before any other BEFORE trigger).
+   ===================================================================== */
+CREATE TRIGGER STOK_BI FOR STOK
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_STOK_ID;
+END^
+
+CREATE TRIGGER KATEGORI_BI FOR KATEGORI
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_KATEGORI_ID;
+END^
+
+CREATE TRIGGER BIRIM_BI FOR BIRIM
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_BIRIM_ID;
+END^
+
+CREATE TRIGGER TMP_SATIS_BI FOR TMP_SATIS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_TMP_SATIS_ID;
+END^
+
+CREATE TRIGGER STOK_HAREKET_BI FOR STOK_HAREKET
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_STOK_HAREKET_ID;
+END^
+
+CREATE TRIGGER BEKLET_BI FOR BEKLET
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_BEKLET_ID;
+END^
+
+CREATE TRIGGER BEKLET_STOK_BI FOR BEKLET_STOK
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_BEKLET_STOK_ID;
+END^
+
+CREATE TRIGGER OZEL_BARKOD_BI FOR OZEL_BARKOD
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_OZEL_BARKOD_ID;
+END^
+
+CREATE TRIGGER KUR_BI FOR KUR
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_KUR_ID;
+END^
+
+CREATE TRIGGER TANIMLAR_BI FOR TANIMLAR
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_TANIMLAR_ID;
+END^
+
+CREATE TRIGGER BARKOD_BI FOR BARKOD
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_BARKOD_ID;
+END^
+
+/* =====================================================================
+   TMP_SATIS_BIU: basket line amounts. Always recomputed, the values
+   given by the statement are ignored. Null MIKTAR or FIYAT count as 0.
+     TUTAR       = MIKTAR x FIYAT, rounded to 2 decimals
+     ISKONTO     = TUTAR x ISK_ORAN / 100, rounded to 2 decimals
+     SATIR_TUTAR = TUTAR - ISKONTO
+     SATIR_FIYAT = SATIR_TUTAR / MIKTAR, rounded to 4 decimals (0 if no qty)
+     ISLEM_YERI  = 2 (sale)
+   ISKONTO is taken from the rounded TUTAR, so the multiplication stays
+   at scale 6 instead of scale 10.
+   ===================================================================== */
+CREATE TRIGGER TMP_SATIS_BIU FOR TMP_SATIS
+ACTIVE BEFORE INSERT OR UPDATE POSITION 10
+AS
+  DECLARE VARIABLE M NUMERIC(18,4);
+  DECLARE VARIABLE F NUMERIC(18,4);
+BEGIN
+  M = COALESCE(NEW.MIKTAR, 0);
+  F = COALESCE(NEW.FIYAT, 0);
+  NEW.TUTAR = CAST(M * F AS NUMERIC(18,2));
+  NEW.ISKONTO = CAST(NEW.TUTAR * COALESCE(NEW.ISK_ORAN, 0) / 100 AS NUMERIC(18,2));
+  NEW.SATIR_TUTAR = NEW.TUTAR - NEW.ISKONTO;
+  IF (M = 0) THEN
+    NEW.SATIR_FIYAT = 0;
+  ELSE
+    NEW.SATIR_FIYAT = CAST(NEW.SATIR_TUTAR / M AS NUMERIC(18,4));
+  NEW.ISLEM_YERI = 2;
+END^
+
+/* =====================================================================
+   STOK_HAREKET_BIU: movement columns.
+     ISLEM_YERI  = 1 when not given.
+     TUTAR       on insert: MIKTAR x FIYAT rounded to 2 decimals when null,
+                 otherwise kept as given.
+                 on update: recomputed when set to null, or when MIKTAR or
+                 FIYAT changed and TUTAR was left unchanged. Otherwise the
+                 given value is kept.
+     GIRIS/CIKIS and GIRIS_TUTAR/CIKIS_TUTAR follow GIRIS_CIKIS
+     (1 in, 2 out, the other side gets 0). Null MIKTAR or FIYAT count as 0.
+   ===================================================================== */
+CREATE TRIGGER STOK_HAREKET_BIU FOR STOK_HAREKET
+ACTIVE BEFORE INSERT OR UPDATE POSITION 10
+AS
+BEGIN
+  IF (NEW.ISLEM_YERI IS NULL) THEN
+    NEW.ISLEM_YERI = 1;
+
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.TUTAR IS NULL) THEN
+      NEW.TUTAR = CAST(COALESCE(NEW.MIKTAR, 0) * COALESCE(NEW.FIYAT, 0) AS NUMERIC(18,2));
+  END
+  ELSE
+  BEGIN
+    IF (NEW.TUTAR IS NULL
+        OR (NEW.TUTAR IS NOT DISTINCT FROM OLD.TUTAR
+            AND (NEW.MIKTAR IS DISTINCT FROM OLD.MIKTAR
+                 OR NEW.FIYAT IS DISTINCT FROM OLD.FIYAT))) THEN
+      NEW.TUTAR = CAST(COALESCE(NEW.MIKTAR, 0) * COALESCE(NEW.FIYAT, 0) AS NUMERIC(18,2));
+  END
+
+  NEW.GIRIS = CASE WHEN NEW.GIRIS_CIKIS = 1 THEN COALESCE(NEW.MIKTAR, 0) ELSE 0 END;
+  NEW.CIKIS = CASE WHEN NEW.GIRIS_CIKIS = 2 THEN COALESCE(NEW.MIKTAR, 0) ELSE 0 END;
+  NEW.GIRIS_TUTAR = CASE WHEN NEW.GIRIS_CIKIS = 1 THEN NEW.TUTAR ELSE 0 END;
+  NEW.CIKIS_TUTAR = CASE WHEN NEW.GIRIS_CIKIS = 2 THEN NEW.TUTAR ELSE 0 END;
+END^
+
+/* =====================================================================
+   BEKLET_AD: a deleted parked sale takes its lines with it.
+   ===================================================================== */
+CREATE TRIGGER BEKLET_AD FOR BEKLET
+ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  DELETE FROM BEKLET_STOK WHERE BEKLET_ID = OLD.ID;
+END^
+
+/* =====================================================================
+   SP_STOK_MEVCUT: stock on hand of every product.
+   One row per STOK row, products without movements give 0.
+   A single grouped pass: each product picks up its movements through
+   IX_STOK_HAREKET_STOK_ID. Movements of deleted products are not listed.
+   ===================================================================== */
+CREATE PROCEDURE SP_STOK_MEVCUT
+RETURNS (
+  OP_STOK_ID INTEGER,
+  OP_MEVCUT  NUMERIC(18,4)
+)
+AS
+BEGIN
+  FOR SELECT S.ID,
+             COALESCE(SUM(H.GIRIS), 0) - COALESCE(SUM(H.CIKIS), 0)
+        FROM STOK S
+        LEFT JOIN STOK_HAREKET H ON H.STOK_ID = S.ID
+       GROUP BY S.ID
+        INTO :OP_STOK_ID, :OP_MEVCUT
+  DO
+    SUSPEND;
+END^
+
+/* =====================================================================
+   ORTALAMA_FIYAT: unit cost of every product, one row per STOK row.
+   Purchase prices are taken from manual stock-in movements
+   (GIRIS_CIKIS = 1, ISLEM_YERI = 1) that carry a price.
+     FIYAT_TURU '1' quantity weighted average: sum(MIKTAR x FIYAT) / sum(MIKTAR)
+                '2' purchase price on the product card (ALIS_FIYAT)
+                '3' highest purchase price
+                '4' lowest purchase price
+                '5' price of the latest stock-in (TARIH, SAAT, ID)
+   A product without stock-in rows (or, for '1', whose stock-in quantities
+   add up to 0) falls back to ALIS_FIYAT. A null ALIS_FIYAT gives 0.
+   Any other FIYAT_TURU behaves like '2'.
+   Output names STOKID / ORTBIRIMFIYAT are used by report queries.
+   ===================================================================== */
+CREATE PROCEDURE ORTALAMA_FIYAT (
+  FIYAT_TURU VARCHAR(1)
+)
+RETURNS (
+  STOKID        INTEGER,
+  ORTBIRIMFIYAT NUMERIC(18,4)
+)
+AS
+  DECLARE VARIABLE ALIS NUMERIC(18,4);
+  DECLARE VARIABLE TOPLAM_TUTAR NUMERIC(18,6);
+  DECLARE VARIABLE TOPLAM_MIKTAR NUMERIC(18,4);
+  DECLARE VARIABLE EN_YUKSEK NUMERIC(18,4);
+  DECLARE VARIABLE EN_DUSUK NUMERIC(18,4);
+  DECLARE VARIABLE SATIR_SAYISI INTEGER;
+BEGIN
+  IF (FIYAT_TURU IN ('1', '3', '4')) THEN
+  BEGIN
+    /* The sum of MIKTAR x FIYAT is exact (scale 8). It is narrowed to
+       scale 6 before the division so that the quotient (scale 10)
+       does not overflow for large prices. */
+    FOR SELECT S.ID,
+               COALESCE(S.ALIS_FIYAT, 0),
+               CAST(SUM(H.MIKTAR * H.FIYAT) AS NUMERIC(18,6)),
+               SUM(H.MIKTAR),
+               MAX(H.FIYAT),
+               MIN(H.FIYAT),
+               COUNT(H.ID)
+          FROM STOK S
+          LEFT JOIN STOK_HAREKET H
+                 ON H.STOK_ID = S.ID
+                AND H.GIRIS_CIKIS = 1
+                AND H.ISLEM_YERI = 1
+                AND H.FIYAT IS NOT NULL
+         GROUP BY S.ID, S.ALIS_FIYAT
+          INTO :STOKID, :ALIS, :TOPLAM_TUTAR, :TOPLAM_MIKTAR,
+               :EN_YUKSEK, :EN_DUSUK, :SATIR_SAYISI
+    DO
+    BEGIN
+      IF (SATIR_SAYISI = 0) THEN
+        ORTBIRIMFIYAT = ALIS;
+      ELSE IF (FIYAT_TURU = '1') THEN
+      BEGIN
+        IF (COALESCE(TOPLAM_MIKTAR, 0) = 0) THEN
+          ORTBIRIMFIYAT = ALIS;
+        ELSE
+          ORTBIRIMFIYAT = CAST(TOPLAM_TUTAR / TOPLAM_MIKTAR AS NUMERIC(18,4));
+      END
+      ELSE IF (FIYAT_TURU = '3') THEN
+        ORTBIRIMFIYAT = EN_YUKSEK;
+      ELSE
+        ORTBIRIMFIYAT = EN_DUSUK;
+      SUSPEND;
+    END
+  END
+  ELSE IF (FIYAT_TURU = '5') THEN
+  BEGIN
+    FOR SELECT S.ID,
+               COALESCE(
+                 (SELECT FIRST 1 H.FIYAT
+                    FROM STOK_HAREKET H
+                   WHERE H.STOK_ID = S.ID
+                     AND H.GIRIS_CIKIS = 1
+                     AND H.ISLEM_YERI = 1
+                     AND H.FIYAT IS NOT NULL
+                   ORDER BY H.TARIH DESC NULLS LAST,
+                            H.SAAT DESC NULLS LAST,
+                            H.ID DESC),
+                 S.ALIS_FIYAT, 0)
+          FROM STOK S
+          INTO :STOKID, :ORTBIRIMFIYAT
+    DO
+      SUSPEND;
+  END
+  ELSE
+  BEGIN
+    FOR SELECT S.ID, COALESCE(S.ALIS_FIYAT, 0)
+          FROM STOK S
+          INTO :STOKID, :ORTBIRIMFIYAT
+    DO
+      SUSPEND;
+  END
+END^
+
+SET TERM ; ^

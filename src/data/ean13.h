@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace kasiva::ean13 {
+
+// The check digit of the first twelve digits of an EAN-13 code; -1 when they are not twelve digits.
+int checkDigit(const QString &twelveDigits);
+// The twelve digits followed by their check digit (empty when they are not twelve digits).
+QString complete(const QString &twelveDigits);
+// True for thirteen digits whose last one is the right check digit.
+bool isValid(const QString &code);
+
+} // namespace kasiva::ean13

@@ -1,0 +1,139 @@
+#include "transaction.h"
+
+#include "database.h"
+#include "fb_api.h"
+
+namespace kasiva {
+
+Transaction::Transaction(Database *database, const QString &name, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
+{
+    setObjectName(name);
+    m_database->addTransaction(this);
+}
+
+Transaction::~Transaction()
+{
+    if (m_database)
+        m_database->removeTransaction(this);
+    if (m_handle) {
+        // A transaction object that goes away with work still open commits it,
+        // like a connection that closes.
+        finishOnClose();
+    }
+}
+
+void Transaction::start()
+{
+    if (m_handle)
+        return;
+    m_handle = fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) {
+        Firebird::IXpbBuilder *tpb =
+            fb::util()->getXpbBuilder(status, Firebird::IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(status, isc_tpb_write);
+        tpb->insertTag(status, isc_tpb_read_committed);
+        tpb->insertTag(status, isc_tpb_rec_version);
+        tpb->insertTag(status, isc_tpb_nowait);
+        Firebird::ITransaction *handle = m_database->attachment()->startTransaction(
+            status, tpb->getBufferLength(status), tpb->getBuffer(status));
+        tpb->dispose();
+        return handle;
+    });
+}
+
+Firebird::ITransaction *Transaction::handle()
+{
+    start();
+    return m_handle;
+}
+
+void Transaction::commit()
+{
+    end(true);
+}
+
+void Transaction::rollback()
+{
+    end(false);
+}
+
+void Transaction::commitRetaining()
+{
+    if (!m_handle)
+        return;
+    fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) { m_handle->commitRetaining(status); });
+    Q_EMIT committed();
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!m_handle)
+        return;
+    fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) { m_handle->rollbackRetaining(status); });
+    Q_EMIT rolledBack();
+}
+
+void Transaction::end(bool commitWork)
+{
+    if (!m_handle)
+        return;
+    Q_EMIT aboutToEnd();
+    // On failure the interface stays valid and the transaction active, so the
+    // caller can still roll it back.
+    fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) {
+        if (commitWork)
+            m_handle->commit(status);
+        else
+            m_handle->rollback(status);
+    });
+    m_handle = nullptr;
+    if (commitWork)
+        Q_EMIT committed();
+    else
+        Q_EMIT rolledBack();
+}
+
+void Transaction::finishOnClose()
+{
+    if (!m_handle)
+        return;
+    try {
+        end(true);
+    } catch (const DbError &) {
+        // The attachment is going away; its engine undoes what could not be committed.
+        m_handle->release();
+        m_handle = nullptr;
+    }
+}
+
+TransactionGuard::TransactionGuard(Transaction &transaction)
+    : m_transaction(transaction)
+{
+    m_transaction.start();
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_done)
+        return;
+    try {
+        m_transaction.rollbackRetaining();
+    } catch (const DbError &) {
+        // Nothing more can be done here; the engine discards the work with the transaction.
+    }
+}
+
+void TransactionGuard::commit()
+{
+    m_transaction.commitRetaining();
+    m_done = true;
+}
+
+void TransactionGuard::commitFully()
+{
+    m_transaction.commit();
+    m_done = true;
+}
+
+} // namespace kasiva

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace kasiva {
+
+class Database;
+
+// A transaction with the program's one set of parameters: write, read_committed,
+// rec_version, nowait. It starts on first use; the retaining forms publish or undo
+// the work and keep the transaction, and with it its datasets' cursors, open.
+class Transaction : public QObject
+{
+    Q_OBJECT
+
+public:
+    Transaction(Database *database, const QString &name, QObject *parent = nullptr);
+    ~Transaction() override;
+
+    Database *database() const { return m_database; }
+    void start();
+    bool isActive() const { return m_handle != nullptr; }
+
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    // The running transaction; starts it when it is not active.
+    Firebird::ITransaction *handle();
+
+Q_SIGNALS:
+    // Sent before a full commit or rollback: cursors still open on this transaction
+    // read their remaining rows, since ending the transaction closes them.
+    void aboutToEnd();
+    void committed();
+    void rolledBack();
+
+private:
+    friend class Database;
+    void end(bool commitWork);
+    // Called by the database while it closes: commits, or drops the handle if that fails.
+    void finishOnClose();
+
+    Database *m_database;
+    Firebird::ITransaction *m_handle = nullptr;
+};
+
+// Work that must be all or nothing: commit() at the end; leaving the scope without it
+// rolls back (retaining, so datasets on the transaction stay usable).
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(Transaction &transaction);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    void commit();          // commit retaining
+    void commitFully();     // full commit, for the quiet points that end old record versions
+
+private:
+    Transaction &m_transaction;
+    bool m_done = false;
+};
+
+} // namespace kasiva
