@@ -10,6 +10,7 @@ PACKAGES=(
   libqt6opengl6-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libzint-dev libfreexl-dev libsodium-dev
+  cups cups-bsd printer-driver-cups-pdf
   xvfb xauth poppler-utils fonts-dejavu-core
 )
 

@@ -1,0 +1,369 @@
+// The Firebird access layer against a real database: transactions, queries,
+// exact numbers, text and pictures, errors, and the Dataset with its grid face.
+
+#include "database.h"
+#include "dataset.h"
+#include "db_error.h"
+#include "decimal.h"
+#include "query.h"
+#include "test_databases.h"
+#include "transaction.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kasiva;
+
+class TestDataLayer : public QObject
+{
+    Q_OBJECT
+
+private:
+    Database &db() { return test::TestDatabases::instance().company(); }
+    qint64 addProduct(Transaction &tr, const QString &name, const QString &barcode = {});
+
+private Q_SLOTS:
+    void init();
+    void transactionsSeeOnlyCommittedWork();
+    void retainingKeepsDatasetsOpen();
+    void numericValuesAreExact_data();
+    void numericValuesAreExact();
+    void turkishTextAndPictureRoundTrip();
+    void parametersAreNeverSqlText_data();
+    void parametersAreNeverSqlText();
+    void failingStatementCarriesServerMessage();
+    void datasetInsertReadsBackDerivedColumns();
+    void datasetEditCancelRemoveAndLocate();
+    void datasetMasterDetail();
+    void datasetFetchesLargeResultsInBatches();
+    void datasetGridEditPosts();
+    void guardRollsBackUnlessCommitted();
+};
+
+qint64 TestDataLayer::addProduct(Transaction &tr, const QString &name, const QString &barcode)
+{
+    return Query::scalar(&tr, QStringLiteral("insert into STOK (STOK_ADI, BARKOD, SATIS_FIYAT) values (:AD, :B, 10) returning ID"),
+                         {{QStringLiteral("AD"), name}, {QStringLiteral("B"), barcode}})
+        .toLongLong();
+}
+
+void TestDataLayer::init()
+{
+    test::TestDatabases::instance().clearCompany();
+}
+
+void TestDataLayer::transactionsSeeOnlyCommittedWork()
+{
+    Transaction writer(&db(), QStringLiteral("writer"));
+    Transaction reader(&db(), QStringLiteral("reader"));
+    const QString count = QStringLiteral("select count(*) from STOK");
+    addProduct(writer, QStringLiteral("Çay"));
+    QCOMPARE(Query::scalar(&reader, count).toInt(), 0);
+    writer.commitRetaining();
+    QCOMPARE(Query::scalar(&reader, count).toInt(), 1);
+    QVERIFY(writer.isActive());
+
+    addProduct(writer, QStringLiteral("Şeker"));
+    writer.rollback();
+    QVERIFY(!writer.isActive());
+    QCOMPARE(Query::scalar(&reader, count).toInt(), 1);
+    reader.commit();
+}
+
+void TestDataLayer::retainingKeepsDatasetsOpen()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_Tanim"));
+    Dataset groups(&tr);
+    groups.setSelectSql(QStringLiteral("select * from kategori"));
+    groups.setUpdateTable(QStringLiteral("KATEGORI"), {QStringLiteral("KATEGORI")});
+    groups.setGenerator(QStringLiteral("GEN_KATEGORI_ID"));
+    groups.open();
+
+    groups.append();
+    groups.setValue(QStringLiteral("KATEGORI"), QStringLiteral("İçecek"));
+    groups.post();
+    tr.commitRetaining();
+    QVERIFY(groups.isOpen());
+    QCOMPARE(groups.recordCount(), 1);
+
+    groups.append();
+    groups.setValue(QStringLiteral("KATEGORI"), QStringLiteral("Fırın"));
+    groups.post();
+    tr.rollbackRetaining();
+    QVERIFY(tr.isActive());
+    QVERIFY(groups.isOpen());
+    groups.refresh();
+    QCOMPARE(groups.recordCount(), 1);
+    QCOMPARE(groups.value(QStringLiteral("KATEGORI")).toString(), QStringLiteral("İçecek"));
+}
+
+void TestDataLayer::numericValuesAreExact_data()
+{
+    QTest::addColumn<QVariant>("bound");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("many digits") << QVariant::fromValue(*Decimal::fromString(QStringLiteral("12345678901234.5678")))
+                                 << QStringLiteral("12345678901234.5678");
+    QTest::newRow("negative") << QVariant::fromValue(Decimal(-1, 4)) << QStringLiteral("-0.0001");
+    QTest::newRow("double rounded to scale") << QVariant(0.1 + 0.2) << QStringLiteral("0.3000");
+    QTest::newRow("text") << QVariant(QStringLiteral("87.35")) << QStringLiteral("87.3500");
+    QTest::newRow("integer") << QVariant(42) << QStringLiteral("42.0000");
+}
+
+void TestDataLayer::numericValuesAreExact()
+{
+    QFETCH(QVariant, bound);
+    QFETCH(QString, stored);
+    Transaction tr(&db(), QStringLiteral("t"));
+    const QVariant read = Query::scalar(
+        &tr, QStringLiteral("insert into STOK (ALIS_FIYAT) values (:P) returning ALIS_FIYAT"), {{QStringLiteral("P"), bound}});
+    QCOMPARE(read.userType(), qMetaTypeId<Decimal>());
+    QCOMPARE(read.value<Decimal>().toString(), stored);
+    tr.rollback();
+}
+
+void TestDataLayer::turkishTextAndPictureRoundTrip()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(image.save(&buffer, "JPG"));
+    const QString name = QStringLiteral("Çağrı Şekerleme İĞÜŞÖÇ ığüşöç €");
+
+    Transaction tr(&db(), QStringLiteral("t"));
+    Query insert(&tr, QStringLiteral("insert into STOK (STOK_ADI, RESIM) values (:AD, :RESIM) returning ID"));
+    insert.setParam(QStringLiteral("AD"), name);
+    insert.setParam(QStringLiteral("RESIM"), jpeg);
+    insert.execute();
+    QVERIFY(insert.next());
+    const QVariant id = insert.value(0);
+    tr.commit();
+
+    Query read(&tr, QStringLiteral("select STOK_ADI, RESIM, upper(STOK_ADI) from STOK where ID = :ID"));
+    read.setParam(QStringLiteral("ID"), id);
+    read.execute();
+    QVERIFY(read.next());
+    QCOMPARE(read.value(QStringLiteral("STOK_ADI")).toString(), name);
+    QCOMPARE(read.value(QStringLiteral("RESIM")).toByteArray(), jpeg);
+    QVERIFY(QImage::fromData(read.value(1).toByteArray()).size() == image.size());
+    QCOMPARE(read.value(2).toString(), QStringLiteral("ÇAĞRI ŞEKERLEME İĞÜŞÖÇ IĞÜŞÖÇ €"));
+    tr.commit();
+}
+
+void TestDataLayer::parametersAreNeverSqlText_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("quote, equal") << QStringLiteral("STOK_ADI = :P") << QStringLiteral("O'Reilly")
+                                  << QStringList{QStringLiteral("O'Reilly")};
+    QTest::newRow("injection attempt") << QStringLiteral("STOK_ADI = :P") << QStringLiteral("x' or '1'='1")
+                                       << QStringList{QStringLiteral("x' or '1'='1")};
+    QTest::newRow("percent in LIKE pattern") << QStringLiteral("STOK_ADI like :P") << QStringLiteral("100%")
+                                             << QStringList{QStringLiteral("100% Pamuk")};
+    QTest::newRow("underscore is a LIKE wildcard") << QStringLiteral("STOK_ADI like :P") << QStringLiteral("a_b")
+                                                   << QStringList{QStringLiteral("a_b"), QStringLiteral("axb")};
+    QTest::newRow("underscore literal in CONTAINING") << QStringLiteral("STOK_ADI containing :P") << QStringLiteral("_")
+                                                      << QStringList{QStringLiteral("a_b")};
+    QTest::newRow("percent literal in CONTAINING") << QStringLiteral("STOK_ADI containing :P") << QStringLiteral("%")
+                                                   << QStringList{QStringLiteral("100% Pamuk")};
+    QTest::newRow("a colon inside quotes is no parameter")
+        << QStringLiteral("(STOK_ADI = :P or ':P' = STOK_ADI)") << QStringLiteral("axb") << QStringList{QStringLiteral("axb")};
+}
+
+void TestDataLayer::parametersAreNeverSqlText()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, param);
+    QFETCH(QStringList, expected);
+    Transaction tr(&db(), QStringLiteral("t"));
+    for (const char *name : {"a_b", "axb", "O'Reilly", "100% Pamuk", "x' or '1'='1"})
+        addProduct(tr, QString::fromUtf8(name));
+    Query query(&tr, QStringLiteral("select STOK_ADI from STOK where ") + condition + QStringLiteral(" order by STOK_ADI"));
+    query.setParam(QStringLiteral("P"), param);
+    query.execute();
+    QStringList found;
+    while (query.next())
+        found << query.value(0).toString();
+    expected.sort();
+    found.sort();
+    QCOMPARE(found, expected);
+    QCOMPARE(Query::scalar(&tr, QStringLiteral("select count(*) from STOK")).toInt(), 5);
+    tr.rollback();
+}
+
+void TestDataLayer::failingStatementCarriesServerMessage()
+{
+    Transaction tr(&db(), QStringLiteral("t"));
+    const QString sql = QStringLiteral("select * from OLMAYAN_TABLO");
+    try {
+        Query::scalar(&tr, sql);
+        QFAIL("no error raised");
+    } catch (const DbError &error) {
+        QVERIFY2(error.message().contains(QLatin1String("Table unknown")), qPrintable(error.message()));
+        QVERIFY(error.message().contains(QLatin1String("OLMAYAN_TABLO")));
+        QCOMPARE(error.sql(), sql);
+        QVERIFY(error.gdsCode() != 0);
+    }
+    // A string longer than its column is refused by the server, not cut silently.
+    QVERIFY_THROWS_EXCEPTION(DbError, Query::exec(&tr, QStringLiteral("insert into BIRIM (BIRIM) values (:B)"),
+                                                  {{QStringLiteral("B"), QString(200, u'x')}}));
+    tr.rollback();
+}
+
+void TestDataLayer::datasetInsertReadsBackDerivedColumns()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_Satis"));
+    const qint64 product = addProduct(tr, QStringLiteral("Simit"), QStringLiteral("8690000000011"));
+    Dataset basket(&tr);
+    basket.setSelectSql(QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
+                                       "LEFT join stok on (tmp_satis.stok_id = stok.id)"));
+    basket.setUpdateTable(QStringLiteral("TMP_SATIS"));
+    basket.setGenerator(QStringLiteral("GEN_TMP_SATIS_ID"));
+    basket.open();
+    QSignalSpy posted(&basket, &Dataset::afterPost);
+
+    basket.append();
+    QVERIFY(basket.value(QStringLiteral("ID")).toLongLong() > 0);
+    QCOMPARE(basket.state(), Dataset::State::Insert);
+    basket.setValue(QStringLiteral("STOK_ID"), product);
+    basket.setValue(QStringLiteral("MIKTAR"), 3);
+    basket.setValue(QStringLiteral("FIYAT"), QVariant::fromValue(Decimal(725, 2)));
+    basket.setValue(QStringLiteral("ISK_ORAN"), 10);
+    basket.setValue(QStringLiteral("TUTAR"), 999); // the database decides amounts
+    basket.post();
+    tr.commitRetaining();
+
+    QCOMPARE(posted.count(), 1);
+    QCOMPARE(basket.state(), Dataset::State::Browse);
+    QCOMPARE(basket.value(QStringLiteral("TUTAR")).toDouble(), 21.75);
+    QCOMPARE(basket.value(QStringLiteral("ISKONTO")).toDouble(), 2.18);
+    QCOMPARE(basket.value(QStringLiteral("SATIR_TUTAR")).toDouble(), 19.57);
+    QCOMPARE(basket.value(QStringLiteral("STOK_ADI")).toString(), QStringLiteral("Simit"));
+    QCOMPARE(basket.value(QStringLiteral("ISLEM_YERI")).toInt(), 2);
+}
+
+void TestDataLayer::datasetEditCancelRemoveAndLocate()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_Tanim"));
+    Dataset units(&tr);
+    units.setSelectSql(QStringLiteral("select * from BIRIM order by BIRIM"));
+    units.setUpdateTable(QStringLiteral("BIRIM"), {QStringLiteral("BIRIM")});
+    units.setGenerator(QStringLiteral("GEN_BIRIM_ID"));
+    units.open();
+    for (const char *unit : {"ADET", "KG", "LT"}) {
+        units.append();
+        units.setValue(QStringLiteral("BIRIM"), QString::fromLatin1(unit));
+        units.post();
+    }
+    tr.commitRetaining();
+    QSignalSpy scrolled(&units, &Dataset::afterScroll);
+    QSignalSpy deleted(&units, &Dataset::afterDelete);
+
+    QVERIFY(units.locate(QStringLiteral("BIRIM"), QStringLiteral("KG")));
+    QCOMPARE(units.currentRow(), 1);
+    QCOMPARE(scrolled.count(), 1);
+    QVERIFY(!units.locate(QStringLiteral("BIRIM"), QStringLiteral("PAKET")));
+
+    units.edit();
+    units.setValue(QStringLiteral("BIRIM"), QStringLiteral("GRAM"));
+    units.cancel();
+    QCOMPARE(units.value(QStringLiteral("BIRIM")).toString(), QStringLiteral("KG"));
+
+    units.append();
+    units.cancel();
+    QCOMPARE(units.recordCount(), 3);
+
+    units.edit();
+    units.setValue(QStringLiteral("BIRIM"), QStringLiteral("KİLO"));
+    units.post();
+    units.remove();
+    tr.commitRetaining();
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(units.recordCount(), 2);
+    units.refresh();
+    QCOMPARE(units.recordCount(), 2);
+    QVERIFY(!units.locate(QStringLiteral("BIRIM"), QStringLiteral("KİLO")));
+}
+
+void TestDataLayer::datasetMasterDetail()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_Edit1"));
+    const qint64 product = addProduct(tr, QStringLiteral("Ayran"));
+    for (int parked = 1; parked <= 2; ++parked) {
+        const QVariant id = Query::scalar(&tr, QStringLiteral("insert into BEKLET (KULLANICI) values ('Kasiyer') returning ID"));
+        for (int line = 0; line < parked; ++line)
+            Query::exec(&tr, QStringLiteral("insert into BEKLET_STOK (BEKLET_ID, STOK_ID, MIKTAR) values (:B, :S, 1)"),
+                        {{QStringLiteral("B"), id}, {QStringLiteral("S"), product}});
+    }
+    Dataset header(&tr);
+    header.setSelectSql(QStringLiteral("select * from beklet order by ID"));
+    Dataset lines(&tr);
+    lines.setSelectSql(QStringLiteral("select beklet_stok .*,stok.stok_adi from beklet_stok LEFT join stok on "
+                                      "(beklet_stok.stok_id = stok.id) where beklet_id=:id"));
+    lines.setMaster(&header, QStringLiteral("id"));
+    header.open();
+    QVERIFY(lines.isOpen());
+    QCOMPARE(lines.recordCount(), 1);
+    QCOMPARE(lines.value(QStringLiteral("STOK_ADI")).toString(), QStringLiteral("Ayran"));
+    header.next();
+    QCOMPARE(lines.recordCount(), 2);
+    tr.rollback();
+}
+
+void TestDataLayer::datasetFetchesLargeResultsInBatches()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_List"));
+    Query::exec(&tr, QStringLiteral("insert into BIRIM (BIRIM) with recursive n (i) as (select 1 from rdb$database "
+                                    "union all select i + 1 from n where i < 1000) select 'B' || i from n"));
+    tr.commitRetaining();
+    Dataset units(&tr);
+    units.setSelectSql(QStringLiteral("select * from BIRIM"));
+    units.open();
+    QVERIFY(units.rowCount() < 1000);
+    QVERIFY(units.canFetchMore());
+    // A full commit ends the cursor: the rows not read yet are read before that.
+    tr.commit();
+    QCOMPARE(units.rowCount(), 1000);
+    QVERIFY(!units.canFetchMore());
+}
+
+void TestDataLayer::datasetGridEditPosts()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_Edit1"));
+    Query::exec(&tr, QStringLiteral("insert into KUR (USD, EURO) values (30, 32)"));
+    Dataset rates(&tr);
+    rates.setSelectSql(QStringLiteral("select * from kur"));
+    rates.setUpdateTable(QStringLiteral("KUR"), {QStringLiteral("USD"), QStringLiteral("EURO")});
+    rates.setEditableFields({QStringLiteral("USD"), QStringLiteral("EURO")});
+    rates.setDisplayLabel(QStringLiteral("USD"), QStringLiteral("Dolar"));
+    rates.open();
+    const int usd = rates.fieldIndex(QStringLiteral("USD"));
+    QCOMPARE(rates.headerData(usd, Qt::Horizontal).toString(), QStringLiteral("Dolar"));
+    QVERIFY(!(rates.flags(rates.index(0, rates.fieldIndex(QStringLiteral("ID")))) & Qt::ItemIsEditable));
+    QVERIFY(rates.setData(rates.index(0, usd), QVariant::fromValue(Decimal(34123456, 6))));
+    QCOMPARE(Query::scalar(&tr, QStringLiteral("select USD from KUR")).value<Decimal>().toString(),
+             QStringLiteral("34.123456"));
+    tr.rollback();
+}
+
+void TestDataLayer::guardRollsBackUnlessCommitted()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_Satis"));
+    {
+        TransactionGuard guard(tr);
+        addProduct(tr, QStringLiteral("Yarım kalan"));
+    }
+    {
+        TransactionGuard guard(tr);
+        addProduct(tr, QStringLiteral("Tamamlanan"));
+        guard.commit();
+    }
+    QCOMPARE(Query::scalar(&tr, QStringLiteral("select list(STOK_ADI) from STOK")).toString(), QStringLiteral("Tamamlanan"));
+    tr.commit();
+}
+
+QTEST_GUILESS_MAIN(TestDataLayer)
+#include "tst_data_layer.moc"

@@ -1,0 +1,77 @@
+#include "test_databases.h"
+
+#include "data_folder.h"
+#include "query.h"
+#include "transaction.h"
+
+#include <QDir>
+
+namespace kasiva::test {
+
+namespace {
+
+const char *const kCompanyTables[] = {"TMP_SATIS", "STOK_HAREKET", "BEKLET_STOK", "BEKLET", "BARKOD", "STOK",
+                                      "KATEGORI",  "BIRIM",        "OZEL_BARKOD", "KUR",    "TANIMLAR"};
+const char *const kCatalogueTables[] = {"KULLANICI", "FIRMA_TANIM"};
+
+template<size_t N>
+void emptyTables(Database &database, const char *const (&tables)[N])
+{
+    Transaction transaction(&database, QStringLiteral("clear"));
+    for (const char *table : tables)
+        Query::exec(&transaction, QStringLiteral("delete from ") + QLatin1String(table));
+    transaction.commit();
+}
+
+} // namespace
+
+TestDatabases &TestDatabases::instance()
+{
+    static TestDatabases databases;
+    return databases;
+}
+
+TestDatabases::TestDatabases()
+    : m_server(qEnvironmentVariable("KASIVA_TEST_SERVER"))
+    , m_user(qEnvironmentVariable("KASIVA_TEST_USER", QStringLiteral("SYSDBA")))
+    , m_password(qEnvironmentVariable("KASIVA_TEST_PASSWORD", QStringLiteral("masterkey")))
+{
+    // The server reads the files as its own user; the folder must let it in.
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                            | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                            | QFileDevice::ExeOther);
+    const CreateOptions options{8192, false};
+    setup::createDatabase(params(QStringLiteral("FIRMA.FDB")), setup::catalogueScript(), options);
+    m_catalogue = std::make_unique<Database>();
+    m_catalogue->open(params(QStringLiteral("FIRMA.FDB")));
+    m_company = std::make_unique<Database>();
+    m_company->open(createCompany(QStringLiteral("TEST.Fdb")));
+}
+
+ConnectionParams TestDatabases::params(const QString &fileName) const
+{
+    const QString path = QDir(m_dir.path()).filePath(fileName);
+    if (m_server.isEmpty())
+        return ConnectionParams(path);
+    return ConnectionParams(m_server + QLatin1Char(':') + path, m_user, m_password);
+}
+
+ConnectionParams TestDatabases::createCompany(const QString &fileName)
+{
+    const ConnectionParams connection = params(fileName);
+    setup::createDatabase(connection, setup::companyScript(), CreateOptions{8192, false});
+    return connection;
+}
+
+void TestDatabases::clearCompany()
+{
+    emptyTables(*m_company, kCompanyTables);
+}
+
+void TestDatabases::clearCatalogue()
+{
+    emptyTables(*m_catalogue, kCatalogueTables);
+}
+
+} // namespace kasiva::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace kasiva::test {
+
+// Real Firebird databases for a test executable: a catalogue and a company database
+// made from the project's scripts in a temporary folder, once per executable.
+//
+// With KASIVA_TEST_SERVER set (a host, e.g. 127.0.0.1) the same databases are made
+// and opened through that Firebird server with KASIVA_TEST_USER / KASIVA_TEST_PASSWORD
+// (default SYSDBA / masterkey); otherwise the embedded engine opens the files.
+class TestDatabases
+{
+public:
+    static TestDatabases &instance();
+
+    bool serverMode() const { return !m_server.isEmpty(); }
+    QString folder() const { return m_dir.path(); }
+    // Connection settings for a file of the temporary folder, in the current mode.
+    ConnectionParams params(const QString &fileName) const;
+
+    Database &catalogue() { return *m_catalogue; }
+    Database &company() { return *m_company; }
+
+    // Makes another empty company database from the template script; returns its settings.
+    ConnectionParams createCompany(const QString &fileName);
+
+    // Empties every table, so that each test case starts from a known state.
+    void clearCompany();
+    void clearCatalogue();
+
+private:
+    TestDatabases();
+
+    QTemporaryDir m_dir;
+    QString m_server;
+    QString m_user;
+    QString m_password;
+    std::unique_ptr<Database> m_catalogue;
+    std::unique_ptr<Database> m_company;
+};
+
+} // namespace kasiva::test
