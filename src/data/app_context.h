@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace kasiva {
+
+class TFrm_DataModule;
+class TFrm_DataModule_Firma;
+class TFrm_DataModule_Rapor;
+
+// Where the databases are and how to log in to them, from Ayarlar/Db_Ayar.ini.
+struct DbSettings
+{
+    QString dataFolder;
+    // The account the connections were built with; the embedded engine does not check it.
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("vandolpix");
+};
+
+// What every window is given: the program's folder, the database settings and the
+// three data modules. The data modules are children of the context and live as long
+// as it does. Tests build one over a temporary folder and temporary databases.
+class AppContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AppContext(QString programDir, QObject *parent = nullptr);
+    ~AppContext() override;
+
+    const QString &programDir() const { return m_programDir; }
+    // A file of the settings folder beside the program: Ayarlar/<name>.
+    QString settingsFile(const QString &name) const;
+    // A file of the report templates folder: Rapor/<name>.
+    QString reportFile(const QString &name) const;
+
+    // Reads Db_Ayar.ini; false when the file is missing.
+    bool loadDbSettings();
+    DbSettings db;
+
+    TFrm_DataModule_Firma *dmFirma = nullptr;
+    TFrm_DataModule *dm = nullptr;
+    TFrm_DataModule_Rapor *dmRapor = nullptr;
+
+    // Creates the catalogue and company modules (in that order) when they do not exist.
+    void createDataModules();
+
+private:
+    QString m_programDir;
+};
+
+} // namespace kasiva

@@ -1,0 +1,123 @@
+#include "datamodul.h"
+
+#include "db_error.h"
+#include "fis_no.h"
+#include "number_format.h"
+
+namespace kasiva {
+
+namespace {
+
+void editable(Dataset &dataset, const char *select, const char *table, const QStringList &columns,
+              const char *generator)
+{
+    dataset.setSelectSql(QLatin1String(select));
+    dataset.setUpdateTable(QLatin1String(table), columns);
+    dataset.setGenerator(QLatin1String(generator));
+}
+
+} // namespace
+
+TFrm_DataModule::TFrm_DataModule(QObject *parent)
+    : QObject(parent)
+{
+    for (NumberFormatItem *item : {&para_ondalik_format, &miktar_ondalik_format}) {
+        item->displayFormat = numbers::displayPattern(item->decimals);
+        item->editFormat = numbers::editPattern(item->decimals);
+    }
+
+    editable(Tbl_Birim, "select * from BIRIM", "BIRIM", {QStringLiteral("BIRIM")}, "GEN_BIRIM_ID");
+    editable(Tbl_Stok_Grup, "select * from kategori", "KATEGORI", {QStringLiteral("KATEGORI")}, "GEN_KATEGORI_ID");
+    editable(Tbl_Tanimlar, "select * from tanimlar", "TANIMLAR",
+             {QStringLiteral("PARA_ONDALIK"), QStringLiteral("MIKTAR_ONDALIK"), QStringLiteral("FIS_NO")},
+             "GEN_TANIMLAR_ID");
+    editable(Tbl_Stok_Kart, "select * from stok", "STOK", {}, "GEN_STOK_ID");
+    editable(Tbl_StokKontrol, "select * from stok", "STOK", {}, "GEN_STOK_ID");
+    editable(Tbl_StokTus, "select * from stok ", "STOK", {}, "GEN_STOK_ID");
+    editable(Tbl_Islem,
+             "SELECT stok_hareket.*, stok.barkod, stok.birim, stok.stok_adi from stok_hareket "
+             "LEFT join stok on (stok_hareket.stok_id = stok.id)",
+             "STOK_HAREKET", {}, "GEN_STOK_HAREKET_ID");
+    editable(Tbl_Barkod, "select barkod.*, stok.* from barkod inner join stok on (barkod.stok_kart_id = stok.id)",
+             "BARKOD",
+             {QStringLiteral("STOK_KART_ID"), QStringLiteral("BASIM_ADEDI"), QStringLiteral("OZELALAN1"),
+              QStringLiteral("OZELALAN2"), QStringLiteral("OZELALAN3")},
+             "GEN_BARKOD_ID");
+    editable(Tbl_Kur, "select * from kur", "KUR", {QStringLiteral("USD"), QStringLiteral("EURO")}, "GEN_KUR_ID");
+    Tbl_Rapor11.setSelectSql(QStringLiteral("select * from kur"));
+    editable(Tbl_Ozel_Barkod, "select * from ozel_barkod", "OZEL_BARKOD",
+             {QStringLiteral("ISARET_KODU"), QStringLiteral("FIYAT_MIKTAR"), QStringLiteral("PLU_UZUNLUK"),
+              QStringLiteral("FM_UZUNLUK"), QStringLiteral("ONDALIK_UZUNLUK")},
+             "GEN_OZEL_BARKOD_ID");
+    editable(Tbl_Beklet, "select * from beklet", "BEKLET", {QStringLiteral("KULLANICI"), QStringLiteral("TARIH")},
+             "GEN_BEKLET_ID");
+    editable(Tbl_Beklet_Stok,
+             "select beklet_stok .*,stok.stok_adi from beklet_stok LEFT join stok on "
+             "(beklet_stok.stok_id = stok.id) where beklet_id=:id",
+             "BEKLET_STOK", {}, "GEN_BEKLET_STOK_ID");
+    Tbl_Beklet_Stok.setMaster(&Tbl_Beklet, QStringLiteral("id"));
+}
+
+TFrm_DataModule::~TFrm_DataModule()
+{
+    try {
+        IBDatabase.close();
+    } catch (const DbError &) {
+        // Nothing can be reported while the program ends.
+    }
+}
+
+void TFrm_DataModule::open(const ConnectionParams &params)
+{
+    IBDatabase.close();
+    IBDatabase.open(params);
+}
+
+void TFrm_DataModule::startTransactions()
+{
+    for (Transaction *transaction : {&Tr_Satis, &Tr_List, &Tr_Tmp, &Tr_Edit, &Tr_Edit1, &Tr_Tanim})
+        transaction->start();
+}
+
+bool TFrm_DataModule::applyDecimals(NumberFormatItem &item, const char *field, int maximum)
+{
+    if (!Tbl_Tanimlar.isOpen())
+        Tbl_Tanimlar.open();
+    bool ok = false;
+    const int decimals = Tbl_Tanimlar.value(QLatin1String(field)).toInt(&ok);
+    if (!ok || decimals < 0 || decimals > maximum)
+        return false;
+    item = {decimals, numbers::displayPattern(decimals), numbers::editPattern(decimals)};
+    return true;
+}
+
+void TFrm_DataModule::Para_Ondalik()
+{
+    if (applyDecimals(para_ondalik_format, "PARA_ONDALIK", 6))
+        Q_EMIT formatsChanged();
+}
+
+void TFrm_DataModule::Miktar_Ondalik()
+{
+    if (applyDecimals(miktar_ondalik_format, "MIKTAR_ONDALIK", 4))
+        Q_EMIT formatsChanged();
+}
+
+QString TFrm_DataModule::Fis_No()
+{
+    if (!Tbl_Tanimlar.isOpen())
+        Tbl_Tanimlar.open();
+    const QString field = QStringLiteral("FIS_NO");
+    if (Tbl_Tanimlar.isEmpty() || Tbl_Tanimlar.value(field).isNull()) {
+        if (Tbl_Tanimlar.isEmpty())
+            Tbl_Tanimlar.append();
+        else
+            Tbl_Tanimlar.edit();
+        Tbl_Tanimlar.setValue(field, QStringLiteral("%1").arg(0, 6, 10, QLatin1Char('0')));
+        Tbl_Tanimlar.post();
+    }
+    m_fisNo = Sonraki_No(Tbl_Tanimlar.value(field).toString());
+    return m_fisNo;
+}
+
+} // namespace kasiva

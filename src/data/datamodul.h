@@ -1,0 +1,81 @@
+#pragma once
+
+#include "database.h"
+#include "dataset.h"
+#include "query.h"
+#include "transaction.h"
+
+#include <QObject>
+
+namespace kasiva {
+
+// A money or quantity format that every box and grid column of its kind uses.
+struct NumberFormatItem
+{
+    int decimals;
+    QString displayFormat;
+    QString editFormat;
+};
+
+// The company database: its connection, the program's named transactions, the
+// datasets several windows share, the two number formats and the pending receipt number.
+class TFrm_DataModule : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TFrm_DataModule(QObject *parent = nullptr);
+    ~TFrm_DataModule() override;
+
+    Database IBDatabase;
+
+    Transaction Tr_Satis{&IBDatabase, QStringLiteral("Tr_Satis")};
+    Transaction Tr_List{&IBDatabase, QStringLiteral("Tr_List")};
+    Transaction Tr_Tmp{&IBDatabase, QStringLiteral("Tr_Tmp")};
+    Transaction Tr_Edit{&IBDatabase, QStringLiteral("Tr_Edit")};
+    Transaction Tr_Edit1{&IBDatabase, QStringLiteral("Tr_Edit1")};
+    Transaction Tr_Tanim{&IBDatabase, QStringLiteral("Tr_Tanim")};
+
+    Dataset Tbl_Birim{&Tr_Tanim};
+    Dataset Tbl_Stok_Grup{&Tr_Tanim};
+    Dataset Tbl_Tanimlar{&Tr_Tanim};
+    Dataset Tbl_Stok_Kart{&Tr_Edit1};
+    Dataset Tbl_StokKontrol{&Tr_Edit1};
+    Dataset Tbl_StokTus{&Tr_Edit1};
+    Dataset Tbl_Islem{&Tr_Edit1};
+    Dataset Tbl_Barkod{&Tr_Edit1};
+    Dataset Tbl_Kur{&Tr_Edit1};
+    Dataset Tbl_Rapor11{&Tr_Edit1};
+    Dataset Tbl_Ozel_Barkod{&Tr_Edit1};
+    Dataset Tbl_Beklet{&Tr_Edit1};
+    Dataset Tbl_Beklet_Stok{&Tr_Edit1};
+    // Statement holders for short look-ups; callers set the statement.
+    Query Tbl_Tmp{&Tr_List};
+    Query Tbl_Genel{&Tr_Edit};
+
+    NumberFormatItem para_ondalik_format{3, QString(), QString()};
+    NumberFormatItem miktar_ondalik_format{0, QString(), QString()};
+
+    // Opens the company database, closing the one open before.
+    void open(const ConnectionParams &params);
+    // Starts the six company transactions (done when the sale screen is first shown).
+    void startTransactions();
+
+    // Money decimals from PARA_ONDALIK (0 to 6) of the current settings row; other values leave the format.
+    void Para_Ondalik();
+    // Quantity decimals from MIKTAR_ONDALIK (0 to 4); other values leave the format.
+    void Miktar_Ondalik();
+    // The pending receipt number: the successor of FIS_NO, which is set to "000000" when null.
+    QString Fis_No();
+    const QString &pendingReceiptNumber() const { return m_fisNo; }
+
+Q_SIGNALS:
+    void formatsChanged();
+
+private:
+    bool applyDecimals(NumberFormatItem &item, const char *field, int maximum);
+
+    QString m_fisNo;
+};
+
+} // namespace kasiva

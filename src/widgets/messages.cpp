@@ -1,0 +1,63 @@
+#include "messages.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace kasiva::messages {
+
+namespace {
+
+Handler &handler()
+{
+    static Handler current;
+    return current;
+}
+
+bool show(QWidget *parent, Kind kind, const QString &text, const QString &title)
+{
+    if (handler())
+        return handler()(Message{kind, title, text});
+    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                              QMessageBox::Critical, QMessageBox::Question};
+    QMessageBox box(icons[int(kind)], title, text, QMessageBox::NoButton, parent);
+    if (kind != Kind::Question) {
+        box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+        box.exec();
+        return true;
+    }
+    QPushButton *yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace
+
+void setHandler(Handler newHandler)
+{
+    handler() = std::move(newHandler);
+}
+
+void information(QWidget *parent, const QString &text, const QString &title)
+{
+    show(parent, Kind::Information, text, title);
+}
+
+void warning(QWidget *parent, const QString &text, const QString &title)
+{
+    show(parent, Kind::Warning, text, title);
+}
+
+void error(QWidget *parent, const QString &text, const QString &title)
+{
+    show(parent, Kind::Error, text, title);
+}
+
+bool question(QWidget *parent, const QString &text, const QString &title)
+{
+    return show(parent, Kind::Question, text, title);
+}
+
+} // namespace kasiva::messages

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every message box of the program goes through here, with its text, title and icon
+// as the program has always shown them, so that tests can read and answer them.
+namespace kasiva::messages {
+
+enum class Kind { Information, Warning, Error, Question };
+
+struct Message
+{
+    Kind kind;
+    QString title;
+    QString text;
+};
+
+// Answers a message instead of showing it; for a question, true means "Evet".
+using Handler = std::function<bool(const Message &)>;
+// Installs a handler (tests); an empty one shows real boxes again.
+void setHandler(Handler handler);
+
+void information(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Bilgi"));
+void warning(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Uyarı"));
+void error(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Uyarı"));
+// A Yes/No question ("Evet" / "Hayır"); true when answered "Evet".
+bool question(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Onay"));
+
+} // namespace kasiva::messages
