@@ -1,18 +1,272 @@
 #include "ana_form.h"
 
 #include "app_context.h"
+#include "datamodul.h"
+#include "datamodul_firma.h"
 #include "formats.h"
+#include "messages.h"
+#include "satis_ekrani.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace kasiva {
 
+namespace {
+
+const char *const kCommandProperty = "kasivaKomut";
+
+// Commands that only an administrator may run.
+const QStringList kGuarded{QStringLiteral("Ürün Tanımları"),
+                           QStringLiteral("Ürün Hareketler"),
+                           QStringLiteral("Ürün Mevcut Listesi"),
+                           QStringLiteral("Barkod Yazdır"),
+                           QStringLiteral("Ürün Hızlı Güncelleme"),
+                           QStringLiteral("Hızlı Fiyat Değişiklik"),
+                           QStringLiteral("Gün Sonu Özet Rapor"),
+                           QStringLiteral("Günlük Satış Raporu"),
+                           QStringLiteral("Günlük Satış Raporu Detaylı"),
+                           QStringLiteral("Ayarlar"),
+                           QStringLiteral("Kullanıcı Tanımları"),
+                           QStringLiteral("Şirketim")};
+
+} // namespace
+
 TFrm_Ana_Form::TFrm_Ana_Form(AppContext &context, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowCloseButtonHint)
     , m_ctx(context)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Velmo Yazılım - Kasiva 1.0.4"));
     formats::applyProcessFormats();
+    placeOnWorkArea();
+    buildCommandBar();
+
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_satis = new SatisEkrani(m_ctx, central);
+    m_satis->setFixedWidth(686);
+    row->addWidget(m_satis);
+    auto *groups = new QWidget(central);
+    groups->setFixedWidth(140);
+    groups->setStyleSheet(QStringLiteral("background: #ffffe0;"));
+    auto *products = new QWidget(central);
+    products->setStyleSheet(QStringLiteral("background: #e0ffe0;"));
+    row->addWidget(groups);
+    row->addWidget(products, 1);
+    setCentralWidget(central);
+    wireCommands();
+    // Keys reach the window before the focused control.
+    qApp->installEventFilter(this);
+}
+
+TFrm_Ana_Form::~TFrm_Ana_Form()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TFrm_Ana_Form::placeOnWorkArea()
+{
+    if (const QScreen *screen = QApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+}
+
+void TFrm_Ana_Form::buildCommandBar()
+{
+    m_bar = new QToolBar(this);
+    m_bar->setMovable(false);
+    m_bar->setFloatable(false);
+    m_bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_bar->setIconSize(QSize(24, 24));
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_bar->setFixedHeight(49);
+    addToolBar(Qt::TopToolBarArea, m_bar);
+    m_bar->toggleViewAction()->setEnabled(false);
+
+    addMenu(QStringLiteral("Ürünler"),
+            {QStringLiteral("Ürün Tanımları"), QStringLiteral("Ürün Hareketler"), QStringLiteral("Ürün Mevcut Listesi"),
+             QStringLiteral("Barkod Yazdır"), QStringLiteral("Ürün Hızlı Güncelleme"),
+             QStringLiteral("Hızlı Fiyat Değişiklik")},
+            false);
+    addMenu(QStringLiteral("Rapor"),
+            {QStringLiteral("Gün Sonu Özet Rapor"), QStringLiteral("Günlük Satış Raporu"),
+             QStringLiteral("Günlük Satış Raporu Detaylı")},
+            true);
+    addCommand(QStringLiteral("Ayarlar"), true);
+    addMenu(QStringLiteral("Tanımlar"),
+            {QStringLiteral("Kategori Tanımları"), QStringLiteral("Özel Barkod Tanımları"),
+             QStringLiteral("Günlük Kur Girişi"), QStringLiteral("Çıktı Tasarla"), QString(),
+             QStringLiteral("Kullanıcı Tanımları"), QStringLiteral("Şirketim")},
+            false);
+    auto *spacer = new QWidget(m_bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_bar->addWidget(spacer);
+    addCommand(QStringLiteral("Programdan Çıkış"), true)->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+QMenu *TFrm_Ana_Form::addMenu(const QString &caption, const QStringList &items, bool startsGroup)
+{
+    if (startsGroup)
+        m_bar->addSeparator();
+    auto *menu = new QMenu(caption, this);
+    for (const QString &item : items) {
+        if (item.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(item);
+        action->setProperty(kCommandProperty, item);
+    }
+    auto *button = new QToolButton(m_bar);
+    button->setText(caption);
+    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Clicking the button itself opens its menu at the mouse.
+    connect(button, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    m_bar->addWidget(button);
+    return menu;
+}
+
+QAction *TFrm_Ana_Form::addCommand(const QString &caption, bool startsGroup)
+{
+    if (startsGroup)
+        m_bar->addSeparator();
+    QAction *action = m_bar->addAction(style()->standardIcon(QStyle::SP_FileDialogInfoView), caption);
+    action->setProperty(kCommandProperty, caption);
+    return action;
+}
+
+QAction *TFrm_Ana_Form::command(const QString &caption) const
+{
+    for (QAction *action : findChildren<QAction *>()) {
+        if (action->property(kCommandProperty).toString() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+void TFrm_Ana_Form::wireCommands()
+{
+    for (const QString &caption : kGuarded)
+        connect(command(caption), &QAction::triggered, this, [this, caption] { guarded(caption, {}); });
+    connect(command(QStringLiteral("Programdan Çıkış")), &QAction::triggered, this, &TFrm_Ana_Form::Programdan_Cikis);
+}
+
+void TFrm_Ana_Form::guarded(const QString &caption, std::function<void()> action)
+{
+    Q_UNUSED(caption)
+    // The right is read from the current user record at every click.
+    if (!m_ctx.dmFirma->isAdministrator()) {
+        messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
+        return;
+    }
+    if (action)
+        action();
+}
+
+void TFrm_Ana_Form::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_satis->prepare();
+}
+
+void TFrm_Ana_Form::Programdan_Cikis()
+{
+    if (!messages::question(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"), QStringLiteral("Bilgi"),
+                            messages::Kind::Information))
+        return;
+    // Disconnecting commits open work and closes the basket, so an unpaid basket
+    // stays in the database for the next start.
+    m_ctx.dm->IBDatabase.close();
+    close();
+}
+
+void TFrm_Ana_Form::closeEvent(QCloseEvent *event)
+{
+    m_satis->closingStep();
+    QMainWindow::closeEvent(event);
+}
+
+bool TFrm_Ana_Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !isActiveWindow())
+        return QMainWindow::eventFilter(watched, event);
+    // A key is offered once, to the widget that receives it first, inside this window only.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (!widget || widget != first || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    return handleSaleKey(static_cast<QKeyEvent *>(event));
+}
+
+bool TFrm_Ana_Form::handleSaleKey(const QKeyEvent *key)
+{
+    SatisEkrani &s = *m_satis;
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    const int code = key->key();
+    const auto press = [](QPushButton *button) {
+        if (!button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    };
+    // The order matters: the Ctrl combinations first, then the plain keys whatever is held.
+    if (ctrl && code == Qt::Key_F10 && press(s.bt_beklet))
+        return true;
+    if (ctrl && code == Qt::Key_F11 && press(s.bt_bekleyen))
+        return true;
+    switch (code) {
+    case Qt::Key_F5:
+        s.focusBarcode();
+        return false;
+    case Qt::Key_F6:
+        s.focusQuantity();
+        return false;
+    case Qt::Key_F10:
+        return press(s.bt_urun_sec);
+    case Qt::Key_F7:
+        press(s.bt_urun_iade);
+        return false;
+    case Qt::Key_F8:
+        press(s.bt_fiyat);
+        return false;
+    case Qt::Key_F12:
+        return press(s.bt_miktar);
+    case Qt::Key_F9:
+        press(s.bt_urun_iptal);
+        return false;
+    case Qt::Key_F11:
+        return press(s.bt_fiyat_gor);
+    case Qt::Key_F2:
+        press(s.bt_nakit);
+        return false;
+    case Qt::Key_F3:
+        press(s.bt_satis_iptal);
+        return false;
+    case Qt::Key_F4:
+        press(s.bt_kredi_karti);
+        return false;
+    default:
+        return false;
+    }
 }
 
 } // namespace kasiva

@@ -2,22 +2,57 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
 namespace kasiva {
 
 class AppContext;
+class SatisEkrani;
 
-// The main window: created by the login, it ends the program when it closes.
+// The main window: the command bar, the sale screen on the left and the touch
+// buttons on the right. It sees every key before the focused control does, and
+// closing it ends the program.
 class TFrm_Ana_Form : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit TFrm_Ana_Form(AppContext &context, QWidget *parent = nullptr);
+    ~TFrm_Ana_Form() override;
 
     AppContext &context() const { return m_ctx; }
+    SatisEkrani *satisEkrani() const { return m_satis; }
+
+    // The commands of the bar by their captions ("Ürün Tanımları", "Ayarlar", ...).
+    QAction *command(const QString &caption) const;
+    QToolBar *commandBar() const { return m_bar; }
+
+    // "Programdan Çıkış": asks, then disconnects the company database and closes.
+    void Programdan_Cikis();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildCommandBar();
+    QMenu *addMenu(const QString &caption, const QStringList &items, bool startsGroup);
+    QAction *addCommand(const QString &caption, bool startsGroup);
+    void wireCommands();
+    void guarded(const QString &caption, std::function<void()> action);
+    void placeOnWorkArea();
+    bool handleSaleKey(const QKeyEvent *key);
+
     AppContext &m_ctx;
+    SatisEkrani *m_satis = nullptr;
+    QToolBar *m_bar = nullptr;
+    bool m_shown = false;
 };
 
 } // namespace kasiva

@@ -142,12 +142,15 @@ qint64 Database::generatorValue(const QString &generator, int step)
 {
     if (!sql::isIdentifier(generator))
         throw DbError(QStringLiteral("Geçersiz sayaç adı: %1").arg(generator));
-    Transaction &transaction = internalTransaction();
-    const QVariant value = Query::scalar(
-        &transaction,
-        QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(step));
-    transaction.commitRetaining();
-    return value.toLongLong();
+    // Prepared once per generator and step: new rows take keys at every scan.
+    const QString sql = QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(step);
+    auto &query = m_generatorQueries[sql];
+    if (!query)
+        query = std::make_unique<Query>(&internalTransaction(), sql);
+    query->execute();
+    const qint64 value = query->next() ? query->value(0).toLongLong() : 0;
+    query->close();
+    return value;
 }
 
 Firebird::IAttachment *Database::attachment() const

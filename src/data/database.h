@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,6 +89,7 @@ private:
     std::vector<Transaction *> m_transactions;
     std::vector<Query *> m_queries;
     Transaction *m_internal = nullptr;
+    std::unordered_map<QString, std::unique_ptr<Query>> m_generatorQueries;
 };
 
 } // namespace kasiva

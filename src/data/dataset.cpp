@@ -32,8 +32,11 @@ void Dataset::setTransaction(Transaction *transaction)
     if (m_transaction)
         disconnect(m_transaction, nullptr, this, nullptr);
     m_transaction = transaction;
+    m_statements.clear();
     // Ending the transaction closes its cursors: read what is left before that.
     connect(m_transaction, &Transaction::aboutToEnd, this, &Dataset::fetchAll);
+    // A database that disconnects closes every dataset on it.
+    connect(m_transaction->database(), &Database::aboutToClose, this, &Dataset::close);
 }
 
 void Dataset::setSelectSql(const QString &sql)
@@ -96,6 +99,17 @@ void Dataset::prepareTableStatements()
         m_deleteSql = QStringLiteral("delete from %1 where %2").arg(table, keyCondition);
     if (m_refreshSql.isEmpty())
         m_refreshSql = sql::addCondition(m_selectSql, table + QLatin1Char('.') + keyCondition);
+}
+
+Query &Dataset::prepared(const QString &statement)
+{
+    // Write and refresh statements are prepared once and run for every row: a scan at
+    // the till posts a line and re-reads it without preparing anything.
+    auto &query = m_statements[statement];
+    if (!query)
+        query = std::make_unique<Query>(m_transaction, statement);
+    query->clearParams();
+    return *query;
 }
 
 void Dataset::setParam(const QString &name, const QVariant &value)
@@ -383,14 +397,15 @@ QVector<QVariant> Dataset::readRowByKey(const QVariant &key)
 {
     if (m_refreshSql.isEmpty() || !key.isValid())
         return {};
-    Query query(m_transaction, m_refreshSql);
+    Query &query = prepared(m_refreshSql);
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         query.setParam(it.key(), it.value());
     query.setParam(QStringLiteral("OLD_") + m_keyField, key);
     query.execute();
-    if (!query.next() || query.columnCount() != m_fields.size())
-        return {};
-    return query.row();
+    const bool found = query.next() && query.columnCount() == m_fields.size();
+    const QVector<QVariant> row = found ? query.row() : QVector<QVariant>();
+    query.close();
+    return row;
 }
 
 void Dataset::post()
@@ -402,7 +417,7 @@ void Dataset::post()
     if (statement.isEmpty())
         throw DbError(QStringLiteral("Bu veri kümesine yazılamaz."), m_selectSql);
     fetchAll();
-    Query query(m_transaction, statement);
+    Query &query = prepared(statement);
     bindRowParams(query, m_rows.at(m_current), m_old);
     query.execute();
 
@@ -448,7 +463,7 @@ void Dataset::remove()
     if (m_deleteSql.isEmpty())
         throw DbError(QStringLiteral("Bu veri kümesinden silinemez."), m_selectSql);
     fetchAll();
-    Query query(m_transaction, m_deleteSql);
+    Query &query = prepared(m_deleteSql);
     bindRowParams(query, m_rows.at(m_current), m_rows.at(m_current));
     query.execute();
     beginRemoveRows({}, m_current, m_current);

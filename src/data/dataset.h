@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transaction.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
@@ -8,11 +10,12 @@
 #include <QVector>
 
 #include <memory>
+#include <unordered_map>
 
 namespace kasiva {
 
 class Query;
-class Transaction;
+
 
 // The program's unit of data access: the rows of a select statement with a current
 // row, written back through insert / update / delete statements and re-read through
@@ -121,6 +124,7 @@ private:
     void prepareTableStatements();
     void bindRowParams(Query &query, const QVector<QVariant> &row, const QVector<QVariant> &old) const;
     QVector<QVariant> readRowByKey(const QVariant &key);
+    Query &prepared(const QString &statement);
     void followMaster();
 
     QPointer<Transaction> m_transaction;
@@ -140,6 +144,7 @@ private:
 
     State m_state = State::Inactive;
     std::unique_ptr<Query> m_cursor;
+    std::unordered_map<QString, std::unique_ptr<Query>> m_statements;
     QStringList m_fields;
     QVector<QVector<QVariant>> m_rows;
     QVector<QVariant> m_old;

@@ -13,13 +13,13 @@ Handler &handler()
     return current;
 }
 
-bool show(QWidget *parent, Kind kind, const QString &text, const QString &title)
+bool show(QWidget *parent, Kind kind, const QString &text, const QString &title, Kind icon)
 {
     if (handler())
-        return handler()(Message{kind, title, text});
+        return handler()(Message{kind, title, text, icon});
     static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                               QMessageBox::Critical, QMessageBox::Question};
-    QMessageBox box(icons[int(kind)], title, text, QMessageBox::NoButton, parent);
+    QMessageBox box(icons[int(icon)], title, text, QMessageBox::NoButton, parent);
     if (kind != Kind::Question) {
         box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
         box.exec();
@@ -42,22 +42,22 @@ void setHandler(Handler newHandler)
 
 void information(QWidget *parent, const QString &text, const QString &title)
 {
-    show(parent, Kind::Information, text, title);
+    show(parent, Kind::Information, text, title, Kind::Information);
 }
 
 void warning(QWidget *parent, const QString &text, const QString &title)
 {
-    show(parent, Kind::Warning, text, title);
+    show(parent, Kind::Warning, text, title, Kind::Warning);
 }
 
 void error(QWidget *parent, const QString &text, const QString &title)
 {
-    show(parent, Kind::Error, text, title);
+    show(parent, Kind::Error, text, title, Kind::Error);
 }
 
-bool question(QWidget *parent, const QString &text, const QString &title)
+bool question(QWidget *parent, const QString &text, const QString &title, Kind icon)
 {
-    return show(parent, Kind::Question, text, title);
+    return show(parent, Kind::Question, text, title, icon);
 }
 
 } // namespace kasiva::messages

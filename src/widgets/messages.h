@@ -17,6 +17,7 @@ struct Message
     Kind kind;
     QString title;
     QString text;
+    Kind icon = kind;   // a question may carry another icon (information, warning)
 };
 
 // Answers a message instead of showing it; for a question, true means "Evet".
@@ -28,6 +29,7 @@ void information(QWidget *parent, const QString &text, const QString &title = QS
 void warning(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Uyarı"));
 void error(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Uyarı"));
 // A Yes/No question ("Evet" / "Hayır"); true when answered "Evet".
-bool question(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Onay"));
+bool question(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Onay"),
+              Kind icon = Kind::Question);
 
 } // namespace kasiva::messages

@@ -1,0 +1,488 @@
+#include "satis_ekrani.h"
+
+#include "app_context.h"
+#include "barkod_cozum.h"
+#include "data_grid.h"
+#include "datamodul.h"
+#include "datamodul_firma.h"
+#include "formats.h"
+#include "messages.h"
+#include "number_edit.h"
+#include "number_format.h"
+#include "turkish_text.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSoundEffect>
+#include <QVBoxLayout>
+
+namespace kasiva {
+
+namespace {
+
+const QString kTotalPattern = QStringLiteral(",0.00 ;-,0.00 ");
+const QString kSums = QStringLiteral(
+    "Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam From TMP_SATIS ");
+const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS");
+
+Decimal sumOf(const QVariant &value)
+{
+    return value.userType() == qMetaTypeId<Decimal>() ? value.value<Decimal>() : Decimal(0, 2);
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , Tbl_TmpSatis(&context.dm->Tr_Satis)
+    , Tbl_Toplam(&context.dm->Tr_List)
+    , Tbl_Stok(&context.dm->Tr_Tmp, QStringLiteral("SELECT * FROM STOK WHERE BARKOD=:P1"))
+    , m_ctx(context)
+{
+    setupBasket();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(buildInfoStrip());
+    layout->addWidget(buildEntryArea());
+    lb_iade = new QLabel(QStringLiteral("ÜRÜN İADE İŞLEMİ"), this);
+    lb_iade->setAlignment(Qt::AlignCenter);
+    lb_iade->setStyleSheet(QStringLiteral("background: #d00000; color: white; font-weight: bold; padding: 4px;"));
+    lb_iade->hide();
+    layout->addWidget(lb_iade);
+    layout->addWidget(buildBasketArea(), 1);
+    layout->addWidget(buildBottomBar());
+
+    connect(&m_clock, &QTimer::timeout, this, &SatisEkrani::tick);
+    connect(m_ctx.dm, &TFrm_DataModule::formatsChanged, this, [this] {
+        Ed_Miktar->reformat();
+        grid->viewport()->update();
+    });
+    refreshButtons();
+}
+
+void SatisEkrani::setupBasket()
+{
+    Tbl_TmpSatis.setSelectSql(QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
+                                             "LEFT join stok on (tmp_satis.stok_id = stok.id)"));
+    Tbl_TmpSatis.setUpdateTable(QStringLiteral("TMP_SATIS"));
+    Tbl_TmpSatis.setGenerator(QStringLiteral("GEN_TMP_SATIS_ID"));
+    Tbl_Toplam.setSql(kSums);
+    // Each written or removed line is committed at once, then the total follows.
+    connect(&Tbl_TmpSatis, &Dataset::afterPost, this, &SatisEkrani::afterBasketWrite);
+    connect(&Tbl_TmpSatis, &Dataset::afterDelete, this, &SatisEkrani::afterBasketWrite);
+    for (auto signal : {&Dataset::afterOpen, &Dataset::afterScroll, &Dataset::afterClose})
+        connect(&Tbl_TmpSatis, signal, this, &SatisEkrani::refreshButtons);
+}
+
+QPushButton *SatisEkrani::makeButton(const QString &name, const QString &key)
+{
+    auto *button = new QPushButton(name + u'\n' + key, this);
+    // The barcode box keeps the focus: buttons are pressed by mouse, touch or their key.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumHeight(48);
+    return button;
+}
+
+QWidget *SatisEkrani::buildInfoStrip()
+{
+    auto *strip = new QWidget(this);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    lb_kullanici = new QLabel(m_ctx.dmFirma->Tbl_Kullanicilar.isOpen()
+                                  ? m_ctx.dmFirma->Tbl_Kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString()
+                                  : QString(),
+                              strip);
+    lb_fisno = new QLabel(strip);
+    lb_tarih = new QLabel(QStringLiteral("..."), strip);
+    lb_saat = new QLabel(QStringLiteral("..."), strip);
+    row->addWidget(caption(QStringLiteral("KULLANICI :"), strip));
+    row->addWidget(lb_kullanici);
+    row->addStretch();
+    row->addWidget(caption(QStringLiteral("FİŞ NO :"), strip));
+    row->addWidget(lb_fisno);
+    row->addStretch();
+    row->addWidget(caption(QStringLiteral("TARİH :"), strip));
+    row->addWidget(lb_tarih);
+    row->addWidget(lb_saat);
+    return strip;
+}
+
+QWidget *SatisEkrani::buildEntryArea()
+{
+    auto *area = new QWidget(this);
+    auto *grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    Ed_Barkod = new QLineEdit(area);
+    QFont bold = Ed_Barkod->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    Ed_Barkod->setFont(bold);
+    Ed_Barkod->setFocusPolicy(Qt::ClickFocus);
+    typeCapitals(Ed_Barkod);
+    connect(Ed_Barkod, &QLineEdit::returnPressed, this, &SatisEkrani::scan);
+
+    Ed_Miktar = new NumberEdit(area);
+    Ed_Miktar->setFont(bold);
+    Ed_Miktar->setPattern([this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; });
+    Ed_Miktar->setValue(Decimal(1, 0));
+
+    Ed_Toplam = new QLineEdit(area);
+    Ed_Toplam->setReadOnly(true);
+    Ed_Toplam->setFocusPolicy(Qt::NoFocus);
+    Ed_Toplam->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ed_Toplam->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: #ffd6d6; color: #d00000; border: 2px solid #d00000; font-size: 30pt; font-weight: bold; }"));
+    Ed_Toplam->setText(numbers::format(Decimal(0, 2), kTotalPattern));
+
+    bt_urun_sec = makeButton(QStringLiteral("ÜRÜN SEÇ"), QStringLiteral("(F10)"));
+    bt_urun_iade = makeButton(QStringLiteral("ÜRÜN İADE"), QStringLiteral("(F7)"));
+    connect(bt_urun_sec, &QPushButton::clicked, this, &SatisEkrani::openPicker);
+    connect(bt_urun_iade, &QPushButton::clicked, this, &SatisEkrani::toggleReturnMode);
+
+    grid->addWidget(caption(QStringLiteral("BARKOD OKUT : (F5)"), area), 0, 0);
+    grid->addWidget(Ed_Barkod, 0, 1);
+    grid->addWidget(caption(QStringLiteral("MİKTAR : (F6)"), area), 1, 0);
+    grid->addWidget(Ed_Miktar, 1, 1);
+    grid->addWidget(bt_urun_sec, 0, 2);
+    grid->addWidget(bt_urun_iade, 1, 2);
+    grid->addWidget(Ed_Toplam, 0, 3, 2, 1);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 3);
+    return area;
+}
+
+QWidget *SatisEkrani::buildBasketArea()
+{
+    auto *area = new QWidget(this);
+    auto *row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *buttons = new QVBoxLayout;
+    bt_urun_iptal = makeButton(QStringLiteral("ÜRÜN İPTAL"), QStringLiteral("(F9)"));
+    bt_miktar = makeButton(QStringLiteral("MİKTAR"), QStringLiteral("(F12)"));
+    bt_fiyat = makeButton(QStringLiteral("FİYAT"), QStringLiteral("(F8)"));
+    bt_fiyat_gor = makeButton(QStringLiteral("FİYAT GÖR"), QStringLiteral("(F11)"));
+    for (QPushButton *button : {bt_urun_iptal, bt_miktar, bt_fiyat, bt_fiyat_gor})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    connect(bt_urun_iptal, &QPushButton::clicked, this, &SatisEkrani::removeCurrentLine);
+    row->addLayout(buttons);
+
+    grid = new DataGrid(area);
+    grid->horizontalHeader()->setFixedHeight(25);
+    const auto quantity = [this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; };
+    const auto money = [this] { return m_ctx.dm->para_ondalik_format.displayFormat; };
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    grid->setDataset(&Tbl_TmpSatis, {{QStringLiteral("STOK_ADI"), QStringLiteral("STOK ADI"), {}},
+                                     {QStringLiteral("MIKTAR"), QStringLiteral("MİKTAR"), patternText(quantity), right, 90},
+                                     {QStringLiteral("BIRIM"), QStringLiteral("BİRİM"), {}, Qt::AlignLeft | Qt::AlignVCenter, 60},
+                                     {QStringLiteral("FIYAT"), QStringLiteral("FİYAT"), patternText(money), right, 100},
+                                     {QStringLiteral("TUTAR"), QStringLiteral("TUTAR"),
+                                      patternText([] { return kTotalPattern; }), right, 110}});
+    grid->setFitColumns(true);
+    updateFooter();
+    row->addWidget(grid, 1);
+    return area;
+}
+
+QWidget *SatisEkrani::buildBottomBar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    bt_beklet = makeButton(QStringLiteral("BEKLET"), QStringLiteral("(Ctrl+F10)"));
+    bt_bekleyen = makeButton(QStringLiteral("BEKLEYEN"), QStringLiteral("(Ctrl+F11)"));
+    bt_nakit = makeButton(QStringLiteral("NAKİT"), QStringLiteral("(F2)"));
+    bt_kredi_karti = makeButton(QStringLiteral("KREDİ KARTI"), QStringLiteral("(F4)"));
+    bt_satis_iptal = makeButton(QStringLiteral("SATIŞ İPTAL"), QStringLiteral("(F3)"));
+    for (QPushButton *button : {bt_beklet, bt_bekleyen, bt_nakit, bt_kredi_karti, bt_satis_iptal})
+        row->addWidget(button);
+    connect(bt_satis_iptal, &QPushButton::clicked, this, &SatisEkrani::cancelSale);
+    return bar;
+}
+
+void SatisEkrani::prepare()
+{
+    m_direction = 2;
+    focusBarcode();
+    m_ctx.dm->startTransactions();
+    m_ctx.dm->Tbl_Tanimlar.open();
+    m_ctx.dm->Para_Ondalik();
+    m_ctx.dm->Miktar_Ondalik();
+    Toplam();
+    lb_fisno->setText(m_ctx.dm->Fis_No());
+    // The displays are filled at once, so a scan within the first second has a date and time.
+    tick();
+    m_clock.start(1000);
+}
+
+void SatisEkrani::tick()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    lb_tarih->setText(formats::dateText(now.date()));
+    lb_saat->setText(formats::timeText(now.time()));
+}
+
+void SatisEkrani::focusBarcode()
+{
+    Ed_Barkod->setFocus();
+}
+
+void SatisEkrani::focusQuantity()
+{
+    Ed_Miktar->setFocus();
+    Ed_Miktar->selectAll();
+}
+
+void SatisEkrani::openBasket()
+{
+    if (!Tbl_TmpSatis.isOpen())
+        Tbl_TmpSatis.open();
+}
+
+void SatisEkrani::scan()
+{
+    const QString code = Ed_Barkod->text();
+    if (code.isEmpty())
+        return;
+    openBasket();
+    Dataset &definitions = m_ctx.dm->Tbl_Ozel_Barkod;
+    if (!definitions.isOpen())
+        definitions.open();
+    // A code whose first two characters name a definition is never a plain barcode.
+    if (definitions.locate(QStringLiteral("ISARET_KODU"), isaretKodu(code))) {
+        scanSpecial(code);
+        return;
+    }
+    const auto product = findProduct(code);
+    if (!product) {
+        notFound();
+        return;
+    }
+    addLine(*product, quantityFromBox(), product->salePrice, code);
+    finishScan();
+}
+
+bool SatisEkrani::scanSpecial(const QString &code)
+{
+    const Dataset &definition = m_ctx.dm->Tbl_Ozel_Barkod;
+    const auto field = [&](const char *name) { return definition.value(QLatin1String(name)).toInt(); };
+    const OzelBarkodTanim tanim{field("ISARET_KODU"), field("FIYAT_MIKTAR"), field("PLU_UZUNLUK"), field("FM_UZUNLUK"),
+                                field("ONDALIK_UZUNLUK")};
+    const CozulenBarkod decoded = cozOzelBarkod(code, tanim);
+    if (decoded.durum != CozulenBarkod::Durum::Tamam) {
+        messages::information(this, QStringLiteral("Barkod bilgisi özel barkod tanımına uygun değil."),
+                              QStringLiteral("Bilgi"));
+        focusBarcode();
+        return false;
+    }
+    const auto product = findProduct(decoded.urunKodu);
+    if (!product) {
+        notFound();
+        return false;
+    }
+    const QVariant value = QVariant::fromValue(decoded.deger);
+    const bool quantityKind = tanim.fiyatMiktar == 1;
+    addLine(*product, quantityKind ? value : quantityFromBox(), tanim.fiyatMiktar == 2 ? value : product->salePrice,
+            decoded.urunKodu);
+    finishScan();
+    return true;
+}
+
+std::optional<SatisEkrani::Product> SatisEkrani::findProduct(const QString &barcode)
+{
+    Tbl_Stok.setParam(QStringLiteral("P1"), barcode);
+    Tbl_Stok.execute();
+    if (!Tbl_Stok.next())
+        return std::nullopt;
+    Product product{Tbl_Stok.value(QStringLiteral("ID")), Tbl_Stok.value(QStringLiteral("SATIS_FIYAT"))};
+    Tbl_Stok.close();
+    return product;
+}
+
+QVariant SatisEkrani::quantityFromBox() const
+{
+    const auto quantity = Ed_Miktar->value();
+    return QVariant::fromValue(quantity ? *quantity : Decimal(1, 0));
+}
+
+void SatisEkrani::addLine(const Product &product, const QVariant &quantity, const QVariant &price,
+                          const QString &barcode)
+{
+    Tbl_TmpSatis.append();
+    try {
+        Tbl_TmpSatis.setValue(QStringLiteral("TARIH"), formats::parseDate(lb_tarih->text()));
+        Tbl_TmpSatis.setValue(QStringLiteral("SAAT"), formats::parseTime(lb_saat->text()));
+        Tbl_TmpSatis.setValue(QStringLiteral("EVRAK_NO"), lb_fisno->text());
+        Tbl_TmpSatis.setValue(QStringLiteral("STOK_ID"), product.id);
+        Tbl_TmpSatis.setValue(QStringLiteral("MIKTAR"), quantity);
+        Tbl_TmpSatis.setValue(QStringLiteral("FIYAT"), price);
+        Tbl_TmpSatis.setValue(QStringLiteral("GIRIS_CIKIS"), m_direction);
+        Tbl_TmpSatis.setValue(QStringLiteral("KULLANICI"), m_ctx.dmFirma->currentUserFullName());
+        Tbl_TmpSatis.setValue(QStringLiteral("BARKOD"), barcode);
+        Tbl_TmpSatis.post();
+    } catch (...) {
+        // A line the database refused is not left half-made in the grid.
+        Tbl_TmpSatis.cancel();
+        throw;
+    }
+}
+
+bool SatisEkrani::UrunEkle(const QVariant &productId)
+{
+    Query query(&m_ctx.dm->Tr_Tmp, QStringLiteral("SELECT ID, BARKOD, SATIS_FIYAT FROM STOK WHERE ID=:ID"));
+    query.setParam(QStringLiteral("ID"), productId);
+    query.execute();
+    if (!query.next())
+        return false;
+    openBasket();
+    addLine({query.value(0), query.value(2)}, quantityFromBox(), query.value(2), query.value(1).toString());
+    return true;
+}
+
+void SatisEkrani::finishScan()
+{
+    Ed_Barkod->clear();
+    Ed_Miktar->setValue(Decimal(1, 0));
+    focusBarcode();
+}
+
+void SatisEkrani::notFound()
+{
+    playAlert();
+    messages::warning(this, QStringLiteral("Ürün Bulunamadı !"), QStringLiteral("Uyarı"));
+    focusBarcode();
+}
+
+void SatisEkrani::playAlert()
+{
+    const QString file = QDir(m_ctx.programDir()).filePath(QStringLiteral("hata.wav"));
+    if (!QFileInfo::exists(file)) {
+        QApplication::beep();
+        return;
+    }
+    if (!m_alert) {
+        m_alert = new QSoundEffect(this);
+        m_alert->setSource(QUrl::fromLocalFile(file));
+    }
+    m_alert->play();
+}
+
+void SatisEkrani::afterBasketWrite()
+{
+    m_ctx.dm->Tr_Satis.commitRetaining();
+    Toplam();
+    refreshButtons();
+}
+
+void SatisEkrani::Toplam()
+{
+    Tbl_Toplam.setSql(kSums);
+    Tbl_Toplam.execute();
+    const bool found = Tbl_Toplam.next();
+    m_gross = found ? sumOf(Tbl_Toplam.value(0)) : Decimal(0, 2);
+    m_discount = found ? sumOf(Tbl_Toplam.value(1)) : Decimal(0, 2);
+    m_net = found ? sumOf(Tbl_Toplam.value(2)) : Decimal(0, 2);
+    Tbl_Toplam.close();
+    Ed_Toplam->setText(numbers::format(m_gross, kTotalPattern));
+    updateFooter();
+    Q_EMIT basketChanged();
+}
+
+void SatisEkrani::updateFooter()
+{
+    Decimal sum(0, 2);
+    for (int row = 0; row < Tbl_TmpSatis.rowCount(); ++row) {
+        const QVariant amount = Tbl_TmpSatis.value(row, QStringLiteral("TUTAR"));
+        sum = Decimal(sum.units() + sumOf(amount).rescaled(2).units(), 2);
+    }
+    grid->setFooterText(QStringLiteral("STOK_ADI"), QStringLiteral("Satır : %1").arg(Tbl_TmpSatis.rowCount()));
+    grid->setFooterText(QStringLiteral("TUTAR"), numbers::format(sum, kTotalPattern));
+}
+
+void SatisEkrani::refreshButtons()
+{
+    const bool hasLines = Tbl_TmpSatis.isOpen() && !Tbl_TmpSatis.isEmpty();
+    bt_urun_iade->setEnabled(!hasLines);
+    bt_bekleyen->setEnabled(!hasLines);
+    for (QPushButton *button : {bt_miktar, bt_fiyat, bt_urun_iptal, bt_nakit, bt_satis_iptal, bt_kredi_karti, bt_beklet})
+        button->setEnabled(hasLines);
+    updateFooter();
+}
+
+void SatisEkrani::toggleReturnMode()
+{
+    if (!bt_urun_iade->isEnabled())
+        return;
+    const bool toReturn = m_direction != 1;
+    lb_iade->setVisible(toReturn);
+    bt_urun_iade->setText((toReturn ? QStringLiteral("ÜRÜN SATIŞ") : QStringLiteral("ÜRÜN İADE"))
+                          + QStringLiteral("\n(F7)"));
+    m_direction = toReturn ? 1 : 2;
+    focusBarcode();
+}
+
+void SatisEkrani::removeCurrentLine()
+{
+    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+        return;
+    if (!messages::question(this, QStringLiteral("Seçili Ürünü İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
+                            messages::Kind::Warning))
+        return;
+    Tbl_TmpSatis.remove();
+    focusBarcode();
+}
+
+void SatisEkrani::cancelSale()
+{
+    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+        return;
+    if (!messages::question(this, QStringLiteral("Satışı İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
+                            messages::Kind::Warning))
+        return;
+    Tbl_Toplam.setSql(kDeleteBasket);
+    Tbl_Toplam.execute();
+    m_ctx.dm->Tr_List.commitRetaining();
+    // The deletion ran in another transaction: read the basket again to see it.
+    Tbl_TmpSatis.close();
+    Tbl_TmpSatis.open();
+    Toplam();
+    // The number stays: the next sale takes the number shown.
+    lb_fisno->setText(m_ctx.dm->Fis_No());
+    focusBarcode();
+}
+
+void SatisEkrani::openPicker()
+{
+    openBasket();
+    focusBarcode();
+}
+
+void SatisEkrani::closingStep()
+{
+    m_direction = 0;
+    m_clock.stop();
+    if (!Tbl_TmpSatis.isOpen())
+        return;
+    Tbl_Toplam.setSql(kDeleteBasket);
+    Tbl_Toplam.execute();
+    m_ctx.dm->Tr_List.commitRetaining();
+}
+
+} // namespace kasiva

@@ -1,0 +1,204 @@
+#include "data_grid.h"
+
+#include "dataset.h"
+#include "formats.h"
+#include "number_format.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace kasiva {
+
+CellText patternText(std::function<QString()> pattern)
+{
+    return [pattern = std::move(pattern)](const QVariant &value) { return numbers::format(value, pattern()); };
+}
+
+CellTextDelegate::CellTextDelegate(CellText text, Qt::Alignment alignment, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_text(std::move(text))
+    , m_alignment(alignment)
+{
+}
+
+QString CellTextDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    if (m_text)
+        return m_text(value);
+    if (value.typeId() == QMetaType::QDate)
+        return formats::dateText(value.toDate());
+    if (value.typeId() == QMetaType::QTime)
+        return formats::timeText(value.toTime());
+    return QStyledItemDelegate::displayText(value.userType() == qMetaTypeId<Decimal>() ? value.toString() : value, locale);
+}
+
+void CellTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment = m_alignment;
+}
+
+// The footer line painted under the columns, in the space the grid leaves below its rows.
+class DataGrid::Footer : public QWidget
+{
+public:
+    explicit Footer(DataGrid *grid)
+        : QWidget(grid)
+        , m_grid(grid)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().button());
+        painter.setPen(palette().mid().color());
+        painter.drawLine(0, 0, width(), 0);
+        painter.setPen(palette().buttonText().color());
+        const QHeaderView *header = m_grid->horizontalHeader();
+        for (const GridColumn &column : std::as_const(m_grid->m_columns)) {
+            const QString text = m_grid->m_footer.value(column.field.toUpper());
+            const int logical = m_grid->m_dataset ? m_grid->m_dataset->fieldIndex(column.field) : -1;
+            if (text.isEmpty() || logical < 0)
+                continue;
+            const QRect cell(header->sectionViewportPosition(logical) + m_grid->viewport()->x() - x() + 4, 0,
+                             header->sectionSize(logical) - 8, height());
+            painter.drawText(cell, int(column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+void DataGrid::setDataset(Dataset *dataset, const QList<GridColumn> &columns)
+{
+    if (m_dataset)
+        disconnect(m_dataset, nullptr, this, nullptr);
+    m_dataset = dataset;
+    m_columns = columns;
+    setModel(dataset);
+    for (const GridColumn &column : columns)
+        dataset->setDisplayLabel(column.field, column.caption);
+    connect(dataset, &Dataset::afterScroll, this, &DataGrid::followDataset);
+    connect(dataset, &QAbstractItemModel::modelReset, this, &DataGrid::showColumns);
+    showColumns();
+}
+
+void DataGrid::showColumns()
+{
+    if (!m_dataset)
+        return;
+    QHeaderView *header = horizontalHeader();
+    for (int logical = 0; logical < m_dataset->columnCount(); ++logical)
+        setColumnHidden(logical, true);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const GridColumn &column = m_columns.at(i);
+        const int logical = m_dataset->fieldIndex(column.field);
+        if (logical < 0)
+            continue;
+        setColumnHidden(logical, false);
+        header->moveSection(header->visualIndex(logical), i);
+        setItemDelegateForColumn(logical, new CellTextDelegate(column.text, column.alignment, this));
+    }
+    layoutColumns();
+    followDataset();
+}
+
+void DataGrid::setFooterText(const QString &field, const QString &text)
+{
+    m_footer.insert(field.toUpper(), text);
+    if (!m_footerWidget) {
+        m_footerWidget = new Footer(this);
+        m_footerWidget->show();
+        setViewportMargins(0, 0, 0, fontMetrics().height() + 10);
+        layoutColumns();
+    }
+    m_footerWidget->update();
+}
+
+void DataGrid::setFitColumns(bool fit)
+{
+    m_fit = fit;
+    setHorizontalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    layoutColumns();
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    layoutColumns();
+}
+
+void DataGrid::layoutColumns()
+{
+    if (m_footerWidget) {
+        const QRect area = viewport()->geometry();
+        m_footerWidget->setGeometry(area.left(), area.bottom() + 1, area.width(), viewportMargins().bottom());
+    }
+    if (!m_dataset)
+        return;
+    int fixed = 0;
+    int free = 0;
+    for (const GridColumn &column : std::as_const(m_columns)) {
+        if (column.width > 0)
+            fixed += column.width;
+        else
+            ++free;
+    }
+    const int available = viewport()->width();
+    for (const GridColumn &column : std::as_const(m_columns)) {
+        const int logical = m_dataset->fieldIndex(column.field);
+        if (logical < 0)
+            continue;
+        if (column.width > 0)
+            setColumnWidth(logical, column.width);
+        else if (m_fit && free > 0)
+            setColumnWidth(logical, qMax(40, (available - fixed) / free));
+    }
+    if (m_footerWidget)
+        m_footerWidget->update();
+}
+
+void DataGrid::followDataset()
+{
+    if (!m_dataset || m_syncing)
+        return;
+    const int row = m_dataset->currentRow();
+    if (row < 0 || row >= model()->rowCount() || (currentIndex().isValid() && currentIndex().row() == row))
+        return;
+    m_syncing = true;
+    int column = 0;
+    if (!m_columns.isEmpty())
+        column = qMax(0, m_dataset->fieldIndex(m_columns.first().field));
+    setCurrentIndex(model()->index(row, column));
+    m_syncing = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_footerWidget)
+        m_footerWidget->update();
+    if (!m_dataset || m_syncing || !current.isValid())
+        return;
+    m_syncing = true;
+    m_dataset->setCurrentRow(current.row());
+    m_syncing = false;
+}
+
+} // namespace kasiva
