@@ -1,0 +1,811 @@
+#include "report_layout.h"
+
+#include "decimal.h"
+#include "expression.h"
+#include "number_format.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace kasiva::reports {
+
+namespace {
+
+// Page numbers are known only after the last page; texts carry these marks until then.
+constexpr QChar kPageMark = QChar(0xE000);
+constexpr QChar kPagesMark = QChar(0xE001);
+
+// Text is measured on one fixed high-resolution device with hinting off, so the same
+// line breaks hold on the receipt printer, the PDF file and the screen.
+constexpr double kMeasureDpi = 1200;
+
+QPaintDevice *measureDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(kMeasureDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
+        return image;
+    }();
+    return &device;
+}
+
+double pxToMm(double px)
+{
+    return px * 25.4 / kMeasureDpi;
+}
+
+double mmToPx(double mm)
+{
+    return mm * kMeasureDpi / 25.4;
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return value.userType() == qMetaTypeId<Decimal>();
+    }
+}
+
+bool isExact(const QVariant &value)
+{
+    return value.userType() == qMetaTypeId<Decimal>()
+           || (isNumber(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float);
+}
+
+Decimal toDecimal(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<Decimal>())
+        return value.value<Decimal>();
+    return Decimal(value.toLongLong(), 0);
+}
+
+double toDouble(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<Decimal>())
+        return value.value<Decimal>().toDouble();
+    return value.toDouble();
+}
+
+Decimal addDecimals(const Decimal &a, const Decimal &b)
+{
+    const int scale = std::max(a.scale(), b.scale());
+    return Decimal(a.rescaled(scale).units() + b.rescaled(scale).units(), scale);
+}
+
+// A value as a map key: "1" for 1, 1.0 and "1".
+QString plainText(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<Decimal>()) {
+        QString text = value.value<Decimal>().toString();
+        if (text.contains(u'.')) {
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+        }
+        return text;
+    }
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString().trimmed();
+}
+
+// Which rows of the detail channel a band sees: its own row, and the rows its sums run over.
+struct Scope
+{
+    int row = -1;
+    int begin = 0;
+    int end = 0;
+};
+
+class Evaluator
+{
+public:
+    Evaluator(const SourceMap &sources, const QString &iterated, const LayoutOptions &options, QList<ReportIssue> *issues)
+        : m_sources(sources)
+        , m_iterated(iterated)
+        , m_options(options)
+        , m_issues(issues)
+    {
+    }
+
+    QVariant value(const Expression &expression, const Scope &scope, int line) const;
+    QString text(const ParsedText &parsed, const Scope &scope, const ReportItem &item) const;
+    QString plain(const QString &text, const Scope &scope, int line) const;
+    void issue(int line, const QString &message) const
+    {
+        const ReportIssue entry{line, message};
+        if (!m_issues->contains(entry))
+            m_issues->append(entry);
+    }
+    const ReportSource *source(const QString &name) const
+    {
+        const auto found = m_sources.constFind(name);
+        return found == m_sources.constEnd() ? nullptr : found->get();
+    }
+    const LayoutOptions &options() const { return m_options; }
+
+private:
+    bool checkField(const ReportSource *source, const Expression &expression, int line) const;
+    QVariant aggregate(const ReportSource *source, const Expression &expression, int begin, int end) const;
+
+    const SourceMap &m_sources;
+    QString m_iterated;
+    const LayoutOptions &m_options;
+    QList<ReportIssue> *m_issues;
+};
+
+bool Evaluator::checkField(const ReportSource *source, const Expression &expression, int line) const
+{
+    if (expression.field.isEmpty() || source->hasField(expression.field))
+        return true;
+    issue(line, QStringLiteral("Bilinmeyen alan: %1.%2").arg(expression.dataset, expression.field));
+    return false;
+}
+
+QVariant Evaluator::aggregate(const ReportSource *source, const Expression &expression, int begin, int end) const
+{
+    if (expression.kind == Expression::Kind::Count && expression.field.isEmpty())
+        return qlonglong(end - begin);
+    qlonglong count = 0;
+    bool exact = true;
+    Decimal exactSum(0, 0);
+    double sum = 0;
+    QVariant best;
+    for (int row = begin; row < end; ++row) {
+        const QVariant value = source->value(row, expression.field);
+        if (!value.isValid() || value.isNull())
+            continue;
+        ++count;
+        if (expression.kind == Expression::Kind::Min || expression.kind == Expression::Kind::Max) {
+            const bool numeric = isNumber(value) && isNumber(best);
+            const bool better =
+                !best.isValid()
+                || (numeric ? (expression.kind == Expression::Kind::Min ? toDouble(value) < toDouble(best)
+                                                                        : toDouble(value) > toDouble(best))
+                            : (expression.kind == Expression::Kind::Min
+                                   ? QVariant::compare(value, best) == QPartialOrdering::Less
+                                   : QVariant::compare(value, best) == QPartialOrdering::Greater));
+            if (better)
+                best = value;
+            continue;
+        }
+        if (!isNumber(value))
+            continue;
+        if (exact && isExact(value))
+            exactSum = addDecimals(exactSum, toDecimal(value));
+        else
+            exact = false;
+        sum += toDouble(value);
+    }
+    switch (expression.kind) {
+    case Expression::Kind::Count:
+        return count;
+    case Expression::Kind::Min:
+    case Expression::Kind::Max:
+        return best;
+    case Expression::Kind::Avg:
+        return count == 0 ? QVariant() : QVariant(sum / double(count));
+    default:
+        return exact ? QVariant::fromValue(exactSum) : QVariant(sum);
+    }
+}
+
+QVariant Evaluator::value(const Expression &expression, const Scope &scope, int line) const
+{
+    switch (expression.kind) {
+    case Expression::Kind::Page:
+        return QString(kPageMark);
+    case Expression::Kind::Pages:
+        return QString(kPagesMark);
+    case Expression::Kind::Date:
+        return m_options.now.date();
+    case Expression::Kind::Time:
+        return m_options.now.time();
+    case Expression::Kind::Row:
+        return scope.row < 0 ? QVariant() : QVariant(qlonglong(scope.row - scope.begin + 1));
+    default:
+        break;
+    }
+    const ReportSource *source = this->source(expression.dataset);
+    if (!source) // an unbound channel reads as empty, as it does before any caller bound it
+        return expression.isAggregate() ? (expression.kind == Expression::Kind::Count || expression.kind == Expression::Kind::Sum
+                                               ? QVariant(qlonglong(0))
+                                               : QVariant())
+                                         : QVariant();
+    if (!checkField(source, expression, line))
+        return {};
+    const bool iterated = expression.dataset == m_iterated;
+    if (expression.isAggregate()) {
+        if (iterated)
+            return aggregate(source, expression, scope.begin, scope.end);
+        return aggregate(source, expression, 0, source->rowCount());
+    }
+    const int row = iterated ? scope.row : source->currentRow();
+    if (row < 0 || row >= source->rowCount())
+        return {};
+    return source->value(row, expression.field);
+}
+
+QString Evaluator::text(const ParsedText &parsed, const Scope &scope, const ReportItem &item) const
+{
+    QString result;
+    for (const TextPart &part : parsed.parts) {
+        if (!part.expression) {
+            result += part.literal;
+            continue;
+        }
+        const QVariant value = this->value(*part.expression, scope, item.line);
+        // Counts are never amounts: "[COUNT(R1)] hareket" stays "27 hareket" under a money format.
+        if (part.expression->kind == Expression::Kind::Count || part.expression->kind == Expression::Kind::Row) {
+            result += formatReportValue(value, QString(), m_options);
+            continue;
+        }
+        if (!item.map.isEmpty()) {
+            const QString key = plainText(value);
+            const auto found = std::find_if(item.map.begin(), item.map.end(),
+                                            [&](const auto &entry) { return entry.first == key; });
+            if (found != item.map.end()) {
+                result += found->second;
+                continue;
+            }
+        }
+        result += formatReportValue(value, item.format, m_options);
+    }
+    return result;
+}
+
+QString Evaluator::plain(const QString &text, const Scope &scope, int line) const
+{
+    const ParsedText parsed = parseText(text);
+    if (!parsed.error.isEmpty())
+        return {};
+    ReportItem item;
+    item.line = line;
+    return this->text(parsed, scope, item);
+}
+
+struct MeasuredText
+{
+    QList<TextLine> lines; // relative to the text area's top left
+    double height = 0;
+    double widest = 0;
+};
+
+MeasuredText measure(const QString &text, const QFont &font, double width, bool wrap)
+{
+    MeasuredText result;
+    QString measured = text;
+    measured.replace(kPageMark, u'0').replace(kPagesMark, u'0');
+    measured.replace(u'\n', QChar::LineSeparator);
+    const QFontMetricsF metrics(font, measureDevice());
+    const double lineHeight = pxToMm(metrics.lineSpacing());
+
+    QTextLayout layout(measured, font, measureDevice());
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wrap ? mmToPx(std::max(width, 0.1)) : 1e7);
+        QString lineText = text.mid(line.textStart(), line.textLength());
+        while (!lineText.isEmpty() && (lineText.back().isSpace() || lineText.back() == QChar::LineSeparator))
+            lineText.chop(1);
+        const double lineWidth = pxToMm(line.naturalTextWidth());
+        result.widest = std::max(result.widest, lineWidth);
+        result.lines.append({lineText, QRectF(0, y, width, lineHeight)});
+        y += lineHeight;
+    }
+    layout.endLayout();
+    result.height = y;
+    return result;
+}
+
+class Layouter
+{
+public:
+    Layouter(const ReportTemplate &report, const SourceMap &sources, const LayoutOptions &options)
+        : m_report(report)
+        , m_evaluator(sources, report.isLabelReport() ? report.labelDataset : report.detailDataset, options,
+                      &m_result.issues)
+    {
+    }
+
+    LayoutResult run();
+
+private:
+    struct BandInstance
+    {
+        const ReportBand *band = nullptr;
+        Scope scope;
+        double height = 0;
+        QList<PlacedItem> items; // relative to the band's top left corner
+    };
+
+    BandInstance evaluate(const ReportBand &band, const Scope &scope);
+    PlacedItem placeText(const ReportItem &item, const Scope &scope);
+    PlacedItem placeImage(const ReportItem &item, const Scope &scope);
+    PlacedItem placeBarcode(const ReportItem &item, const Scope &scope);
+    QImage loadPicture(const QString &file);
+
+    QList<BandInstance> bodySequence();
+    void paginate(const std::optional<BandInstance> &title, const QList<BandInstance> &body);
+    void layoutLabels();
+    void startPage(const Scope &headerScope, bool first, const BandInstance *title = nullptr);
+    void finishPage(const Scope &footerScope);
+    void place(const BandInstance &instance, double y);
+    void resolvePageNumbers();
+    double contentWidth() const { return m_report.pageWidth - m_report.marginLeft - m_report.marginRight; }
+
+    const ReportTemplate &m_report;
+    LayoutResult m_result;
+    Evaluator m_evaluator;
+    QHash<QString, QImage> m_pictures;
+    ReportPage *m_page = nullptr;
+    double m_y = 0;
+    double m_bottom = 0;
+    bool m_pageHasBody = false;
+};
+
+PlacedItem Layouter::placeText(const ReportItem &item, const Scope &scope)
+{
+    PlacedItem placed;
+    placed.kind = ItemKind::Text;
+    placed.line = item.line;
+    placed.rect = item.rect;
+    placed.align = item.align;
+    placed.color = item.color;
+    placed.borders = item.borders;
+    placed.lineWidth = item.lineWidth;
+    placed.lineStyle = item.lineStyle;
+    placed.lineColor = item.lineColor;
+    placed.fill = item.fill;
+    placed.font = item.font;
+    placed.font.setHintingPreference(QFont::PreferNoHinting);
+
+    const ParsedText parsed = parseText(item.content);
+    placed.text = parsed.error.isEmpty() ? m_evaluator.text(parsed, scope, item) : QString();
+
+    const double innerWidth = std::max(0.0, item.rect.width() - 2 * item.padding);
+    MeasuredText measured = measure(placed.text, placed.font, innerWidth, item.wrap);
+    if (item.shrinkToFit) {
+        // Smaller type rather than a cut or a taller band: a receipt line stays one row.
+        auto fits = [&] {
+            return measured.widest <= innerWidth + 1e-6 && measured.height <= item.rect.height() + 1e-6;
+        };
+        while (!fits() && placed.font.pointSizeF() > 4) {
+            placed.font.setPointSizeF(std::max(4.0, placed.font.pointSizeF() * 0.92));
+            measured = measure(placed.text, placed.font, innerWidth, item.wrap);
+        }
+    }
+    if (item.grow && measured.height > placed.rect.height())
+        placed.rect.setHeight(measured.height);
+
+    double offset = 0;
+    if (item.align & Qt::AlignVCenter)
+        offset = (placed.rect.height() - measured.height) / 2;
+    else if (item.align & Qt::AlignBottom)
+        offset = placed.rect.height() - measured.height;
+    for (TextLine line : measured.lines) {
+        line.rect = QRectF(placed.rect.left() + item.padding, placed.rect.top() + offset + line.rect.top(), innerWidth,
+                           line.rect.height());
+        placed.lines.append(line);
+    }
+    return placed;
+}
+
+QImage Layouter::loadPicture(const QString &file)
+{
+    const QString path = QDir::isAbsolutePath(file) ? file : QDir(m_evaluator.options().baseFolder).filePath(file);
+    if (!m_pictures.contains(path))
+        m_pictures.insert(path, QImage(path));
+    return m_pictures.value(path);
+}
+
+PlacedItem Layouter::placeImage(const ReportItem &item, const Scope &scope)
+{
+    PlacedItem placed;
+    placed.kind = ItemKind::Image;
+    placed.line = item.line;
+    placed.rect = item.rect;
+    if (!item.file.isEmpty()) {
+        placed.image = loadPicture(item.file);
+        if (placed.image.isNull())
+            m_evaluator.issue(item.line, QStringLiteral("Resim dosyası okunamadı: %1").arg(item.file));
+    } else {
+        const ParsedText parsed = parseText(item.content);
+        if (parsed.isSingleExpression()) {
+            const QVariant value = m_evaluator.value(*parsed.parts.first().expression, scope, item.line);
+            // A product without a picture is normal: the box stays empty.
+            if (value.typeId() == QMetaType::QByteArray)
+                placed.image = QImage::fromData(value.toByteArray());
+            else if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+                placed.image = loadPicture(value.toString());
+        }
+    }
+    if (!placed.image.isNull() && item.keepAspect) {
+        const QSizeF fitted = QSizeF(placed.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
+        placed.rect = QRectF(item.rect.left() + (item.rect.width() - fitted.width()) / 2,
+                             item.rect.top() + (item.rect.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    }
+    return placed;
+}
+
+PlacedItem Layouter::placeBarcode(const ReportItem &item, const Scope &scope)
+{
+    PlacedItem placed;
+    placed.kind = ItemKind::Barcode;
+    placed.line = item.line;
+    placed.rect = item.rect;
+    placed.font = item.font;
+    placed.font.setHintingPreference(QFont::PreferNoHinting);
+    placed.barcodeValue = m_evaluator.plain(item.content, scope, item.line);
+    const QString type = m_evaluator.plain(item.barcodeType, scope, item.line);
+    placed.barcode = drawBarcode(type, placed.barcodeValue, item.rect.size(), item.showText);
+    return placed;
+}
+
+Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &scope)
+{
+    BandInstance instance;
+    instance.band = &band;
+    instance.scope = scope;
+    instance.height = band.height;
+    for (const ReportItem &item : band.items) {
+        PlacedItem placed;
+        switch (item.kind) {
+        case ItemKind::Text:
+            placed = placeText(item, scope);
+            break;
+        case ItemKind::Line:
+            placed.kind = ItemKind::Line;
+            placed.line = item.line;
+            placed.segment = QLineF(item.from, item.to);
+            placed.rect = QRectF(item.from, item.to).normalized();
+            placed.lineWidth = item.lineWidth;
+            placed.lineStyle = item.lineStyle;
+            placed.lineColor = item.lineColor;
+            break;
+        case ItemKind::Box:
+            placed.kind = ItemKind::Box;
+            placed.line = item.line;
+            placed.rect = item.rect;
+            placed.borders = item.borders;
+            placed.lineWidth = item.lineWidth;
+            placed.lineStyle = item.lineStyle;
+            placed.lineColor = item.lineColor;
+            placed.fill = item.fill;
+            break;
+        case ItemKind::Image:
+            placed = placeImage(item, scope);
+            break;
+        case ItemKind::Barcode:
+            placed = placeBarcode(item, scope);
+            break;
+        }
+        placed.band = band.kind;
+        instance.items.append(placed);
+    }
+
+    // A text that grew pushes down whatever stands below it, so that a company title on
+    // two lines does not run into the address under it.
+    QList<qsizetype> order(instance.items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return band.items[a].rect.top() + band.items[a].from.y() < band.items[b].rect.top() + band.items[b].from.y();
+    });
+    struct Growth
+    {
+        double originalBottom;
+        double shiftedBy;
+    };
+    QList<Growth> growths;
+    double deepest = 0;
+    double lowest = 0;
+    for (qsizetype index : order) {
+        const ReportItem &item = band.items[index];
+        PlacedItem &placed = instance.items[index];
+        const double top = item.kind == ItemKind::Line ? std::min(item.from.y(), item.to.y()) : item.rect.top();
+        double shift = 0;
+        for (const Growth &growth : std::as_const(growths)) {
+            if (growth.originalBottom <= top + 1e-6)
+                shift = std::max(shift, growth.shiftedBy);
+        }
+        if (shift > 0) {
+            placed.rect.translate(0, shift);
+            placed.segment.translate(0, shift);
+            for (TextLine &line : placed.lines)
+                line.rect.translate(0, shift);
+        }
+        const double originalBottom = item.kind == ItemKind::Line ? std::max(item.from.y(), item.to.y()) : item.rect.bottom();
+        const double grownBy = placed.rect.bottom() - originalBottom - shift;
+        if (grownBy > 1e-6 || shift > 0)
+            growths.append({originalBottom, shift + std::max(0.0, grownBy)});
+        deepest = std::max(deepest, placed.rect.bottom() - originalBottom);
+        lowest = std::max(lowest, placed.rect.bottom());
+    }
+    instance.height = std::max(band.height + std::max(0.0, deepest), lowest);
+    return instance;
+}
+
+QList<Layouter::BandInstance> Layouter::bodySequence()
+{
+    QList<BandInstance> sequence;
+    const ReportSource *source = m_evaluator.source(m_report.detailDataset);
+    const int rows = m_report.detail && source ? source->rowCount() : 0;
+    const qsizetype levels = m_report.groups.size();
+
+    // Group keys of every row, outermost first; a group ends where its key or an
+    // outer one changes.
+    QList<QStringList> keys(rows);
+    for (int row = 0; row < rows; ++row) {
+        for (const ReportGroup &group : m_report.groups)
+            keys[row].append(m_evaluator.plain(group.by, {row, 0, rows}, group.line));
+    }
+    auto sameGroup = [&](int a, int b, qsizetype level) {
+        for (qsizetype k = 0; k <= level; ++k) {
+            if (keys[a][k] != keys[b][k])
+                return false;
+        }
+        return true;
+    };
+
+    QList<int> begins(levels, 0);
+    for (int row = 0; row < rows; ++row) {
+        qsizetype changed = levels;
+        if (row == 0)
+            changed = 0;
+        else {
+            for (qsizetype k = 0; k < levels; ++k) {
+                if (!sameGroup(row - 1, row, k)) {
+                    changed = k;
+                    break;
+                }
+            }
+        }
+        if (row > 0) {
+            for (qsizetype k = levels - 1; k >= changed; --k) {
+                if (m_report.groups[k].footer)
+                    sequence.append(evaluate(*m_report.groups[k].footer, {row - 1, begins[k], row}));
+            }
+        }
+        for (qsizetype k = changed; k < levels; ++k) {
+            begins[k] = row;
+            int end = row + 1;
+            while (end < rows && sameGroup(row, end, k))
+                ++end;
+            if (m_report.groups[k].header)
+                sequence.append(evaluate(*m_report.groups[k].header, {row, row, end}));
+        }
+        int end = rows;
+        if (levels > 0) {
+            end = row + 1;
+            while (end < rows && sameGroup(row, end, levels - 1))
+                ++end;
+        }
+        sequence.append(evaluate(*m_report.detail, {row, levels > 0 ? begins[levels - 1] : 0, end}));
+    }
+    if (rows > 0) {
+        for (qsizetype k = levels - 1; k >= 0; --k) {
+            if (m_report.groups[k].footer)
+                sequence.append(evaluate(*m_report.groups[k].footer, {rows - 1, begins[k], rows}));
+        }
+    }
+    if (m_report.summary)
+        sequence.append(evaluate(*m_report.summary, {rows - 1, 0, rows}));
+    return sequence;
+}
+
+void Layouter::place(const BandInstance &instance, double y)
+{
+    const QPointF offset(m_report.marginLeft, y);
+    for (PlacedItem item : instance.items) {
+        item.rect.translate(offset);
+        item.segment.translate(offset);
+        for (TextLine &line : item.lines)
+            line.rect.translate(offset);
+        m_page->items.append(item);
+    }
+}
+
+void Layouter::startPage(const Scope &headerScope, bool first, const BandInstance *title)
+{
+    m_result.pages.append(ReportPage());
+    m_page = &m_result.pages.last();
+    m_page->size = QSizeF(m_report.pageWidth, m_report.pageHeight);
+    m_y = m_report.marginTop;
+    m_pageHasBody = false;
+    m_bottom = m_report.rollPage ? 1e12 : m_report.pageHeight - m_report.marginBottom;
+    if (m_report.pageFooter && (!first || m_report.pageFooter->repeatOnFirstPage) && !m_report.rollPage)
+        m_bottom -= m_report.pageFooter->height;
+    if (title) {
+        place(*title, m_y);
+        m_y += title->height;
+        m_pageHasBody = true;
+    }
+    if (m_report.pageHeader && (!first || m_report.pageHeader->repeatOnFirstPage)) {
+        const BandInstance header = evaluate(*m_report.pageHeader, headerScope);
+        place(header, m_y);
+        m_y += header.height;
+    }
+}
+
+void Layouter::finishPage(const Scope &footerScope)
+{
+    const bool first = m_result.pages.size() == 1;
+    if (m_report.pageFooter && (!first || m_report.pageFooter->repeatOnFirstPage)) {
+        const BandInstance footer = evaluate(*m_report.pageFooter, footerScope);
+        const double y = m_report.rollPage ? m_y : m_report.pageHeight - m_report.marginBottom - m_report.pageFooter->height;
+        place(footer, y);
+        m_y = std::max(m_y, y + footer.height);
+    }
+    if (m_report.rollPage)
+        m_page->size.setHeight(m_y + m_report.marginBottom);
+}
+
+void Layouter::paginate(const std::optional<BandInstance> &title, const QList<BandInstance> &body)
+{
+    const ReportSource *source = m_evaluator.source(m_report.detailDataset);
+    const int rows = source ? source->rowCount() : 0;
+    const Scope all{rows > 0 ? 0 : -1, 0, rows};
+    auto headerScopeAt = [&](qsizetype index) {
+        Scope scope = index < body.size() ? body[index].scope : all;
+        scope.begin = 0;
+        scope.end = rows;
+        return scope;
+    };
+
+    // The report title opens the first page, above the page header.
+    startPage(headerScopeAt(0), true, title ? &*title : nullptr);
+
+    Scope lastScope = headerScopeAt(0);
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const BandInstance &instance = body[i];
+        double needed = instance.height;
+        // A group header travels with what follows it (and so does a chain of them).
+        for (qsizetype j = i; j + 1 < body.size() && body[j].band->keepWithNext; ++j)
+            needed += body[j + 1].height;
+        if (!m_report.rollPage && m_pageHasBody && m_y + needed > m_bottom + 1e-6) {
+            finishPage(lastScope);
+            startPage(headerScopeAt(i), false);
+        }
+        place(instance, m_y);
+        m_y += instance.height;
+        m_pageHasBody = true;
+        lastScope = instance.scope;
+        lastScope.begin = 0;
+        lastScope.end = rows;
+    }
+    finishPage(lastScope);
+}
+
+void Layouter::layoutLabels()
+{
+    const ReportSource *source = m_evaluator.source(m_report.labelDataset);
+    const int rows = source ? source->rowCount() : 0;
+    const bool hasCopies = !m_report.copiesField.isEmpty();
+    if (hasCopies && source && !source->hasField(m_report.copiesField))
+        m_evaluator.issue(0, QStringLiteral("Bilinmeyen alan: %1.%2").arg(m_report.labelDataset, m_report.copiesField));
+    for (int row = 0; row < rows; ++row) {
+        int copies = 1;
+        if (hasCopies && source->hasField(m_report.copiesField)) {
+            const QVariant value = source->value(row, m_report.copiesField);
+            if (value.isValid() && !value.isNull() && !plainText(value).isEmpty())
+                copies = std::max(0, int(std::lround(toDouble(isNumber(value) ? value : QVariant(plainText(value).toDouble())))));
+        }
+        const Scope scope{row, 0, rows};
+        for (int copy = 0; copy < copies; ++copy) {
+            startPage(scope, m_result.pages.isEmpty());
+            if (m_report.detail) {
+                const BandInstance label = evaluate(*m_report.detail, scope);
+                place(label, m_y);
+                m_y += label.height;
+            }
+            finishPage(scope);
+        }
+    }
+}
+
+void Layouter::resolvePageNumbers()
+{
+    const QString total = QString::number(m_result.pages.size());
+    for (qsizetype index = 0; index < m_result.pages.size(); ++index) {
+        const QString page = QString::number(index + 1);
+        for (PlacedItem &item : m_result.pages[index].items) {
+            if (item.kind != ItemKind::Text)
+                continue;
+            item.text.replace(kPageMark, page).replace(kPagesMark, total);
+            for (TextLine &line : item.lines)
+                line.text.replace(kPageMark, page).replace(kPagesMark, total);
+        }
+    }
+}
+
+LayoutResult Layouter::run()
+{
+    if (m_report.isEmpty())
+        return std::move(m_result);
+    if (m_report.isLabelReport()) {
+        layoutLabels();
+    } else {
+        const ReportSource *source = m_evaluator.source(m_report.detailDataset);
+        const int rows = m_report.detail && source ? source->rowCount() : 0;
+        std::optional<BandInstance> title;
+        if (m_report.reportHeader)
+            title = evaluate(*m_report.reportHeader, {rows > 0 ? 0 : -1, 0, rows});
+        paginate(title, bodySequence());
+    }
+    resolvePageNumbers();
+    return std::move(m_result);
+}
+
+} // namespace
+
+QString formatReportValue(const QVariant &value, const QString &format, const LayoutOptions &options)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    // One format serves a whole text: a number pattern touches only the numbers in it,
+    // a date pattern only the dates ("[R1.TARIH] toplamı ([COUNT(R1)] hareket)").
+    const QString trimmed = format.trimmed();
+    QString numberPattern;
+    QString datePattern;
+    if (trimmed == QLatin1String("money"))
+        numberPattern = numbers::displayPattern(options.moneyDecimals);
+    else if (trimmed == QLatin1String("quantity"))
+        numberPattern = numbers::displayPattern(options.quantityDecimals);
+    else if (trimmed.contains(u'0') || trimmed.contains(u'#'))
+        numberPattern = format;
+    else
+        datePattern = trimmed;
+
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(datePattern.isEmpty() ? QStringLiteral("dd.MM.yyyy") : datePattern);
+    case QMetaType::QTime:
+        return value.toTime().toString(datePattern.isEmpty() ? QStringLiteral("HH:mm:ss") : datePattern);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(datePattern.isEmpty() ? QStringLiteral("dd.MM.yyyy HH:mm:ss") : datePattern);
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    default:
+        break;
+    }
+    if (isNumber(value))
+        return numbers::format(value, numberPattern.isEmpty() ? QStringLiteral("0.##########") : numberPattern);
+    if (!numberPattern.isEmpty() && value.typeId() == QMetaType::QString) {
+        // Numbers kept as text (KDV) still take the pattern when they read as numbers.
+        const QString formatted = numbers::format(value, numberPattern);
+        if (!formatted.isEmpty())
+            return formatted;
+    }
+    return value.toString();
+}
+
+LayoutResult layoutReport(const ReportTemplate &report, const SourceMap &sources, const LayoutOptions &options)
+{
+    Layouter layouter(report, sources, options);
+    return layouter.run();
+}
+
+} // namespace kasiva::reports

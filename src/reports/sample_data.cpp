@@ -1,0 +1,248 @@
+#include "sample_data.h"
+
+#include "decimal.h"
+#include "ean13.h"
+#include "expression.h"
+
+#include <QDate>
+#include <QSet>
+#include <QTime>
+
+namespace kasiva::reports {
+
+namespace {
+
+QVariant money(double value, int scale = 2)
+{
+    return QVariant::fromValue(Decimal::fromDouble(value, scale));
+}
+
+struct SampleProduct
+{
+    int id;
+    const char16_t *name;
+    const char16_t *unit;
+    double purchase;
+    double sale;
+};
+
+const SampleProduct kProducts[] = {
+    {1, u"Çay 500 g", u"PAKET", 95.00, 129.90},
+    {2, u"Beyaz Peynir", u"KG", 210.00, 289.00},
+    {3, u"Simit", u"ADET", 4.00, 7.00},
+    {4, u"Türk Kahvesi 100 g", u"PAKET", 42.00, 59.90},
+    {5, u"Bulaşık Deterjanı 750 ml", u"ADET", 38.00, 54.90},
+    {6, u"Ayran 250 ml", u"ADET", 6.00, 10.00},
+    {7, u"Domates", u"KG", 18.00, 29.90},
+    {8, u"Ekmek", u"ADET", 6.50, 10.00},
+    {9, u"Kaşar Peyniri", u"KG", 260.00, 349.00},
+    {10, u"Çikolatalı Gofret", u"ADET", 5.50, 9.00},
+};
+
+QString barcodeOf(const SampleProduct &product)
+{
+    return ean13::complete(QStringLiteral("86912345%1").arg(product.id, 4, 10, QLatin1Char('0')));
+}
+
+std::shared_ptr<MemorySource> basket()
+{
+    auto source = std::make_shared<MemorySource>(QStringList{
+        QStringLiteral("ID"), QStringLiteral("STOK_ID"), QStringLiteral("TARIH"), QStringLiteral("SAAT"),
+        QStringLiteral("MIKTAR"), QStringLiteral("FIYAT"), QStringLiteral("ISK_ORAN"), QStringLiteral("TUTAR"),
+        QStringLiteral("ISKONTO"), QStringLiteral("SATIR_TUTAR"), QStringLiteral("SATIR_FIYAT"),
+        QStringLiteral("EVRAK_NO"), QStringLiteral("GIRIS_CIKIS"), QStringLiteral("ISLEM_YERI"),
+        QStringLiteral("KULLANICI"), QStringLiteral("ODEME"), QStringLiteral("BARKOD"), QStringLiteral("BIRIM"),
+        QStringLiteral("STOK_ADI")});
+    const struct
+    {
+        int product;
+        double quantity;
+        double discountRate;
+    } lines[] = {{0, 2, 0}, {1, 0.75, 0}, {2, 5, 0}, {3, 1, 10}, {4, 1, 0}};
+    int id = 1;
+    for (const auto &line : lines) {
+        const SampleProduct &product = kProducts[line.product];
+        const double gross = qRound64(line.quantity * product.sale * 100) / 100.0;
+        const double discount = qRound64(gross * line.discountRate) / 100.0;
+        const double net = gross - discount;
+        source->addRow({id, product.id, QDate(2024, 12, 12), QTime(14, 35, 10), money(line.quantity, 3),
+                        money(product.sale), line.discountRate > 0 ? money(line.discountRate) : QVariant(),
+                        money(gross), money(discount), money(net), money(net / line.quantity, 4),
+                        QStringLiteral("000128"), 2, 2, QStringLiteral("Kasiyer"), 1, barcodeOf(product),
+                        QString::fromUtf16(product.unit), QString::fromUtf16(product.name)});
+        ++id;
+    }
+    return source;
+}
+
+std::shared_ptr<MemorySource> dateRange()
+{
+    auto source = std::make_shared<MemorySource>(
+        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE")});
+    const QDate first(2024, 12, 2);
+    for (int day = 0; day < 12; ++day) {
+        if (first.addDays(day).dayOfWeek() == 7)
+            continue;
+        const double turnover = 4200 + (day * 733) % 2900 + (day % 3) * 0.45;
+        const double returns = day % 4 == 1 ? 59.90 * (1 + day % 3) : 0;
+        source->addRow({first.addDays(day), money(turnover * 0.71), money(turnover), money(returns)});
+    }
+    return source;
+}
+
+std::shared_ptr<MemorySource> company()
+{
+    return std::make_shared<MemorySource>(
+        QStringList{QStringLiteral("ID"), QStringLiteral("FIRMA_KODU"), QStringLiteral("UNVANI"),
+                    QStringLiteral("ADRES_1"), QStringLiteral("ADRES_2"), QStringLiteral("POSTA_KODU"),
+                    QStringLiteral("ILCE"), QStringLiteral("IL"), QStringLiteral("TELEFON_1"),
+                    QStringLiteral("TELEFON_2"), QStringLiteral("FAKS"), QStringLiteral("GSM"),
+                    QStringLiteral("VERGI_DAIRESI"), QStringLiteral("VERGI_NO"), QStringLiteral("WEB_ADRESI"),
+                    QStringLiteral("EMAIL_ADRESI"), QStringLiteral("OZEL_ALAN_1"), QStringLiteral("OZEL_ALAN_2"),
+                    QStringLiteral("OZEL_ALAN_3"), QStringLiteral("OZEL_ALAN_4"), QStringLiteral("DATA_YOL"),
+                    QStringLiteral("NOTLAR"), QStringLiteral("FIRMA_LOGO")},
+        QList<QVariantList>{{1, QStringLiteral("DEMO"), QStringLiteral("Demo Market Gıda Ltd. Şti."),
+                             QStringLiteral("Atatürk Cad. No: 12"), QStringLiteral("Çarşı Mah."),
+                             QStringLiteral("06000"), QStringLiteral("Çankaya"), QStringLiteral("Ankara"),
+                             QStringLiteral("0312 000 00 00"), QString(), QString(), QString(),
+                             QStringLiteral("Çankaya"), QStringLiteral("1234567890"), QString(), QString(), QString(),
+                             QString(), QString(), QString(), QStringLiteral("DEMO"), QString(), QVariant()}});
+}
+
+std::shared_ptr<MemorySource> movements()
+{
+    auto source = std::make_shared<MemorySource>(QStringList{
+        QStringLiteral("ID"), QStringLiteral("STOK_ID"), QStringLiteral("TARIH"), QStringLiteral("SAAT"),
+        QStringLiteral("MIKTAR"), QStringLiteral("FIYAT"), QStringLiteral("TUTAR"), QStringLiteral("GIRIS_CIKIS"),
+        QStringLiteral("GIRIS"), QStringLiteral("CIKIS"), QStringLiteral("GIRIS_TUTAR"), QStringLiteral("CIKIS_TUTAR"),
+        QStringLiteral("EVRAK_NO"), QStringLiteral("ISLEM_YERI"), QStringLiteral("KULLANICI"), QStringLiteral("ODEME"),
+        QStringLiteral("CIRO"), QStringLiteral("IADE"), QStringLiteral("BARKOD"), QStringLiteral("STOK_ADI")});
+    int id = 100;
+    int receipt = 120;
+    const QStringList users{QStringLiteral("Kasiyer"), QStringLiteral("Yönetici")};
+    for (int day = 0; day < 3; ++day) {
+        const QDate date(2024, 12, 10 + day);
+        QTime time(9, 5 + day * 3, 0);
+        for (int sale = 0; sale < 9; ++sale) {
+            ++receipt;
+            const int lineCount = 2 + (sale + day) % 3;
+            for (int line = 0; line < lineCount; ++line) {
+                const SampleProduct &product = kProducts[(sale * 3 + line + day) % std::size(kProducts)];
+                const bool weighed = QString::fromUtf16(product.unit) == QLatin1String("KG");
+                const double quantity = weighed ? 0.25 * (1 + (sale + line) % 4) : 1 + (sale + line) % 3;
+                const bool isReturn = sale == 5 && line == 0;
+                const double amount = qRound64(quantity * product.sale * 100) / 100.0;
+                const QVariant zero = money(0);
+                source->addRow({++id, product.id, date, time, money(quantity, 3), money(product.sale), money(amount),
+                                isReturn ? 1 : 2, isReturn ? money(quantity, 3) : money(0, 3),
+                                isReturn ? money(0, 3) : money(quantity, 3), isReturn ? money(amount) : zero,
+                                isReturn ? zero : money(amount), QStringLiteral("%1").arg(receipt, 6, 10, QLatin1Char('0')),
+                                2, users[(sale / 4) % 2], sale % 3 == 2 ? 2 : 1, isReturn ? zero : money(amount),
+                                isReturn ? money(amount) : zero, barcodeOf(product), QString::fromUtf16(product.name)});
+            }
+            time = time.addSecs(37 * 60 + sale * 95);
+        }
+    }
+    return source;
+}
+
+std::shared_ptr<MemorySource> labels()
+{
+    auto source = std::make_shared<MemorySource>(QStringList{
+        QStringLiteral("ID"), QStringLiteral("STOK_KART_ID"), QStringLiteral("BASIM_ADEDI"), QStringLiteral("OZELALAN1"),
+        QStringLiteral("OZELALAN2"), QStringLiteral("OZELALAN3"), QStringLiteral("STOK_ADI"), QStringLiteral("BARKOD"),
+        QStringLiteral("BIRIM"), QStringLiteral("ALIS_FIYAT"), QStringLiteral("SATIS_FIYAT"), QStringLiteral("KDV"),
+        QStringLiteral("KATEGORI_ID"), QStringLiteral("MINIMUM"), QStringLiteral("MAKSIMUM"), QStringLiteral("KISAYOL"),
+        QStringLiteral("RESIM")});
+    const int copies[] = {2, 1, 3};
+    for (int index = 0; index < 3; ++index) {
+        const SampleProduct &product = kProducts[index];
+        source->addRow({index + 1, product.id, copies[index], QStringLiteral("Yerli üretim"), QString(), QString(),
+                        QString::fromUtf16(product.name), barcodeOf(product), QString::fromUtf16(product.unit),
+                        money(product.purchase), money(product.sale), QStringLiteral("10"), 1, money(0, 3), money(0, 3),
+                        0, QVariant()});
+    }
+    return source;
+}
+
+std::shared_ptr<MemorySource> settings()
+{
+    return std::make_shared<MemorySource>(
+        QStringList{QStringLiteral("ID"), QStringLiteral("PARA_ONDALIK"), QStringLiteral("MIKTAR_ONDALIK"),
+                    QStringLiteral("FIS_NO")},
+        QList<QVariantList>{{1, 2, 3, QStringLiteral("000128")}});
+}
+
+void collectFields(const QString &text, QHash<QString, QSet<QString>> &fields)
+{
+    for (const TextPart &part : parseText(text).parts) {
+        if (part.expression && !part.expression->dataset.isEmpty() && !part.expression->field.isEmpty())
+            fields[part.expression->dataset].insert(part.expression->field);
+    }
+}
+
+void collectFields(const std::optional<ReportBand> &band, QHash<QString, QSet<QString>> &fields)
+{
+    if (!band)
+        return;
+    for (const ReportItem &item : band->items) {
+        collectFields(item.content, fields);
+        if (item.kind == ItemKind::Barcode)
+            collectFields(item.barcodeType, fields);
+    }
+}
+
+} // namespace
+
+QList<std::shared_ptr<MemorySource>> sampleSourcesFor(const QString &channel)
+{
+    Decimal::registerMetaType();
+    const QString name = canonicalDatasetName(channel);
+    if (name == QLatin1String("Fr_Rapor"))
+        return {basket(), dateRange()};
+    if (name == QLatin1String("Fr_Firma") || name == QLatin1String("F1"))
+        return {company()};
+    if (name == QLatin1String("R1"))
+        return {movements()};
+    if (name == QLatin1String("Fr_FU"))
+        return {labels()};
+    if (name == QLatin1String("Fr_FT"))
+        return {settings()};
+    return {};
+}
+
+SourceMap sampleSources(const ReportTemplate &report)
+{
+    QHash<QString, QSet<QString>> fields;
+    for (const auto *band : {&report.reportHeader, &report.pageHeader, &report.detail, &report.summary, &report.pageFooter})
+        collectFields(*band, fields);
+    for (const ReportGroup &group : report.groups) {
+        collectFields(group.by, fields);
+        collectFields(group.header, fields);
+        collectFields(group.footer, fields);
+    }
+    if (report.isLabelReport() && !report.copiesField.isEmpty())
+        fields[report.labelDataset].insert(report.copiesField);
+
+    SourceMap sources;
+    for (const QString &channel : reportDatasetNames()) {
+        std::shared_ptr<MemorySource> best;
+        qsizetype bestMissing = 0;
+        for (const auto &candidate : sampleSourcesFor(channel)) {
+            qsizetype missing = 0;
+            for (const QString &field : fields.value(channel)) {
+                if (!candidate->hasField(field))
+                    ++missing;
+            }
+            if (!best || missing < bestMissing) {
+                best = candidate;
+                bestMissing = missing;
+            }
+        }
+        if (best)
+            sources.insert(channel, best);
+    }
+    return sources;
+}
+
+} // namespace kasiva::reports
