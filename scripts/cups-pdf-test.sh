@@ -58,6 +58,10 @@ DefaultAuthType None
   Allow all
 </Location>
 <Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
   <Limit All>
     Order deny,allow
   </Limit>
@@ -79,7 +83,11 @@ EOF
   fi
 
   export CUPS_SERVER="$dir/cups.sock"
-  /usr/sbin/lpadmin -p "$QUEUE" -E -v cups-pdf:/ -P "$PPD"
+  # lpadmin warns that PPD drivers are deprecated; the warning goes to the log.
+  /usr/sbin/lpadmin -p "$QUEUE" -E -v cups-pdf:/ -P "$PPD" 2>>"$dir/log/lpadmin.out"
+  # cups-pdf turns the job into PostScript and back into PDF. With the pdftocairo
+  # renderer the Latin-1 letters stay searchable text; through Ghostscript none do.
+  /usr/sbin/lpadmin -p "$QUEUE" -o pdftops-renderer-default=pdftocairo 2>>"$dir/log/lpadmin.out"
   /usr/sbin/lpadmin -d "$QUEUE"
   echo "cupsd $(cat "$dir/cupsd.pid") on $CUPS_SERVER, default printer $QUEUE"
 }

@@ -1,0 +1,59 @@
+// Renders the shipped templates with the sample rows into PNG files, for the pictures
+// in docs/. Not a test: run it by hand after changing a template.
+//
+//   kasiva_rapor_resimleri <Rapor folder> <output folder>
+
+#include "report_engine.h"
+#include "report_painter.h"
+#include "sample_data.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTextStream>
+
+using namespace kasiva::reports;
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        QTextStream(stderr) << "kullanım: kasiva_rapor_resimleri <Rapor klasörü> <çıktı klasörü>\n";
+        return 2;
+    }
+    const QDir templates(args.at(1));
+    const QDir output(args.at(2));
+    const struct
+    {
+        const char *file;
+        const char *picture;
+        double dpi;
+    } jobs[] = {{"Satis_Fisi.fr3", "rapor_satis_fisi", 203}, {"Rp1.fr3", "rapor_rp1", 110}, {"RpHS2.fr3", "rapor_rphs2", 110}};
+
+    int failures = 0;
+    for (const auto &job : jobs) {
+        ReportEngine engine;
+        engine.setNumberFormats(2, 3);
+        const QString path = templates.filePath(QString::fromLatin1(job.file));
+        if (!engine.loadFromFile(path)) {
+            QTextStream(stderr) << "okunamadı: " << path << '\n';
+            ++failures;
+            continue;
+        }
+        const SourceMap samples = sampleSources(engine.reportTemplate());
+        for (auto it = samples.begin(); it != samples.end(); ++it)
+            engine.bind(it.key(), it.value());
+        const LayoutResult layout = engine.prepare();
+        for (const ReportIssue &issue : layout.issues)
+            QTextStream(stderr) << job.file << ':' << issue.line << ": " << issue.message << '\n';
+        failures += int(layout.issues.size());
+        for (qsizetype index = 0; index < layout.pages.size(); ++index) {
+            const QString name = layout.pages.size() == 1
+                                     ? QStringLiteral("%1.png").arg(QString::fromLatin1(job.picture))
+                                     : QStringLiteral("%1-%2.png").arg(QString::fromLatin1(job.picture)).arg(index + 1);
+            renderPage(layout.pages[index], job.dpi).save(output.filePath(name), "PNG");
+            QTextStream(stdout) << output.filePath(name) << '\n';
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,359 @@
+// The layout step, without painting: values and formats, sums, pages of a roll
+// receipt, labels, repeated page headers with page numbers and keep-with-next.
+
+#include "report_engine.h"
+#include "report_fixtures.h"
+#include "template_reader.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace kasiva::reports;
+using namespace kasiva::reports::fixtures;
+
+namespace {
+
+LayoutResult layOut(const QString &xml, const SourceMap &sources, int moneyDecimals = 2, int quantityDecimals = 3)
+{
+    const TemplateReadResult read = readTemplate(xml);
+    if (!read.issues.isEmpty())
+        qWarning() << "template:" << ReportEngine::describeIssues(read.issues);
+    LayoutOptions options;
+    options.moneyDecimals = moneyDecimals;
+    options.quantityDecimals = quantityDecimals;
+    return layoutReport(read.report, sources, options);
+}
+
+// Movement rows of two days: 10.50 and 20.25 on the first, 5.00 on the second.
+std::shared_ptr<MemorySource> twoDays()
+{
+    return std::make_shared<MemorySource>(
+        QStringList{QStringLiteral("TARIH"), QStringLiteral("STOK_ADI"), QStringLiteral("CIRO")},
+        QList<QVariantList>{{QDate(2024, 12, 10), QStringLiteral("Simit"), dec("10.50")},
+                            {QDate(2024, 12, 10), QStringLiteral("Çay"), dec("20.25")},
+                            {QDate(2024, 12, 11), QStringLiteral("Şeker"), dec("5.00")}});
+}
+
+double pageOf(const LayoutResult &layout, const QString &text)
+{
+    for (qsizetype page = 0; page < layout.pages.size(); ++page) {
+        if (findText(layout.pages[page], text))
+            return double(page);
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formats_data();
+    void formats();
+    void sumsPerGroupAndOverall();
+    void unknownFieldIsReportedOnce();
+    void unboundChannelReadsEmpty();
+    void missingTemplateGivesEmptyReport();
+    void receiptShowsItsValues();
+    void receiptGrowsOneRowPerLine_data();
+    void receiptGrowsOneRowPerLine();
+    void labelPagesAreRowsTimesCopies_data();
+    void labelPagesAreRowsTimesCopies();
+    void pageHeaderAndNumbersOnEveryPage();
+    void groupHeaderKeepsWithNext_data();
+    void groupHeaderKeepsWithNext();
+    void grownTextPushesItemsBelow();
+};
+
+void TestLayout::formats_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("money") << dec("1187.68") << QStringLiteral("money") << QStringLiteral("1.187,68 ");
+    QTest::newRow("money rounds half away") << QVariant(1187.675) << QStringLiteral("money") << QStringLiteral("1.187,68 ");
+    QTest::newRow("negative money") << dec("-12.5") << QStringLiteral("money") << QStringLiteral("-12,50 ");
+    QTest::newRow("quantity") << dec("0.75") << QStringLiteral("quantity") << QStringLiteral("0,750 ");
+    QTest::newRow("receipt amount") << dec("1187.675") << QStringLiteral(",0.00;-,0.00") << QStringLiteral("1.187,68");
+    QTest::newRow("plain decimal") << dec("1234.500") << QString() << QStringLiteral("1234,5");
+    QTest::newRow("date") << QVariant(QDate(2024, 12, 31)) << QString() << QStringLiteral("31.12.2024");
+    QTest::newRow("time pattern") << QVariant(QTime(14, 35, 10)) << QStringLiteral("HH:mm") << QStringLiteral("14:35");
+    // A date pattern leaves the numbers of the same text alone.
+    QTest::newRow("count under a date pattern") << QVariant(qlonglong(9)) << QStringLiteral("dd.MM.yyyy") << QStringLiteral("9");
+    QTest::newRow("Turkish text") << QVariant(QStringLiteral("Işık İğneada Şube")) << QStringLiteral("money")
+                                  << QStringLiteral("Işık İğneada Şube");
+    QTest::newRow("null") << QVariant() << QStringLiteral("money") << QString();
+}
+
+void TestLayout::formats()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    LayoutOptions options;
+    options.moneyDecimals = 2;
+    options.quantityDecimals = 3;
+    QCOMPARE(formatReportValue(value, format, options), text);
+}
+
+void TestLayout::sumsPerGroupAndOverall()
+{
+    const LayoutResult layout = layOut(QStringLiteral(R"(<report>
+  <group by="[R1.TARIH]">
+    <header height="5"><text x="0" y="0" width="60" height="5">[R1.TARIH] günü</text></header>
+    <detail dataset="R1" height="5"><text x="0" y="0" width="60" height="5">[ROW]. [R1.STOK_ADI]</text></detail>
+    <footer height="5"><text x="0" y="0" width="60" height="5" format="money">[COUNT(R1)] satır [SUM(R1.CIRO)]</text></footer>
+  </group>
+  <summary height="5"><text x="0" y="0" width="60" height="5" format="money">Genel [SUM(R1.CIRO)] / [MAX(R1.CIRO)]</text></summary>
+</report>)"), {{QStringLiteral("R1"), twoDays()}});
+
+    QVERIFY(layout.issues.isEmpty());
+    QCOMPARE(layout.pages.size(), 1);
+    QCOMPARE(texts(layout.pages.first()),
+             (QStringList{QStringLiteral("10.12.2024 günü"), QStringLiteral("1. Simit"), QStringLiteral("2. Çay"),
+                          QStringLiteral("2 satır 30,75 "), QStringLiteral("11.12.2024 günü"), QStringLiteral("1. Şeker"),
+                          QStringLiteral("1 satır 5,00 "), QStringLiteral("Genel 35,75  / 20,25 ")}));
+}
+
+void TestLayout::unknownFieldIsReportedOnce()
+{
+    const LayoutResult layout = layOut(QStringLiteral(R"(<report>
+  <detail dataset="R1" height="5">
+    <text x="0" y="0" width="40" height="5">[R1.STOK_ADI]</text>
+    <text x="40" y="0" width="40" height="5">[R1.STOK_AD]</text>
+  </detail>
+</report>)"), {{QStringLiteral("R1"), twoDays()}});
+
+    QCOMPARE(layout.issues, (QList<ReportIssue>{{4, QStringLiteral("Bilinmeyen alan: R1.STOK_AD")}}));
+    // The rest of the report is still there, the unknown field left blank.
+    QCOMPARE(texts(layout.pages.first()), (QStringList{QStringLiteral("Simit"), QString(), QStringLiteral("Çay"), QString(),
+                                                       QStringLiteral("Şeker"), QString()}));
+}
+
+void TestLayout::unboundChannelReadsEmpty()
+{
+    // Before any window bound the settings row, a template that reads it shows blanks
+    // and no error: the same template works once the row is bound.
+    const QString xml = QStringLiteral(R"(<report>
+  <reportHeader height="5"><text x="0" y="0" width="60" height="5">No: [Fr_FT.FIS_NO]</text></reportHeader>
+</report>)");
+    LayoutResult layout = layOut(xml, {});
+    QVERIFY(layout.issues.isEmpty());
+    QCOMPARE(texts(layout.pages.first()), QStringList{QStringLiteral("No: ")});
+
+    auto settings = std::make_shared<MemorySource>(QStringList{QStringLiteral("FIS_NO")},
+                                                   QList<QVariantList>{{QStringLiteral("000127")}});
+    layout = layOut(xml, {{QStringLiteral("Fr_FT"), settings}});
+    QCOMPARE(texts(layout.pages.first()), QStringList{QStringLiteral("No: 000127")});
+}
+
+void TestLayout::missingTemplateGivesEmptyReport()
+{
+    ReportEngine engine;
+    engine.bind(QStringLiteral("Fr_Rapor"), threeLineBasket());
+    QVERIFY(!engine.loadFromFile(QDir::temp().filePath(QStringLiteral("yok/Yok.fr3"))));
+    const LayoutResult layout = engine.prepare();
+    QVERIFY(layout.pages.isEmpty());
+    QVERIFY(layout.issues.isEmpty());
+}
+
+void TestLayout::receiptShowsItsValues()
+{
+    ReportEngine engine;
+    engine.setNumberFormats(2, 3);
+    engine.bind(QStringLiteral("Fr_Firma"), company());
+    engine.bind(QStringLiteral("Fr_Rapor"), threeLineBasket());
+    QVERIFY(engine.loadFromFile(templatePath(QStringLiteral("Satis_Fisi.fr3"))));
+    const LayoutResult layout = engine.prepare();
+    QVERIFY2(layout.issues.isEmpty(), qPrintable(ReportEngine::describeIssues(layout.issues)));
+
+    const QStringList shown = texts(layout.pages.first());
+    for (const QString &expected :
+         {QStringLiteral("Demo Market Gıda Ltd. Şti."), QStringLiteral("V.D.: Çankaya   V.No: 1234567890"),
+          QStringLiteral("FİŞ NO: 000042"), QStringLiteral("TARİH: 12.12.2024"), QStringLiteral("SAAT: 14:35"),
+          QStringLiteral("KASİYER: Kasiyer"), QStringLiteral("Kaşar Peyniri"), QStringLiteral("1,500 "),
+          QStringLiteral("349,00 "), QStringLiteral("523,50"), QStringLiteral("1.202,60"), QStringLiteral("14,92"),
+          QStringLiteral("1.187,68 TL"), QStringLiteral("ÖDEME: NAKİT"), QStringLiteral("3 kalem")})
+        QVERIFY2(shown.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + shown.join(u'|')));
+}
+
+void TestLayout::receiptGrowsOneRowPerLine_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("1") << 1;
+    QTest::newRow("3") << 3;
+    QTest::newRow("200, far beyond any paper length") << 200;
+}
+
+void TestLayout::receiptGrowsOneRowPerLine()
+{
+    QFETCH(int, lines);
+
+    ReportEngine engine;
+    engine.bind(QStringLiteral("Fr_Firma"), company());
+    QVERIFY(engine.loadFromFile(templatePath(QStringLiteral("Satis_Fisi.fr3"))));
+    const double rowHeight = engine.reportTemplate().detail->height;
+
+    auto receiptHeight = [&](int count) {
+        QList<BasketLine> basketLines;
+        for (int index = 0; index < count; ++index) {
+            // Every third name is far too long for the roll; it must shrink, not wrap.
+            basketLines.append({index % 3 == 2 ? QStringLiteral("Çok Uzun Adlı Bir Ürün: Organik Tam Buğday Unlu Ekşi Mayalı Köy Ekmeği")
+                                                : QStringLiteral("Ürün %1").arg(index),
+                                "1", "ADET", "1.00", "1.00", "0"});
+        }
+        engine.bind(QStringLiteral("Fr_Rapor"), basket(basketLines));
+        const LayoutResult layout = engine.prepare();
+        return std::pair(layout.pages.size(), layout.pages.isEmpty() ? 0.0 : layout.pages.first().size.height());
+    };
+
+    const auto [pages, height] = receiptHeight(lines);
+    const auto [nextPages, nextHeight] = receiptHeight(lines + 1);
+    QCOMPARE(pages, 1);
+    QCOMPARE(nextPages, 1);
+    QVERIFY2(std::abs(nextHeight - height - rowHeight) < 1e-9,
+             qPrintable(QStringLiteral("%1 -> %2 mm").arg(height).arg(nextHeight)));
+}
+
+void TestLayout::labelPagesAreRowsTimesCopies_data()
+{
+    QTest::addColumn<QVariantList>("copies");
+    QTest::addColumn<QString>("copiesAttribute");
+    QTest::addColumn<QString>("pages"); // the label name on each page
+
+    QTest::newRow("copies per row") << QVariantList{2, 1, 3} << QStringLiteral(" copies=\"BASIM_ADEDI\"")
+                                    << QStringLiteral("A A B C C C");
+    QTest::newRow("zero prints none") << QVariantList{0, 2, 0} << QStringLiteral(" copies=\"BASIM_ADEDI\"")
+                                      << QStringLiteral("B B");
+    QTest::newRow("missing prints one") << QVariantList{QVariant(), 2, QString()}
+                                        << QStringLiteral(" copies=\"BASIM_ADEDI\"") << QStringLiteral("A B B C");
+    QTest::newRow("no copies field: one each") << QVariantList{5, 5, 5} << QString() << QStringLiteral("A B C");
+}
+
+void TestLayout::labelPagesAreRowsTimesCopies()
+{
+    QFETCH(QVariantList, copies);
+    QFETCH(QString, copiesAttribute);
+    QFETCH(QString, pages);
+
+    auto labels = std::make_shared<MemorySource>(QStringList{QStringLiteral("STOK_ADI"), QStringLiteral("BASIM_ADEDI")});
+    const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    for (qsizetype row = 0; row < names.size(); ++row)
+        labels->addRow({names[row], copies[row]});
+
+    const LayoutResult layout =
+        layOut(QStringLiteral("<report width=\"50\" height=\"30\" margin=\"1\" labels=\"Fr_FU\"%1>"
+                              "<detail dataset=\"Fr_FU\" height=\"10\">"
+                              "<text x=\"0\" y=\"0\" width=\"48\" height=\"5\">[Fr_FU.STOK_ADI]</text>"
+                              "</detail></report>")
+                   .arg(copiesAttribute),
+               {{QStringLiteral("Fr_FU"), labels}});
+    QVERIFY(layout.issues.isEmpty());
+    QStringList shown;
+    for (const ReportPage &page : layout.pages) {
+        QCOMPARE(page.size, QSizeF(50, 30));
+        shown << texts(page);
+    }
+    QCOMPARE(shown.join(u' '), pages);
+}
+
+void TestLayout::pageHeaderAndNumbersOnEveryPage()
+{
+    auto rows = std::make_shared<MemorySource>(QStringList{QStringLiteral("STOK_ADI")});
+    for (int row = 0; row < 40; ++row)
+        rows->addRow({QStringLiteral("Ürün %1").arg(row + 1)});
+
+    const LayoutResult layout = layOut(QStringLiteral(R"(<report width="100" height="100" margin="10">
+  <reportHeader height="12"><text x="0" y="0" width="80" height="10">RAPOR</text></reportHeader>
+  <pageHeader height="8"><text x="0" y="0" width="80" height="6">Ürün Adı</text></pageHeader>
+  <detail dataset="Fr_Rapor" height="6"><text x="0" y="0" width="80" height="6">[Fr_Rapor.STOK_ADI]</text></detail>
+  <pageFooter height="6"><text x="40" y="1" width="40" height="5" align="right">Sayfa [PAGE] / [PAGES]</text></pageFooter>
+</report>)"), {{QStringLiteral("Fr_Rapor"), rows}});
+
+    // 80 mm of content less 6 of footer: the first page holds the title, the header and
+    // 9 rows, the next ones 11 rows each.
+    QCOMPARE(layout.pages.size(), 4);
+    int listed = 0;
+    for (qsizetype index = 0; index < layout.pages.size(); ++index) {
+        const ReportPage &page = layout.pages[index];
+        const PlacedItem *header = findText(page, QStringLiteral("Ürün Adı"));
+        QVERIFY(header);
+        const PlacedItem *footer = findText(page, QStringLiteral("Sayfa %1 / 4").arg(index + 1));
+        QVERIFY2(footer, qPrintable(texts(page).join(u'|')));
+        QCOMPARE(footer->rect.top(), 100.0 - 10 - 6 + 1);
+        QVERIFY(footer->align & Qt::AlignRight);
+        // The title stands above the page header, on the first page only.
+        QCOMPARE(header->rect.top(), index == 0 ? 22.0 : 10.0);
+        QCOMPARE(findText(page, QStringLiteral("RAPOR")) != nullptr, index == 0);
+        for (const PlacedItem &item : page.items) {
+            if (item.text.startsWith(QStringLiteral("Ürün ")) && item.text != QStringLiteral("Ürün Adı")) {
+                ++listed;
+                QVERIFY(item.rect.top() >= header->rect.top() + 8 - 1e-9);
+                QVERIFY(item.rect.bottom() <= 100.0 - 10 - 6 + 1e-9);
+            }
+        }
+    }
+    QCOMPARE(listed, 40);
+}
+
+void TestLayout::groupHeaderKeepsWithNext_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<int>("headerPage");
+    QTest::newRow("kept with its first row") << true << 1;
+    QTest::newRow("left alone at the page end") << false << 0;
+}
+
+void TestLayout::groupHeaderKeepsWithNext()
+{
+    QFETCH(bool, keep);
+    QFETCH(int, headerPage);
+
+    // 50 mm pages: day one takes 8 + 3 x 10 = 38 mm, day two's header (8) still fits,
+    // its first row (10) does not.
+    auto rows = std::make_shared<MemorySource>(QStringList{QStringLiteral("TARIH"), QStringLiteral("STOK_ADI")});
+    for (int row = 0; row < 3; ++row)
+        rows->addRow({QDate(2024, 12, 10), QStringLiteral("Birinci %1").arg(row)});
+    rows->addRow({QDate(2024, 12, 11), QStringLiteral("İkinci gün ilk satır")});
+
+    const LayoutResult layout = layOut(
+        QStringLiteral(R"(<report width="60" height="50" margin="0">
+  <group by="[R1.TARIH]">
+    <header height="8" keepWithNext="%1"><text x="0" y="0" width="60" height="8">[R1.TARIH]</text></header>
+    <detail dataset="R1" height="10"><text x="0" y="0" width="60" height="10">[R1.STOK_ADI]</text></detail>
+  </group>
+</report>)")
+            .arg(keep ? QStringLiteral("true") : QStringLiteral("false")),
+        {{QStringLiteral("R1"), rows}});
+
+    QCOMPARE(layout.pages.size(), 2);
+    QCOMPARE(pageOf(layout, QStringLiteral("İkinci gün ilk satır")), 1.0);
+    QCOMPARE(pageOf(layout, QStringLiteral("11.12.2024")), double(headerPage));
+}
+
+void TestLayout::grownTextPushesItemsBelow()
+{
+    const LayoutResult layout = layOut(QStringLiteral(R"(<report width="40" height="auto" margin="0">
+  <reportHeader height="10">
+    <text x="0" y="0" width="40" height="4" wrap="true" grow="true" padding="0">[Fr_Firma.UNVANI]</text>
+    <text x="0" y="5" width="40" height="4">Adres</text>
+  </reportHeader>
+</report>)"), {{QStringLiteral("Fr_Firma"), company(QStringLiteral("Çok Uzun Unvanlı Demo Market Gıda Ltd. Şti."))}});
+
+    const ReportPage &page = layout.pages.first();
+    const PlacedItem *title = findText(page, QStringLiteral("Çok Uzun Unvanlı Demo Market Gıda Ltd. Şti."));
+    const PlacedItem *address = findText(page, QStringLiteral("Adres"));
+    QVERIFY(title && address);
+    QVERIFY(title->lines.size() >= 2);
+    const double growth = title->rect.height() - 4;
+    QVERIFY(growth > 0);
+    QCOMPARE(address->rect.top(), 5 + growth);
+    QCOMPARE(page.size.height(), 10 + growth);
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
