@@ -96,6 +96,7 @@ ReportDesigner::ReportDesigner(ReportEngine *engine, QWidget *parent)
     panes->addWidget(m_preview);
     panes->setStretchFactor(0, 1);
     panes->setStretchFactor(1, 1);
+    panes->setSizes({650, 550});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -121,9 +122,7 @@ void ReportDesigner::refresh()
     m_timer->stop();
     const TemplateReadResult read = readTemplate(m_editor->toPlainText());
 
-    SourceMap sources = sampleSources(read.report);
-    for (auto it = m_engine->sources().begin(); it != m_engine->sources().end(); ++it)
-        sources.insert(it.key(), it.value());
+    const SourceMap sources = sampleSources(read.report, m_engine->sources());
     LayoutOptions options = m_engine->layoutOptions();
     options.baseFolder = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).absolutePath();
     m_layout = layoutReport(read.report, sources, options);

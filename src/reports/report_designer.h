@@ -20,7 +20,8 @@ class TemplateEditor;
 
 // The template designer: the template's source on the left, a preview on the right
 // laid out again shortly after every edit, and the problems of the template listed
-// by line under the source. Channels the caller has not bound show sample rows.
+// by line under the source. Channels the caller has not bound, or bound to rows
+// without the template's fields, show sample rows.
 // "Kaydet" writes the file and loads it into the engine.
 class ReportDesigner : public QDialog
 {

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kasiva::reports {
 
 ReportPreview::ReportPreview(ReportEngine *engine, const QList<ReportPage> &pages, QWidget *parent)
@@ -46,7 +48,8 @@ ReportPreview::ReportPreview(ReportEngine *engine, const QList<ReportPage> &page
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto add = [&](const QString &name, const QString &text, QStyle::StandardPixmap icon, const QKeySequence &key,
                    auto slot) {
-        QAction *action = toolbar->addAction(style()->standardIcon(icon), text);
+        QAction *action = icon == QStyle::SP_CustomBase ? toolbar->addAction(text)
+                                                        : toolbar->addAction(style()->standardIcon(icon), text);
         action->setObjectName(name);
         if (!key.isEmpty())
             action->setShortcut(key);
@@ -77,35 +80,49 @@ ReportPreview::ReportPreview(ReportEngine *engine, const QList<ReportPage> &page
     toolbar->addWidget(exportButton);
     toolbar->addSeparator();
 
-    add(QStringLiteral("uzaklastir"), QStringLiteral("Uzaklaştır"), QStyle::SP_ArrowDown, QKeySequence::ZoomOut,
-        [this] { m_preview->zoomOut(); });
-    add(QStringLiteral("yakinlastir"), QStringLiteral("Yakınlaştır"), QStyle::SP_ArrowUp, QKeySequence::ZoomIn,
-        [this] { m_preview->zoomIn(); });
-    add(QStringLiteral("sayfaGenisligi"), QStringLiteral("Sayfa Genişliği"), QStyle::SP_TitleBarMaxButton, {},
-        [this] { m_preview->fitToWidth(); });
-    add(QStringLiteral("tumSayfa"), QStringLiteral("Tüm Sayfa"), QStyle::SP_TitleBarNormalButton, {},
-        [this] { m_preview->fitInView(); });
+    // Zoom and page moves are small buttons with their names as tool tips, so that the
+    // whole bar fits a 1024 pixel wide screen.
+    auto compact = [&](QAction *action, const QString &text, Qt::ToolButtonStyle buttonStyle) {
+        action->setToolTip(action->text());
+        action->setText(text);
+        if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action)))
+            button->setToolButtonStyle(buttonStyle);
+    };
+    compact(add(QStringLiteral("uzaklastir"), QStringLiteral("Uzaklaştır"), QStyle::SP_CustomBase, QKeySequence::ZoomOut,
+                [this] { m_preview->zoomOut(); }),
+            QStringLiteral("−"), Qt::ToolButtonTextOnly);
+    compact(add(QStringLiteral("yakinlastir"), QStringLiteral("Yakınlaştır"), QStyle::SP_CustomBase, QKeySequence::ZoomIn,
+                [this] { m_preview->zoomIn(); }),
+            QStringLiteral("+"), Qt::ToolButtonTextOnly);
+    compact(add(QStringLiteral("sayfaGenisligi"), QStringLiteral("Sayfa Genişliği"), QStyle::SP_CustomBase, {},
+                [this] { m_preview->fitToWidth(); }),
+            QStringLiteral("Genişlik"), Qt::ToolButtonTextOnly);
+    compact(add(QStringLiteral("tumSayfa"), QStringLiteral("Tüm Sayfa"), QStyle::SP_CustomBase, {},
+                [this] { m_preview->fitInView(); }),
+            QStringLiteral("Tüm Sayfa"), Qt::ToolButtonTextOnly);
     toolbar->addSeparator();
 
-    add(QStringLiteral("ilkSayfa"), QStringLiteral("İlk"), QStyle::SP_MediaSkipBackward, QKeySequence(Qt::Key_Home),
-        [this] { m_preview->setCurrentPage(1); updatePageLabel(); });
-    add(QStringLiteral("oncekiSayfa"), QStringLiteral("Önceki"), QStyle::SP_MediaSeekBackward,
-        QKeySequence(Qt::Key_PageUp), [this] {
-            m_preview->setCurrentPage(m_preview->currentPage() - 1);
-            updatePageLabel();
-        });
+    auto move = [this](int page) {
+        m_preview->setCurrentPage(std::clamp(page, 1, std::max(1, m_preview->pageCount())));
+        updatePageLabel();
+    };
+    compact(add(QStringLiteral("ilkSayfa"), QStringLiteral("İlk Sayfa"), QStyle::SP_MediaSkipBackward,
+                QKeySequence(Qt::Key_Home), [move] { move(1); }),
+            QStringLiteral("İlk Sayfa"), Qt::ToolButtonIconOnly);
+    compact(add(QStringLiteral("oncekiSayfa"), QStringLiteral("Önceki Sayfa"), QStyle::SP_MediaSeekBackward,
+                QKeySequence(Qt::Key_PageUp), [this, move] { move(m_preview->currentPage() - 1); }),
+            QStringLiteral("Önceki Sayfa"), Qt::ToolButtonIconOnly);
     m_pageLabel = new QLabel(toolbar);
     m_pageLabel->setObjectName(QStringLiteral("sayfa"));
     m_pageLabel->setMinimumWidth(90);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     toolbar->addWidget(m_pageLabel);
-    add(QStringLiteral("sonrakiSayfa"), QStringLiteral("Sonraki"), QStyle::SP_MediaSeekForward,
-        QKeySequence(Qt::Key_PageDown), [this] {
-            m_preview->setCurrentPage(m_preview->currentPage() + 1);
-            updatePageLabel();
-        });
-    add(QStringLiteral("sonSayfa"), QStringLiteral("Son"), QStyle::SP_MediaSkipForward, QKeySequence(Qt::Key_End),
-        [this] { m_preview->setCurrentPage(m_preview->pageCount()); updatePageLabel(); });
+    compact(add(QStringLiteral("sonrakiSayfa"), QStringLiteral("Sonraki Sayfa"), QStyle::SP_MediaSeekForward,
+                QKeySequence(Qt::Key_PageDown), [this, move] { move(m_preview->currentPage() + 1); }),
+            QStringLiteral("Sonraki Sayfa"), Qt::ToolButtonIconOnly);
+    compact(add(QStringLiteral("sonSayfa"), QStringLiteral("Son Sayfa"), QStyle::SP_MediaSkipForward,
+                QKeySequence(Qt::Key_End), [this, move] { move(m_preview->pageCount()); }),
+            QStringLiteral("Son Sayfa"), Qt::ToolButtonIconOnly);
     toolbar->addSeparator();
     add(QStringLiteral("kapat"), QStringLiteral("Kapat"), QStyle::SP_DialogCloseButton, {}, &QDialog::reject);
 

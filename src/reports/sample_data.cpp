@@ -211,7 +211,7 @@ QList<std::shared_ptr<MemorySource>> sampleSourcesFor(const QString &channel)
     return {};
 }
 
-SourceMap sampleSources(const ReportTemplate &report)
+SourceMap sampleSources(const ReportTemplate &report, const SourceMap &bound)
 {
     QHash<QString, QSet<QString>> fields;
     for (const auto *band : {&report.reportHeader, &report.pageHeader, &report.detail, &report.summary, &report.pageFooter})
@@ -226,9 +226,14 @@ SourceMap sampleSources(const ReportTemplate &report)
 
     SourceMap sources;
     for (const QString &channel : reportDatasetNames()) {
-        std::shared_ptr<MemorySource> best;
+        QList<std::shared_ptr<const ReportSource>> candidates;
+        if (bound.contains(channel))
+            candidates.append(bound.value(channel));
+        for (const auto &sample : sampleSourcesFor(channel))
+            candidates.append(sample);
+        std::shared_ptr<const ReportSource> best;
         qsizetype bestMissing = 0;
-        for (const auto &candidate : sampleSourcesFor(channel)) {
+        for (const auto &candidate : std::as_const(candidates)) {
             qsizetype missing = 0;
             for (const QString &field : fields.value(channel)) {
                 if (!candidate->hasField(field))

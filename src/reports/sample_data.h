@@ -16,8 +16,9 @@ namespace kasiva::reports {
 // Every sample set that fits the channel (Fr_Rapor carries a basket or date-range rows).
 QList<std::shared_ptr<MemorySource>> sampleSourcesFor(const QString &channel);
 
-// For each of the six channels the sample set that knows most of the fields the
-// template reads from it.
-SourceMap sampleSources(const ReportTemplate &report);
+// For each of the six channels the rows that know most of the fields the template
+// reads from it: the bound ones when they know as many as any sample set (a designer
+// opened after the date-range report still shows a receipt with basket rows).
+SourceMap sampleSources(const ReportTemplate &report, const SourceMap &bound = {});
 
 } // namespace kasiva::reports

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void init();
     void previewPagesAndExports();
     void designerShowsProblemsByLineAndSaves();
+    void designerUsesSampleRowsWhereBoundOnesDoNotFit();
     void designerAsksBeforeDroppingChanges_data();
     void designerAsksBeforeDroppingChanges();
     void designerStartsNewReportForMissingFile();
@@ -166,6 +167,20 @@ void TestWindows::designerShowsProblemsByLineAndSaves()
     QCOMPARE(engine.templateText(), edited);
     QVERIFY(findText(engine.prepare().pages.first(), QStringLiteral("Yine bekleriz.")));
     QVERIFY(!designer.windowTitle().endsWith(QLatin1String(" *")));
+}
+
+void TestWindows::designerUsesSampleRowsWhereBoundOnesDoNotFit()
+{
+    // Fr_Rapor last carried the date-range rows; the receipt opened next in the
+    // designer still shows basket rows instead of a list of unknown fields.
+    ReportEngine engine;
+    engine.bind(QStringLiteral("Fr_Rapor"),
+                std::make_shared<MemorySource>(QStringList{QStringLiteral("TARIH"), QStringLiteral("CIRO")},
+                                               QList<QVariantList>{{QDate(2024, 12, 10), dec("10.00")}}));
+    QVERIFY(engine.loadFromFile(templatePath(QStringLiteral("Satis_Fisi.fr3"))));
+    ReportDesigner designer(&engine);
+    QCOMPARE(designer.issueList()->count(), 0);
+    QVERIFY(findText(designer.layout().pages.first(), QStringLiteral("Çay 500 g")));
 }
 
 void TestWindows::designerAsksBeforeDroppingChanges_data()
