@@ -540,7 +540,8 @@ Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &s
         if (grownBy > 1e-6 || shift > 0)
             growths.append({originalBottom, shift + std::max(0.0, grownBy)});
         deepest = std::max(deepest, placed.rect.bottom() - originalBottom);
-        lowest = std::max(lowest, placed.rect.bottom());
+        // A picture fitted to its proportions still holds the whole box it was given.
+        lowest = std::max({lowest, placed.rect.bottom(), originalBottom + shift});
     }
     instance.height = std::max(band.height + std::max(0.0, deepest), lowest);
     return instance;

@@ -5,6 +5,8 @@
 #include "report_fixtures.h"
 #include "template_reader.h"
 
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void groupHeaderKeepsWithNext_data();
     void groupHeaderKeepsWithNext();
     void grownTextPushesItemsBelow();
+    void picturesFromFieldsAndFiles();
 };
 
 void TestLayout::formats_data()
@@ -353,6 +356,44 @@ void TestLayout::grownTextPushesItemsBelow()
     QVERIFY(growth > 0);
     QCOMPARE(address->rect.top(), 5 + growth);
     QCOMPARE(page.size.height(), 10 + growth);
+}
+
+void TestLayout::picturesFromFieldsAndFiles()
+{
+    QTemporaryDir dir;
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(dir.filePath(QStringLiteral("logo.png"))));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(QImage(100, 100, QImage::Format_RGB32).save(&buffer, "JPEG"));
+
+    // A product with a picture, one without (normal: the box stays empty).
+    auto products = std::make_shared<MemorySource>(QStringList{QStringLiteral("RESIM")},
+                                                   QList<QVariantList>{{jpeg}, {QVariant()}});
+    const TemplateReadResult read = readTemplate(QStringLiteral(R"(<report width="100" height="auto" margin="0">
+  <reportHeader height="20">
+    <image x="0" y="0" width="40" height="40" file="logo.png"/>
+    <image x="50" y="0" width="40" height="10" file="yok.png"/>
+  </reportHeader>
+  <detail dataset="Fr_FU" height="20"><image x="0" y="0" width="40" height="20" source="[Fr_FU.RESIM]"/></detail>
+</report>)"));
+    QVERIFY(read.issues.isEmpty());
+    LayoutOptions options;
+    options.baseFolder = dir.path();
+    const LayoutResult layout = layoutReport(read.report, {{QStringLiteral("Fr_FU"), products}}, options);
+
+    QCOMPARE(layout.issues, (QList<ReportIssue>{{4, QStringLiteral("Resim dosyası okunamadı: yok.png")}}));
+    const QList<PlacedItem> &items = layout.pages.first().items;
+    QCOMPARE(items.size(), 4);
+    // 2:1 logo in a square box: full width, half the height, centred.
+    QCOMPARE(items[0].image.size(), QSize(200, 100));
+    QCOMPARE(items[0].rect, QRectF(0, 10, 40, 20));
+    QVERIFY(items[1].image.isNull());
+    QCOMPARE(items[2].image.size(), QSize(100, 100));
+    QCOMPARE(items[2].rect, QRectF(10, 40, 20, 20));
+    QVERIFY(items[3].image.isNull());
 }
 
 QTEST_MAIN(TestLayout)
