@@ -570,6 +570,7 @@ QList<Layouter::BandInstance> Layouter::bodySequence()
     };
 
     QList<int> begins(levels, 0);
+    QList<int> ends(levels, rows);
     for (int row = 0; row < rows; ++row) {
         qsizetype changed = levels;
         if (row == 0)
@@ -590,19 +591,15 @@ QList<Layouter::BandInstance> Layouter::bodySequence()
         }
         for (qsizetype k = changed; k < levels; ++k) {
             begins[k] = row;
-            int end = row + 1;
-            while (end < rows && sameGroup(row, end, k))
-                ++end;
+            // Found once per group, when it opens: sums in its header need its rows.
+            ends[k] = row + 1;
+            while (ends[k] < rows && sameGroup(row, ends[k], k))
+                ++ends[k];
             if (m_report.groups[k].header)
-                sequence.append(evaluate(*m_report.groups[k].header, {row, row, end}));
+                sequence.append(evaluate(*m_report.groups[k].header, {row, row, ends[k]}));
         }
-        int end = rows;
-        if (levels > 0) {
-            end = row + 1;
-            while (end < rows && sameGroup(row, end, levels - 1))
-                ++end;
-        }
-        sequence.append(evaluate(*m_report.detail, {row, levels > 0 ? begins[levels - 1] : 0, end}));
+        sequence.append(evaluate(*m_report.detail, {row, levels > 0 ? begins[levels - 1] : 0,
+                                                    levels > 0 ? ends[levels - 1] : rows}));
     }
     if (rows > 0) {
         for (qsizetype k = levels - 1; k >= 0; --k) {
