@@ -7,8 +7,9 @@
 #   cups-pdf-test.sh start <folder>   start the daemon and create the queue
 #   cups-pdf-test.sh stop <folder>    stop the daemon started in <folder> and remove it
 #
-# cupsd runs the cups-pdf backend as root, so this script must run as root. cups-pdf
-# writes to the PDF folder in the home of the user who sent the job.
+# cupsd runs the cups-pdf backend as root, so the daemon starts only for root; for
+# anyone else start does nothing and the printing test skips itself. cups-pdf writes
+# to the PDF folder in the home of the user who sent the job.
 set -euo pipefail
 
 usage() { echo "usage: $0 start|stop <folder under /tmp>" >&2; exit 2; }
@@ -22,8 +23,8 @@ PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 
 start() {
   if [ "$(id -u)" -ne 0 ]; then
-    echo "cups-pdf needs cupsd running as root" >&2
-    exit 1
+    echo "cups-pdf needs cupsd running as root: no daemon started"
+    exit 0
   fi
   for tool in /usr/sbin/cupsd /usr/sbin/lpadmin /usr/lib/cups/backend/cups-pdf "$PPD"; do
     [ -e "$tool" ] || { echo "missing $tool (run scripts/install-deps.sh)" >&2; exit 1; }

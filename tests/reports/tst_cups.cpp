@@ -43,6 +43,8 @@ private:
 
 void TestCups::initTestCase()
 {
+    if (getuid() != 0)
+        QSKIP("cupsd runs the cups-pdf backend only as root; run the tests as root");
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QFAIL("pdftotext is missing (poppler-utils)");
     // cups-pdf ignores $HOME and uses the home directory of the job's user.
