@@ -77,26 +77,24 @@ QSet<QString> TestCups::outputFiles() const
 
 QString TestCups::waitForNewPdf(const QSet<QString> &before) const
 {
-    // cups-pdf converts in the background; a file is done when its size stops changing.
+    // cups-pdf writes the file while the job runs; the job leaves the queue's list of
+    // unfinished jobs only after the file is complete.
     QElapsedTimer timer;
     timer.start();
-    qint64 lastSize = -1;
-    QString found;
     while (timer.elapsed() < 90000) {
-        const QSet<QString> now = outputFiles() - before;
-        for (const QString &name : now) {
-            if (name.startsWith(QLatin1String("Satis_Fisi")))
-                found = m_outputDir.filePath(name);
+        QProcess lpstat;
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+        const bool queueEmpty = lpstat.waitForFinished(30000) && lpstat.exitCode() == 0
+                                && lpstat.readAllStandardOutput().trimmed().isEmpty();
+        if (queueEmpty) {
+            for (const QString &name : outputFiles() - before) {
+                if (name.startsWith(QLatin1String("Satis_Fisi")))
+                    return m_outputDir.filePath(name);
+            }
         }
-        if (!found.isEmpty()) {
-            const qint64 size = QFileInfo(found).size();
-            if (size > 0 && size == lastSize)
-                return found;
-            lastSize = size;
-        }
-        QThread::msleep(500);
+        QThread::msleep(300);
     }
-    return found;
+    return {};
 }
 
 bool TestCups::runCupsTool(const QString &tool)
