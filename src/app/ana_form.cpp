@@ -5,7 +5,9 @@
 #include "datamodul_firma.h"
 #include "formats.h"
 #include "messages.h"
+#include "ozel_barkod.h"
 #include "satis_ekrani.h"
+#include "urun_butonlari.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,14 +62,10 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext &context, QWidget *parent)
     m_satis = new SatisEkrani(m_ctx, central);
     m_satis->setFixedWidth(686);
     row->addWidget(m_satis);
-    auto *groups = new QWidget(central);
-    groups->setFixedWidth(140);
-    groups->setStyleSheet(QStringLiteral("background: #ffffe0;"));
-    auto *products = new QWidget(central);
-    products->setStyleSheet(QStringLiteral("background: #e0ffe0;"));
-    row->addWidget(groups);
-    row->addWidget(products, 1);
+    m_buttons = new UrunButonlari(m_ctx, central);
+    row->addWidget(m_buttons, 1);
     setCentralWidget(central);
+    connect(m_buttons, &UrunButonlari::urun_tiklandi, m_satis, &SatisEkrani::UrunEkle);
     wireCommands();
     // Keys reach the window before the focused control.
     qApp->installEventFilter(this);
@@ -164,6 +162,10 @@ void TFrm_Ana_Form::wireCommands()
 {
     for (const QString &caption : kGuarded)
         connect(command(caption), &QAction::triggered, this, [this, caption] { guarded(caption, {}); });
+    connect(command(QStringLiteral("Özel Barkod Tanımları")), &QAction::triggered, this, [this] {
+        TFrm_Ozel_Barkod window(m_ctx, this);
+        window.exec();
+    });
     connect(command(QStringLiteral("Programdan Çıkış")), &QAction::triggered, this, &TFrm_Ana_Form::Programdan_Cikis);
 }
 
@@ -186,6 +188,12 @@ void TFrm_Ana_Form::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_satis->prepare();
+    GrupStokGuncel();
+}
+
+void TFrm_Ana_Form::GrupStokGuncel()
+{
+    m_buttons->GrupStokGuncel();
 }
 
 void TFrm_Ana_Form::Programdan_Cikis()
@@ -207,13 +215,20 @@ void TFrm_Ana_Form::closeEvent(QCloseEvent *event)
 
 bool TFrm_Ana_Form::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !isActiveWindow())
-        return QMainWindow::eventFilter(watched, event);
-    // A key is offered once, to the widget that receives it first, inside this window only.
     auto *widget = qobject_cast<QWidget *>(watched);
-    QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    if (!widget || widget != first || widget->window() != this)
+    if (!widget || widget->window() != this)
         return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyRelease)
+        m_handledKey = nullptr;
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    // A key the focused control leaves unused travels on to its parents as the same
+    // event; it is handled once, where it arrived first, even when a window opened by it
+    // has moved the focus meanwhile.
+    if (event == m_handledKey && m_keyReceiver && widget != m_keyReceiver && widget->isAncestorOf(m_keyReceiver))
+        return false;
+    m_handledKey = event;
+    m_keyReceiver = widget;
     return handleSaleKey(static_cast<QKeyEvent *>(event));
 }
 

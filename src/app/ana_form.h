@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -13,6 +14,7 @@ namespace kasiva {
 
 class AppContext;
 class SatisEkrani;
+class UrunButonlari;
 
 // The main window: the command bar, the sale screen on the left and the touch
 // buttons on the right. It sees every key before the focused control does, and
@@ -27,6 +29,10 @@ public:
 
     AppContext &context() const { return m_ctx; }
     SatisEkrani *satisEkrani() const { return m_satis; }
+    UrunButonlari *urunButonlari() const { return m_buttons; }
+
+    // Rebuilds the group and product buttons; windows that change groups or products call it.
+    void GrupStokGuncel();
 
     // The commands of the bar by their captions ("Ürün Tanımları", "Ayarlar", ...).
     QAction *command(const QString &caption) const;
@@ -51,8 +57,11 @@ private:
 
     AppContext &m_ctx;
     SatisEkrani *m_satis = nullptr;
+    UrunButonlari *m_buttons = nullptr;
     QToolBar *m_bar = nullptr;
     bool m_shown = false;
+    const QEvent *m_handledKey = nullptr;
+    QPointer<QWidget> m_keyReceiver;
 };
 
 } // namespace kasiva

@@ -158,8 +158,13 @@ void Dataset::open()
 
     beginResetModel();
     m_fields.clear();
-    for (int i = 0; i < cursor->columnCount(); ++i)
+    m_fieldIndex.clear();
+    for (int i = 0; i < cursor->columnCount(); ++i) {
         m_fields << cursor->columnName(i);
+        // The first of two equal names wins, as with barkod.ID before stok.ID.
+        if (!m_fieldIndex.contains(m_fields.last()))
+            m_fieldIndex.insert(m_fields.last(), i);
+    }
     m_cursor = std::move(cursor);
     m_state = State::Browse;
     fetchRows(kFetchBatch);
@@ -303,7 +308,11 @@ bool Dataset::locate(const QString &field, const QVariant &wanted)
 
 int Dataset::fieldIndex(const QString &field) const
 {
-    return int(m_fields.indexOf(field.toUpper()));
+    // Looked up for every cell a window reads: names as given first, upper-cased only if needed.
+    auto found = m_fieldIndex.constFind(field);
+    if (found == m_fieldIndex.cend())
+        found = m_fieldIndex.constFind(field.toUpper());
+    return found == m_fieldIndex.cend() ? -1 : found.value();
 }
 
 QVariant Dataset::value(const QString &field) const

@@ -146,6 +146,7 @@ private:
     std::unique_ptr<Query> m_cursor;
     std::unordered_map<QString, std::unique_ptr<Query>> m_statements;
     QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
     QVector<QVector<QVariant>> m_rows;
     QVector<QVariant> m_old;
     int m_current = -1;

@@ -163,8 +163,15 @@ void Query::prepare()
         m_outMeta = m_statement->getOutputMetadata(status);
         const unsigned count = m_outMeta->getCount(status);
         m_columns.clear();
-        for (unsigned i = 0; i < count; ++i)
+        m_layout.clear();
+        // The layout of a row is read once: fetching then touches no metadata interface.
+        for (unsigned i = 0; i < count; ++i) {
             m_columns << QString::fromUtf8(m_outMeta->getAlias(status, i)).toUpper();
+            m_layout.push_back({m_outMeta->getType(status, i), m_outMeta->getSubType(status, i),
+                                m_outMeta->getScale(status, i), m_outMeta->getCharSet(status, i),
+                                m_outMeta->getLength(status, i), m_outMeta->getOffset(status, i),
+                                m_outMeta->getNullOffset(status, i)});
+        }
         m_outBuffer = QByteArray(int(m_outMeta->getMessageLength(status)), '\0');
     });
 }
@@ -335,19 +342,19 @@ bool Query::next()
 
 void Query::readRow(const unsigned char *buffer)
 {
-    fb::call(m_sql, [&](ThrowStatusWrapper *status) {
-        const unsigned count = m_outMeta->getCount(status);
-        m_row.resize(int(count));
-        for (unsigned i = 0; i < count; ++i) {
-            QVariant &value = m_row[int(i)];
-            if (readAt<short>(buffer, m_outMeta->getNullOffset(status, i)) != 0) {
+    {
+        m_row.resize(qsizetype(m_layout.size()));
+        for (size_t i = 0; i < m_layout.size(); ++i) {
+            const Column &column = m_layout[i];
+            QVariant &value = m_row[qsizetype(i)];
+            if (readAt<short>(buffer, column.nullOffset) != 0) {
                 value = QVariant();
                 continue;
             }
-            const unsigned offset = m_outMeta->getOffset(status, i);
-            const int scale = m_outMeta->getScale(status, i);
-            const unsigned charset = m_outMeta->getCharSet(status, i);
-            switch (m_outMeta->getType(status, i)) {
+            const unsigned offset = column.offset;
+            const int scale = column.scale;
+            const unsigned charset = column.charset;
+            switch (column.type) {
             case SQL_SHORT:
                 value = scaledInteger(readAt<short>(buffer, offset), scale);
                 break;
@@ -381,7 +388,7 @@ void Query::readRow(const unsigned char *buffer)
             case SQL_TEXT: {
                 // CHAR values arrive padded to their full byte length.
                 const auto *chars = reinterpret_cast<const char *>(buffer + offset);
-                int length = int(m_outMeta->getLength(status, i));
+                int length = int(column.length);
                 if (charset == kCharsetOctets) {
                     value = QByteArray(chars, length);
                 } else {
@@ -400,31 +407,34 @@ void Query::readRow(const unsigned char *buffer)
                     value = QString::fromUtf8(chars, length);
                 break;
             }
-            case SQL_BLOB: {
-                ISC_QUAD id = readAt<ISC_QUAD>(buffer, offset);
-                Firebird::IBlob *blob =
-                    m_database->attachment()->openBlob(status, m_transaction->handle(), &id, 0, nullptr);
-                QByteArray bytes;
-                char segment[kBlobSegment];
-                unsigned got = 0;
-                for (;;) {
-                    const int result = blob->getSegment(status, sizeof segment, segment, &got);
-                    if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT)
-                        break;
-                    bytes.append(segment, int(got));
-                }
-                blob->close(status);
-                if (m_outMeta->getSubType(status, i) == 1)
-                    value = QString::fromUtf8(bytes);
-                else
-                    value = bytes;
+            case SQL_BLOB:
+                value = readBlob(readAt<ISC_QUAD>(buffer, offset), column.subType == 1);
                 break;
-            }
             default:
                 value = QVariant();
                 break;
             }
         }
+    }
+}
+
+QVariant Query::readBlob(ISC_QUAD id, bool text)
+{
+    return fb::call(m_sql, [&](ThrowStatusWrapper *status) -> QVariant {
+        Firebird::IBlob *blob = m_database->attachment()->openBlob(status, m_transaction->handle(), &id, 0, nullptr);
+        QByteArray bytes;
+        char segment[kBlobSegment];
+        unsigned got = 0;
+        for (;;) {
+            const int result = blob->getSegment(status, sizeof segment, segment, &got);
+            if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT)
+                break;
+            bytes.append(segment, int(got));
+        }
+        blob->close(status);
+        if (text)
+            return QString::fromUtf8(bytes);
+        return bytes;
     });
 }
 

@@ -7,6 +7,9 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
+
+#include <firebird/Interface.h>
 
 namespace Firebird {
 class IStatement;
@@ -71,7 +74,19 @@ private:
     void prepare();
     void releaseHandles();
     void readRow(const unsigned char *buffer);
+    QVariant readBlob(ISC_QUAD id, bool text);
     QByteArray buildInput(Firebird::IMessageMetadata **metadata);
+
+    struct Column
+    {
+        unsigned type;
+        int subType;
+        int scale;
+        unsigned charset;
+        unsigned length;
+        unsigned offset;
+        unsigned nullOffset;
+    };
 
     Transaction *m_transaction;
     Database *m_database;
@@ -85,6 +100,7 @@ private:
     Firebird::IResultSet *m_cursor = nullptr;
     QByteArray m_outBuffer;
     QStringList m_columns;
+    std::vector<Column> m_layout;
     QVector<QVariant> m_row;
     unsigned m_type = 0;
     int m_rowsAffected = 0;

@@ -2,11 +2,14 @@
 
 #include "app_context.h"
 #include "barkod_cozum.h"
+#include "barkod_okut.h"
 #include "data_grid.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "fiyat_giris.h"
 #include "formats.h"
 #include "messages.h"
+#include "miktar_giris.h"
 #include "number_edit.h"
 #include "number_format.h"
 #include "turkish_text.h"
@@ -32,6 +35,7 @@ const QString kTotalPattern = QStringLiteral(",0.00 ;-,0.00 ");
 const QString kSums = QStringLiteral(
     "Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam From TMP_SATIS ");
 const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS");
+const QString kProductByBarcode = QStringLiteral("SELECT * FROM STOK WHERE BARKOD=:P1");
 
 Decimal sumOf(const QVariant &value)
 {
@@ -53,7 +57,7 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , Tbl_TmpSatis(&context.dm->Tr_Satis)
     , Tbl_Toplam(&context.dm->Tr_List)
-    , Tbl_Stok(&context.dm->Tr_Tmp, QStringLiteral("SELECT * FROM STOK WHERE BARKOD=:P1"))
+    , Tbl_Stok(&context.dm->Tr_Tmp, kProductByBarcode)
     , m_ctx(context)
 {
     setupBasket();
@@ -89,6 +93,8 @@ void SatisEkrani::setupBasket()
     connect(&Tbl_TmpSatis, &Dataset::afterDelete, this, &SatisEkrani::afterBasketWrite);
     for (auto signal : {&Dataset::afterOpen, &Dataset::afterScroll, &Dataset::afterClose})
         connect(&Tbl_TmpSatis, signal, this, &SatisEkrani::refreshButtons);
+    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose})
+        connect(&Tbl_TmpSatis, signal, this, &SatisEkrani::updateFooter);
 }
 
 QPushButton *SatisEkrani::makeButton(const QString &name, const QString &key)
@@ -182,6 +188,9 @@ QWidget *SatisEkrani::buildBasketArea()
         buttons->addWidget(button);
     buttons->addStretch();
     connect(bt_urun_iptal, &QPushButton::clicked, this, &SatisEkrani::removeCurrentLine);
+    connect(bt_miktar, &QPushButton::clicked, this, [this] { openQuantityWindow(false); });
+    connect(bt_fiyat, &QPushButton::clicked, this, &SatisEkrani::openPriceWindow);
+    connect(bt_fiyat_gor, &QPushButton::clicked, this, &SatisEkrani::openPriceCheck);
     row->addLayout(buttons);
 
     grid = new DataGrid(area);
@@ -346,14 +355,54 @@ void SatisEkrani::addLine(const Product &product, const QVariant &quantity, cons
 
 bool SatisEkrani::UrunEkle(const QVariant &productId)
 {
-    Query query(&m_ctx.dm->Tr_Tmp, QStringLiteral("SELECT ID, BARKOD, SATIS_FIYAT FROM STOK WHERE ID=:ID"));
-    query.setParam(QStringLiteral("ID"), productId);
-    query.execute();
-    if (!query.next())
-        return false;
+    Tbl_Stok.setSql(QStringLiteral("SELECT * FROM STOK WHERE id=:P1"));
+    Tbl_Stok.setParam(QStringLiteral("P1"), productId);
+    Tbl_Stok.execute();
+    const bool found = Tbl_Stok.next();
+    const Product product{Tbl_Stok.value(QStringLiteral("ID")), Tbl_Stok.value(QStringLiteral("SATIS_FIYAT"))};
+    Tbl_Stok.close();
+    Tbl_Stok.setSql(kProductByBarcode);
     openBasket();
-    addLine({query.value(0), query.value(2)}, quantityFromBox(), query.value(2), query.value(1).toString());
+    // A product deleted since the buttons were built is simply not added.
+    if (!found)
+        return false;
+    addLine(product, quantityFromBox(), product.salePrice, Ed_Barkod->text());
+    const QVariant line = Tbl_TmpSatis.value(QStringLiteral("ID"));
+    Tbl_TmpSatis.refresh();
+    Tbl_TmpSatis.locate(QStringLiteral("ID"), line);
+    openQuantityWindow(true);
+    focusBarcode();
     return true;
+}
+
+void SatisEkrani::openQuantityWindow(bool newLine)
+{
+    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+        return;
+    TFrm_MiktarGiris window(m_ctx, Tbl_TmpSatis, newLine, this);
+    window.exec();
+    focusBarcode();
+}
+
+void SatisEkrani::openPriceWindow()
+{
+    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+        return;
+    if (!m_ctx.dmFirma->isAdministrator()) {
+        messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
+        focusBarcode();
+        return;
+    }
+    TFrm_FiyatGiris window(m_ctx, Tbl_TmpSatis, this);
+    window.exec();
+    focusBarcode();
+}
+
+void SatisEkrani::openPriceCheck()
+{
+    TFrm_Barkod_Okut window(m_ctx, this);
+    window.exec();
+    focusBarcode();
 }
 
 void SatisEkrani::finishScan()
@@ -407,11 +456,8 @@ void SatisEkrani::Toplam()
 
 void SatisEkrani::updateFooter()
 {
-    Decimal sum(0, 2);
-    for (int row = 0; row < Tbl_TmpSatis.rowCount(); ++row) {
-        const QVariant amount = Tbl_TmpSatis.value(row, QStringLiteral("TUTAR"));
-        sum = Decimal(sum.units() + sumOf(amount).rescaled(2).units(), 2);
-    }
+    // Once open the grid holds the whole basket, so its sum is the gross total just read.
+    const Decimal sum = Tbl_TmpSatis.isOpen() ? m_gross : Decimal(0, 2);
     grid->setFooterText(QStringLiteral("STOK_ADI"), QStringLiteral("Satır : %1").arg(Tbl_TmpSatis.rowCount()));
     grid->setFooterText(QStringLiteral("TUTAR"), numbers::format(sum, kTotalPattern));
 }
@@ -423,7 +469,6 @@ void SatisEkrani::refreshButtons()
     bt_bekleyen->setEnabled(!hasLines);
     for (QPushButton *button : {bt_miktar, bt_fiyat, bt_urun_iptal, bt_nakit, bt_satis_iptal, bt_kredi_karti, bt_beklet})
         button->setEnabled(hasLines);
-    updateFooter();
 }
 
 void SatisEkrani::toggleReturnMode()

@@ -45,6 +45,12 @@ public:
     void removeCurrentLine();
     void cancelSale();
     void openPicker();
+    // "MİKTAR": the quantity window on the current line; in new-line mode its "İptal" removes the line.
+    void openQuantityWindow(bool newLine = false);
+    // "FİYAT": the price window, for administrators.
+    void openPriceWindow();
+    // "FİYAT GÖR": the price check window.
+    void openPriceCheck();
     void refreshButtons();
     void focusBarcode();
     void focusQuantity();

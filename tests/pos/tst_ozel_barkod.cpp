@@ -6,6 +6,7 @@
 #include "data_grid.h"
 #include "datamodul.h"
 #include "message_recorder.h"
+#include "modal_runner.h"
 #include "ozel_barkod.h"
 #include "ozelbarkod_kart.h"
 #include "query.h"
@@ -130,39 +131,13 @@ QStringList titledTexts(const test::MessageRecorder &recorder)
     return result;
 }
 
-struct CardRun
-{
-    bool opened = false;
-    bool leftOpen = false;
-    bool ok() const { return opened && !leftOpen; }
-};
+using CardRun = test::ModalRun;
 
-// Runs an action that may open the modal card and, once the card's own loop runs, the
-// steps on it. A card the steps leave open is closed by force, so a failing case ends
-// instead of waiting for a user.
-CardRun runCard(QWidget *list, const std::function<void()> &action,
+// The list opens the card modally; the steps act on it once it is open.
+CardRun runCard(QWidget *, const std::function<void()> &action,
                 const std::function<void(TFrm_OzelBarkod_Kart &)> &steps = {})
 {
-    CardRun run;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto *card = list->findChild<TFrm_OzelBarkod_Kart *>();
-        if (!card || !card->isVisible())
-            return;
-        poll.stop();
-        run.opened = true;
-        if (steps)
-            steps(*card);
-        if (card->isVisible()) {
-            run.leftOpen = true;
-            card->done(QDialog::Rejected);
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return run;
+    return test::runModal<TFrm_OzelBarkod_Kart>(action, steps);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data_grid.h"
 #include "datamodul.h"
 #include "message_recorder.h"
+#include "modal_runner.h"
 #include "number_edit.h"
 #include "query.h"
 #include "satis_ekrani.h"
@@ -324,7 +325,8 @@ void TestSatis::keyMap()
     s->Ed_Barkod->installEventFilter(&counter);
     test::MessageRecorder recorder;
     recorder.queueAnswer(false);
-    QTest::keyClick(s->Ed_Barkod, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // Keys that open a window find it closed again at once.
+    test::runModal<QDialog>([&] { QTest::keyClick(s->Ed_Barkod, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
     QCOMPARE(pressed, button.isEmpty() ? QStringList() : QStringList{button});
     QCOMPARE(counter.count == 1, reachesBox);
 }
