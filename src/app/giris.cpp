@@ -5,6 +5,7 @@
 #include "data_files.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "datamodul_rapor.h"
 #include "ini_file.h"
 #include "messages.h"
 #include "password.h"
@@ -44,8 +45,10 @@ TFrm_Giris::TFrm_Giris(AppContext &context, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Velmo Yazılım - Kasiva 1.0.4"));
     buildControls();
-    // The data modules: the catalogue first, then the company.
+    // The data modules: the catalogue, the company, then the reports.
     m_ctx.createDataModules();
+    if (!m_ctx.dmRapor)
+        m_ctx.dmRapor = new TFrm_DataModule_Rapor(m_ctx);
 }
 
 void TFrm_Giris::buildControls()

@@ -2,6 +2,7 @@
 
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "datamodul_rapor.h"
 #include "query.h"
 #include "test_databases.h"
 #include "transaction.h"
@@ -26,6 +27,7 @@ LoggedIn::LoggedIn(const QString &userName)
     auto &databases = TestDatabases::instance();
     m_context->db.dataFolder = databases.folder();
     m_context->createDataModules();
+    m_context->dmRapor = new TFrm_DataModule_Rapor(*m_context);
     TFrm_DataModule_Firma &firma = *m_context->dmFirma;
     firma.IBDatabase.open(databases.params(QStringLiteral("FIRMA.FDB")));
     firma.Tbl_Firmalar.open();
