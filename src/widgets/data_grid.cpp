@@ -125,10 +125,22 @@ void DataGrid::setFooterText(const QString &field, const QString &text)
     if (!m_footerWidget) {
         m_footerWidget = new Footer(this);
         m_footerWidget->show();
-        setViewportMargins(0, 0, 0, fontMetrics().height() + 10);
-        layoutColumns();
+        updateGeometries();
     }
     m_footerWidget->update();
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!m_footerWidget)
+        return;
+    // The table keeps its margins for the headers; the footer takes a strip below the rows.
+    const QMargins margins = viewportMargins();
+    const int footerHeight = fontMetrics().height() + 10;
+    if (margins.bottom() != footerHeight)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight);
+    layoutColumns();
 }
 
 void DataGrid::setFitColumns(bool fit)
