@@ -342,78 +342,76 @@ bool Query::next()
 
 void Query::readRow(const unsigned char *buffer)
 {
-    {
-        m_row.resize(qsizetype(m_layout.size()));
-        for (size_t i = 0; i < m_layout.size(); ++i) {
-            const Column &column = m_layout[i];
-            QVariant &value = m_row[qsizetype(i)];
-            if (readAt<short>(buffer, column.nullOffset) != 0) {
-                value = QVariant();
-                continue;
+    m_row.resize(qsizetype(m_layout.size()));
+    for (size_t i = 0; i < m_layout.size(); ++i) {
+        const Column &column = m_layout[i];
+        QVariant &value = m_row[qsizetype(i)];
+        if (readAt<short>(buffer, column.nullOffset) != 0) {
+            value = QVariant();
+            continue;
+        }
+        const unsigned offset = column.offset;
+        const int scale = column.scale;
+        const unsigned charset = column.charset;
+        switch (column.type) {
+        case SQL_SHORT:
+            value = scaledInteger(readAt<short>(buffer, offset), scale);
+            break;
+        case SQL_LONG:
+            value = scaledInteger(readAt<ISC_LONG>(buffer, offset), scale);
+            break;
+        case SQL_INT64:
+            value = scaledInteger(readAt<ISC_INT64>(buffer, offset), scale);
+            break;
+        case SQL_FLOAT:
+            value = double(readAt<float>(buffer, offset));
+            break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            value = readAt<double>(buffer, offset);
+            break;
+        case SQL_BOOLEAN:
+            value = readAt<unsigned char>(buffer, offset) != 0;
+            break;
+        case SQL_TYPE_DATE:
+            value = decodeDate(readAt<ISC_DATE>(buffer, offset));
+            break;
+        case SQL_TYPE_TIME:
+            value = decodeTime(readAt<ISC_TIME>(buffer, offset));
+            break;
+        case SQL_TIMESTAMP: {
+            const auto stamp = readAt<ISC_TIMESTAMP>(buffer, offset);
+            value = QDateTime(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time));
+            break;
+        }
+        case SQL_TEXT: {
+            // CHAR values arrive padded to their full byte length.
+            const auto *chars = reinterpret_cast<const char *>(buffer + offset);
+            int length = int(column.length);
+            if (charset == kCharsetOctets) {
+                value = QByteArray(chars, length);
+            } else {
+                while (length > 0 && chars[length - 1] == ' ')
+                    --length;
+                value = QString::fromUtf8(chars, length);
             }
-            const unsigned offset = column.offset;
-            const int scale = column.scale;
-            const unsigned charset = column.charset;
-            switch (column.type) {
-            case SQL_SHORT:
-                value = scaledInteger(readAt<short>(buffer, offset), scale);
-                break;
-            case SQL_LONG:
-                value = scaledInteger(readAt<ISC_LONG>(buffer, offset), scale);
-                break;
-            case SQL_INT64:
-                value = scaledInteger(readAt<ISC_INT64>(buffer, offset), scale);
-                break;
-            case SQL_FLOAT:
-                value = double(readAt<float>(buffer, offset));
-                break;
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT:
-                value = readAt<double>(buffer, offset);
-                break;
-            case SQL_BOOLEAN:
-                value = readAt<unsigned char>(buffer, offset) != 0;
-                break;
-            case SQL_TYPE_DATE:
-                value = decodeDate(readAt<ISC_DATE>(buffer, offset));
-                break;
-            case SQL_TYPE_TIME:
-                value = decodeTime(readAt<ISC_TIME>(buffer, offset));
-                break;
-            case SQL_TIMESTAMP: {
-                const auto stamp = readAt<ISC_TIMESTAMP>(buffer, offset);
-                value = QDateTime(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time));
-                break;
-            }
-            case SQL_TEXT: {
-                // CHAR values arrive padded to their full byte length.
-                const auto *chars = reinterpret_cast<const char *>(buffer + offset);
-                int length = int(column.length);
-                if (charset == kCharsetOctets) {
-                    value = QByteArray(chars, length);
-                } else {
-                    while (length > 0 && chars[length - 1] == ' ')
-                        --length;
-                    value = QString::fromUtf8(chars, length);
-                }
-                break;
-            }
-            case SQL_VARYING: {
-                const auto length = readAt<unsigned short>(buffer, offset);
-                const auto *chars = reinterpret_cast<const char *>(buffer + offset + sizeof(unsigned short));
-                if (charset == kCharsetOctets)
-                    value = QByteArray(chars, length);
-                else
-                    value = QString::fromUtf8(chars, length);
-                break;
-            }
-            case SQL_BLOB:
-                value = readBlob(readAt<ISC_QUAD>(buffer, offset), column.subType == 1);
-                break;
-            default:
-                value = QVariant();
-                break;
-            }
+            break;
+        }
+        case SQL_VARYING: {
+            const auto length = readAt<unsigned short>(buffer, offset);
+            const auto *chars = reinterpret_cast<const char *>(buffer + offset + sizeof(unsigned short));
+            if (charset == kCharsetOctets)
+                value = QByteArray(chars, length);
+            else
+                value = QString::fromUtf8(chars, length);
+            break;
+        }
+        case SQL_BLOB:
+            value = readBlob(readAt<ISC_QUAD>(buffer, offset), column.subType == 1);
+            break;
+        default:
+            value = QVariant();
+            break;
         }
     }
 }
