@@ -397,8 +397,8 @@ void Dataset::bindRowParams(Query &query, const QVector<QVariant> &row, const QV
             query.setParam(name, isOld ? old.value(column) : row.value(column));
         else if (m_params.contains(name))
             query.setParam(name, m_params.value(name));
-        else if (column < 0 && fieldIndex(name) >= 0)
-            query.setParam(name, row.value(fieldIndex(name)));
+        else if (const int own = fieldIndex(name); own >= 0)
+            query.setParam(name, row.value(own)); // a column whose own name starts with OLD_
     }
 }
 

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void datasetFetchesLargeResultsInBatches();
     void datasetGridEditPosts();
     void guardRollsBackUnlessCommitted();
+    void closingCommitsOpenWork();
 };
 
 qint64 TestDataLayer::addProduct(Transaction &tr, const QString &name, const QString &barcode)
@@ -363,6 +364,29 @@ void TestDataLayer::guardRollsBackUnlessCommitted()
     }
     QCOMPARE(Query::scalar(&tr, QStringLiteral("select list(STOK_ADI) from STOK")).toString(), QStringLiteral("Tamamlanan"));
     tr.commit();
+}
+
+void TestDataLayer::closingCommitsOpenWork()
+{
+    auto &databases = test::TestDatabases::instance();
+    const ConnectionParams params = databases.createCompany(QStringLiteral("KAPAT.Fdb"));
+    {
+        Database database;
+        database.open(params);
+        Transaction tr(&database, QStringLiteral("Tr_Edit1"));
+        Dataset units(&tr);
+        units.setSelectSql(QStringLiteral("select * from BIRIM"));
+        units.open();
+        Query::exec(&tr, QStringLiteral("insert into BIRIM (BIRIM) values ('ADET')"));
+        // Disconnecting closes the datasets and commits, as leaving the program always has.
+        database.close();
+        QVERIFY(!units.isOpen());
+        QVERIFY(!tr.isActive());
+    }
+    Database again;
+    again.open(params);
+    Transaction tr(&again, QStringLiteral("read"));
+    QCOMPARE(Query::scalar(&tr, QStringLiteral("select count(*) from BIRIM")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDataLayer)
