@@ -4,6 +4,7 @@
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "formats.h"
+#include "kur.h"
 #include "messages.h"
 #include "ozel_barkod.h"
 #include "satis_ekrani.h"
@@ -165,6 +166,11 @@ void TFrm_Ana_Form::wireCommands()
     connect(command(QStringLiteral("Özel Barkod Tanımları")), &QAction::triggered, this, [this] {
         TFrm_Ozel_Barkod window(m_ctx, this);
         window.exec();
+    });
+    // Not guarded and not modal: every click opens a window of its own.
+    connect(command(QStringLiteral("Günlük Kur Girişi")), &QAction::triggered, this, [this] {
+        auto *window = new TFrm_Kur(m_ctx, nullptr, this);
+        window->show();
     });
     connect(command(QStringLiteral("Programdan Çıkış")), &QAction::triggered, this, &TFrm_Ana_Form::Programdan_Cikis);
 }

@@ -49,7 +49,7 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent)
              {QStringLiteral("ISARET_KODU"), QStringLiteral("FIYAT_MIKTAR"), QStringLiteral("PLU_UZUNLUK"),
               QStringLiteral("FM_UZUNLUK"), QStringLiteral("ONDALIK_UZUNLUK")},
              "GEN_OZEL_BARKOD_ID");
-    editable(Tbl_Beklet, "select * from beklet", "BEKLET", {QStringLiteral("KULLANICI"), QStringLiteral("TARIH")},
+    editable(Tbl_Beklet, "select * from beklet order by id", "BEKLET", {QStringLiteral("KULLANICI"), QStringLiteral("TARIH")},
              "GEN_BEKLET_ID");
     editable(Tbl_Beklet_Stok,
              "select beklet_stok .*,stok.stok_adi from beklet_stok LEFT join stok on "

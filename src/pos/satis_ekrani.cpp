@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "barkod_cozum.h"
 #include "barkod_okut.h"
+#include "bekleyen.h"
 #include "data_grid.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
@@ -12,6 +13,9 @@
 #include "miktar_giris.h"
 #include "number_edit.h"
 #include "number_format.h"
+#include "odeme_kkarti.h"
+#include "satis_kaydi.h"
+#include "satis_onay.h"
 #include "turkish_text.h"
 
 #include <QApplication>
@@ -73,6 +77,10 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     layout->addWidget(buildBasketArea(), 1);
     layout->addWidget(buildBottomBar());
 
+    connect(bt_nakit, &QPushButton::clicked, this, &SatisEkrani::openCashPayment);
+    connect(bt_kredi_karti, &QPushButton::clicked, this, &SatisEkrani::openCardPayment);
+    connect(bt_beklet, &QPushButton::clicked, this, &SatisEkrani::parkSale);
+    connect(bt_bekleyen, &QPushButton::clicked, this, &SatisEkrani::openParkedSales);
     connect(&m_clock, &QTimer::timeout, this, &SatisEkrani::tick);
     connect(m_ctx.dm, &TFrm_DataModule::formatsChanged, this, [this] {
         Ed_Miktar->reformat();
@@ -516,6 +524,55 @@ void SatisEkrani::cancelSale()
 void SatisEkrani::openPicker()
 {
     openBasket();
+    focusBarcode();
+}
+
+void SatisEkrani::openCashPayment()
+{
+    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+        return;
+    TFrm_Satis_Onay window(m_ctx, *this, this);
+    window.exec();
+    focusBarcode();
+}
+
+void SatisEkrani::openCardPayment()
+{
+    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+        return;
+    TFrm_OdemeKKarti window(m_ctx, *this, this);
+    window.exec();
+    focusBarcode();
+}
+
+void SatisEkrani::parkSale()
+{
+    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+        return;
+    if (Tbl_TmpSatis.state() != Dataset::State::Browse)
+        Tbl_TmpSatis.post();
+    satisBeklet(*m_ctx.dm, m_ctx.dmFirma->currentUserFullName());
+    if (m_ctx.dm->Tbl_Beklet.isOpen())
+        m_ctx.dm->Tbl_Beklet.refresh();
+    reloadBasket();
+    focusBarcode();
+}
+
+void SatisEkrani::openParkedSales()
+{
+    openBasket();
+    TFrm_Bekleyen window(m_ctx, *this, this);
+    window.exec();
+    focusBarcode();
+}
+
+void SatisEkrani::reloadBasket()
+{
+    m_ctx.dm->Tr_Satis.commitRetaining();
+    Tbl_TmpSatis.close();
+    Tbl_TmpSatis.open();
+    Toplam();
+    lb_fisno->setText(m_ctx.dm->pendingReceiptNumber());
     focusBarcode();
 }
 

@@ -51,6 +51,15 @@ public:
     void openPriceWindow();
     // "FİYAT GÖR": the price check window.
     void openPriceCheck();
+    // "NAKİT" and "KREDİ KARTI": the payment windows, which post the sale.
+    void openCashPayment();
+    void openCardPayment();
+    // "BEKLET": the basket becomes a parked sale. "BEKLEYEN": the parked-sales window.
+    void parkSale();
+    void openParkedSales();
+    // After the basket was emptied or filled by another transaction (posting, parking,
+    // recall): reads it again, with the total and the pending receipt number.
+    void reloadBasket();
     void refreshButtons();
     void focusBarcode();
     void focusQuantity();

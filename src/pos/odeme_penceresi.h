@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QHBoxLayout;
+class QPushButton;
+
+namespace kasiva {
+
+class AppContext;
+class SatisEkrani;
+
+// What the cash and the card payment windows share: the bottom bar with "Yazdır"
+// (F5), the print box, "Tamam" (F2) and "İptal" (F3), the print setting in
+// Ayarlar/Yazdir.ini (read on showing, written on every close), the posting of the
+// sale with the window's payment kind and the receipt.
+class OdemePenceresi : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ~OdemePenceresi() override;
+
+    QPushButton *bt_yazdir = nullptr;
+    QPushButton *bt_tamam = nullptr;
+    QPushButton *bt_iptal = nullptr;
+    QCheckBox *cb_yazdir = nullptr;
+
+    // "Tamam": posts the sale and closes; on a database error the window stays open.
+    void Tamam();
+    // "Yazdır": the receipt of the basket as it is now, in the preview.
+    void Yazdir();
+    // Every close, whatever causes it, writes the print setting.
+    void done(int result) override;
+
+protected:
+    OdemePenceresi(AppContext &context, SatisEkrani &satis, int odeme, QWidget *parent);
+
+    // The bottom bar; the left side takes the window's own buttons before "Yazdır".
+    QHBoxLayout *buildBottomBar(const QList<QPushButton *> &leftButtons = {});
+    QPushButton *makeButton(const QString &name, const QString &key);
+    // Keys the window handles before its fields; true when handled.
+    virtual bool handleKey(int key);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    AppContext &m_ctx;
+    SatisEkrani &m_satis;
+
+private:
+    void printReceipt(const struct KayitliSatis &satis);
+
+    int m_odeme;
+};
+
+} // namespace kasiva

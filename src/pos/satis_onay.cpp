@@ -1,0 +1,237 @@
+#include "satis_onay.h"
+
+#include "app_context.h"
+#include "datamodul.h"
+#include "datamodul_firma.h"
+#include "indirim.h"
+#include "kur.h"
+#include "messages.h"
+#include "number_edit.h"
+#include "number_format.h"
+#include "satis_ekrani.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kasiva {
+
+namespace {
+
+const QString kMoney = QStringLiteral(",0.00 ;-,0.00 ");
+
+QLineEdit *amountField(QWidget *parent, int extraPoints = 4)
+{
+    auto *field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = field->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + extraPoints);
+    field->setFont(font);
+    return field;
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QString money(double value, const QString &pattern = kMoney)
+{
+    return numbers::format(Decimal::fromDouble(value, 2), pattern);
+}
+
+} // namespace
+
+TFrm_Satis_Onay::TFrm_Satis_Onay(AppContext &context, SatisEkrani &satis, QWidget *parent)
+    : OdemePenceresi(context, satis, 1, parent)
+{
+    m_ctx.dm->Tbl_Kur.close();
+    m_ctx.dm->Tbl_Kur.open();
+    auto *layout = new QVBoxLayout(this);
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(buildTotals());
+    left->addWidget(buildQuickButtons());
+    columns->addLayout(left, 3);
+    columns->addWidget(buildRates(), 2);
+    layout->addLayout(columns);
+    bt_indirim = makeButton(QStringLiteral("İndirim"), QStringLiteral("(F4)"));
+    connect(bt_indirim, &QPushButton::clicked, this, &TFrm_Satis_Onay::Indirim);
+    layout->addLayout(buildBottomBar({bt_indirim}));
+}
+
+QWidget *TFrm_Satis_Onay::buildTotals()
+{
+    auto *box = new QWidget(this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    ed_aratoplam = amountField(box);
+    ed_indirim = amountField(box);
+    Ed_Toplam = amountField(box, 18);
+    Ed_Toplam->setStyleSheet(QStringLiteral("QLineEdit { background: #d00000; color: white; }"));
+    Ed_Alinan = new NumberEdit(box);
+    Ed_Alinan->setPattern([] { return kMoney; });
+    Ed_Alinan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = Ed_Alinan->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 8);
+    Ed_Alinan->setFont(font);
+    Ed_ParaUstu = amountField(box, 8);
+    connect(Ed_Alinan, &QLineEdit::textChanged, this, &TFrm_Satis_Onay::receivedChanged);
+    column->addWidget(caption(QStringLiteral("TOPLAM"), box));
+    column->addWidget(ed_aratoplam);
+    column->addWidget(caption(QStringLiteral("İNDİRİM"), box));
+    column->addWidget(ed_indirim);
+    column->addWidget(Ed_Toplam);
+    column->addWidget(caption(QStringLiteral("ALINAN PARA"), box));
+    column->addWidget(Ed_Alinan);
+    column->addWidget(caption(QStringLiteral("PARA ÜSTÜ"), box));
+    column->addWidget(Ed_ParaUstu);
+    return box;
+}
+
+QWidget *TFrm_Satis_Onay::buildQuickButtons()
+{
+    auto *box = new QWidget(this);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    struct Quick
+    {
+        const char16_t *caption;
+        double amount;
+    };
+    const QList<QList<Quick>> rows = {
+        {{u"1 Kr", 0.01}, {u"5 Kr", 0.05}, {u"10 Kr", 0.10}, {u"25 Kr", 0.25}, {u"50 Kr", 0.50}},
+        {{u"1 TL", 1}, {u"5 TL", 5}, {u"10 TL", 10}, {u"20 TL", 20}, {u"50 TL", 50}},
+    };
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const Quick quick = rows[r][c];
+            QPushButton *button = makeButton(QString::fromUtf16(quick.caption), QString());
+            connect(button, &QPushButton::clicked, this, [this, quick] { addToReceived(quick.amount); });
+            grid->addWidget(button, r, c);
+            quickButtons << button;
+        }
+    }
+    QPushButton *zero = makeButton(QStringLiteral("0,00"), QString());
+    connect(zero, &QPushButton::clicked, this, [this] { Ed_Alinan->setValue(Decimal(0, 2)); });
+    QPushButton *giris = makeButton(QStringLiteral("GİRİŞ"), QString());
+    connect(giris, &QPushButton::clicked, this, [this] { Ed_Alinan->setFocus(); });
+    QPushButton *hundred = makeButton(QStringLiteral("100 TL"), QString());
+    connect(hundred, &QPushButton::clicked, this, [this] { addToReceived(100); });
+    QPushButton *twoHundred = makeButton(QStringLiteral("200 TL"), QString());
+    connect(twoHundred, &QPushButton::clicked, this, [this] { addToReceived(200); });
+    grid->addWidget(zero, 2, 0);
+    grid->addWidget(giris, 2, 1, 1, 2);
+    grid->addWidget(hundred, 2, 3);
+    grid->addWidget(twoHundred, 2, 4);
+    quickButtons << zero << giris << hundred << twoHundred;
+    return box;
+}
+
+QWidget *TFrm_Satis_Onay::buildRates()
+{
+    auto *box = new QWidget(this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    ed_usd = amountField(box);
+    ed_euro = amountField(box);
+    bt_kur = makeButton(QStringLiteral("Günlük Kur Girişi"), QString());
+    connect(bt_kur, &QPushButton::clicked, this, &TFrm_Satis_Onay::KurGirisi);
+    column->addWidget(caption(QStringLiteral("USD TOPLAM ($)"), box));
+    column->addWidget(ed_usd);
+    column->addWidget(caption(QStringLiteral("EURO TOPLAM (€)"), box));
+    column->addWidget(ed_euro);
+    column->addWidget(bt_kur);
+    column->addStretch();
+    return box;
+}
+
+void TFrm_Satis_Onay::showEvent(QShowEvent *event)
+{
+    OdemePenceresi::showEvent(event);
+    m_satis.Toplam();
+    setTotals(m_satis.grossTotal().toDouble(), m_satis.discountTotal().toDouble(), m_satis.netTotal().toDouble());
+    Ed_Alinan->setFocus();
+    GKur();
+}
+
+void TFrm_Satis_Onay::setTotals(double gross, double discount, double net)
+{
+    m_gross = gross;
+    m_discount = discount;
+    m_net = net;
+    ed_aratoplam->setText(money(gross));
+    ed_indirim->setText(money(discount));
+    Ed_Toplam->setText(money(net));
+}
+
+bool TFrm_Satis_Onay::handleKey(int key)
+{
+    if (key == Qt::Key_F4) {
+        bt_indirim->click();
+        return true;
+    }
+    return OdemePenceresi::handleKey(key);
+}
+
+void TFrm_Satis_Onay::addToReceived(double amount)
+{
+    const auto received = Ed_Alinan->value();
+    Ed_Alinan->setValue(Decimal::fromDouble((received ? received->toDouble() : 0) + amount, 2));
+}
+
+void TFrm_Satis_Onay::receivedChanged()
+{
+    if (m_net <= 0)
+        return;
+    const auto received = Ed_Alinan->value();
+    const double amount = received ? received->toDouble() : 0;
+    Ed_ParaUstu->setText(money(amount > m_net ? amount - m_net : 0));
+}
+
+void TFrm_Satis_Onay::GKur()
+{
+    Dataset &rates = m_ctx.dm->Tbl_Kur;
+    if (!rates.isOpen())
+        rates.open();
+    if (rates.isEmpty() || m_net == 0)
+        return;
+    rates.first();
+    const double usd = rates.value(QStringLiteral("USD")).toDouble();
+    const double euro = rates.value(QStringLiteral("EURO")).toDouble();
+    if (usd != 0)
+        ed_usd->setText(money(m_net / usd, QStringLiteral(",0.00 $;-,0.00 $")));
+    if (euro != 0)
+        ed_euro->setText(money(m_net / euro, QStringLiteral(",0.00 €;-,0.00 €")));
+}
+
+void TFrm_Satis_Onay::Indirim()
+{
+    if (!m_ctx.dmFirma->isAdministrator()) {
+        messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
+        return;
+    }
+    TFrm_Indirim window(m_ctx, m_satis, *this, this);
+    window.exec();
+    Ed_Alinan->setFocus();
+    GKur();
+}
+
+void TFrm_Satis_Onay::KurGirisi()
+{
+    auto *window = new TFrm_Kur(m_ctx, this, this);
+    window->show();
+}
+
+} // namespace kasiva

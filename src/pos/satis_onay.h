@@ -1,0 +1,61 @@
+#pragma once
+
+#include "odeme_penceresi.h"
+
+class QLineEdit;
+
+namespace kasiva {
+
+class NumberEdit;
+
+// "Ödeme Al" for cash: the basket's gross total, discount and net total, the net
+// total in dollars and euros, the amount received with its quick-amount buttons and
+// the change. "Tamam" posts the sale with payment kind 1.
+class TFrm_Satis_Onay : public OdemePenceresi
+{
+    Q_OBJECT
+
+public:
+    TFrm_Satis_Onay(AppContext &context, SatisEkrani &satis, QWidget *parent = nullptr);
+
+    // Dollar and euro totals of the net total at the stored rates; a rate or a net
+    // total of 0 leaves its field as it was.
+    void GKur();
+    // "İndirim": the discount window, for administrators.
+    void Indirim();
+    // "Günlük Kur Girişi": the rates window, which updates this window's totals when confirmed.
+    void KurGirisi();
+
+    double netTotal() const { return m_net; }
+    double grossTotal() const { return m_gross; }
+    // The discount window's new sums.
+    void setTotals(double gross, double discount, double net);
+
+    QLineEdit *ed_aratoplam = nullptr;
+    QLineEdit *ed_indirim = nullptr;
+    QLineEdit *Ed_Toplam = nullptr;
+    NumberEdit *Ed_Alinan = nullptr;
+    QLineEdit *Ed_ParaUstu = nullptr;
+    QLineEdit *ed_usd = nullptr;
+    QLineEdit *ed_euro = nullptr;
+    QPushButton *bt_indirim = nullptr;
+    QPushButton *bt_kur = nullptr;
+    QList<QPushButton *> quickButtons;
+
+protected:
+    bool handleKey(int key) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildTotals();
+    QWidget *buildQuickButtons();
+    QWidget *buildRates();
+    void addToReceived(double amount);
+    void receivedChanged();
+
+    double m_gross = 0;
+    double m_discount = 0;
+    double m_net = 0;
+};
+
+} // namespace kasiva

@@ -1,0 +1,696 @@
+// Closing a sale in the real main window: the cash and card windows, the posting,
+// the receipt, the discount and rates windows, and parked sales.
+
+#include "ana_form.h"
+#include "application.h"
+#include "bekleyen.h"
+#include "data_grid.h"
+#include "datamodul.h"
+#include "datamodul_rapor.h"
+#include "indirim.h"
+#include "ini_file.h"
+#include "kur.h"
+#include "message_recorder.h"
+#include "modal_runner.h"
+#include "number_edit.h"
+#include "odeme_kkarti.h"
+#include "query.h"
+#include "satis_ekrani.h"
+#include "satis_kaydi.h"
+#include "satis_onay.h"
+#include "test_databases.h"
+#include "till_fixture.h"
+#include "transaction.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kasiva;
+
+namespace {
+
+const QString kElma = "8690000000011";   // 100,00
+const QString kArmut = "8690000000022";  // 60,00
+const QString kKiraz = "8690000000033";  // 40,00
+const QString kAyva = "8690000000044";   // 87,35
+
+QString rows(const QString &sql)
+{
+    Transaction tr(&test::TestDatabases::instance().company(), "read");
+    Query query(&tr, sql);
+    query.execute();
+    QStringList lines;
+    while (query.next()) {
+        QStringList fields;
+        for (const QVariant &value : query.row())
+            fields << value.toString();
+        lines << fields.join('|');
+    }
+    return lines.join('\n');
+}
+
+QPushButton *quick(TFrm_Satis_Onay &window, const QString &caption)
+{
+    for (QPushButton *button : window.quickButtons) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestOdeme : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void change_data();
+    void change();
+    void quickAmounts();
+    void nonPositiveNetLeavesChange_data();
+    void nonPositiveNetLeavesChange();
+    void foreignTotals_data();
+    void foreignTotals();
+    void posting_data();
+    void posting();
+    void failedPostingChangesNothing();
+    void emptyBasketPostsNothing();
+    void printBoxSharedThroughYazdirIni();
+    void receiptShowsPostedLinesAndPrinterFailureKeepsSale();
+    void discount_data();
+    void discount();
+    void discountAmountOnZeroGross();
+    void discountForAdministratorsOnly();
+    void ratesFromPaymentWindow();
+    void ratesCancelKeepsStoredRate();
+    void ratesMenuOpensNewWindowEachTime();
+    void parkAndRecall();
+    void twoParkedOldestFirst();
+    void deleteParked_data();
+    void deleteParked();
+
+private:
+    void start(const QString &user = "yonetici");
+    void scan(const QString &code);
+    // The payment window by its key on the sale screen; used where the window posts the sale.
+    test::ModalRun pay(Qt::Key key, const std::function<void(QDialog &)> &steps);
+    test::ModalRun payByButton(QPushButton *button, const std::function<void(QDialog &)> &steps);
+    test::ModalRun cash(const std::function<void(TFrm_Satis_Onay &)> &steps);
+    void setRates(const QVariant &usd, const QVariant &euro);
+    // Changes the price of every basket line behind the screen; the payment windows read the sums anew.
+    void setPrice(double price);
+
+    std::unique_ptr<test::LoggedIn> m_login;
+    QPointer<TFrm_Ana_Form> m_window;
+    SatisEkrani *s = nullptr;
+};
+
+void TestOdeme::initTestCase()
+{
+    // No print server: every printing attempt fails, as on a till whose printer is off.
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+    test::LoggedIn::prepareCatalogue();
+}
+
+void TestOdeme::init()
+{
+    auto &databases = test::TestDatabases::instance();
+    databases.clearCompany();
+    Transaction tr(&databases.company(), "setup");
+    const QList<std::pair<QString, QString>> products{
+        {"Elma", kElma}, {"Armut", kArmut}, {"Kiraz", kKiraz}, {"Ayva", kAyva}};
+    const QList<double> prices{100, 60, 40, 87.35};
+    for (int i = 0; i < products.size(); ++i)
+        Query::exec(&tr, "insert into STOK (STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT) values (:A, :B, 'ADET', :F)",
+                    {{"A", products[i].first}, {"B", products[i].second}, {"F", prices[i]}});
+    Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')");
+    tr.commit();
+}
+
+void TestOdeme::cleanup()
+{
+    delete m_window;
+    m_login.reset();
+}
+
+void TestOdeme::start(const QString &user)
+{
+    m_login = std::make_unique<test::LoggedIn>(user);
+    m_window = new TFrm_Ana_Form(m_login->context());
+    m_window->resize(1300, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    s = m_window->satisEkrani();
+}
+
+void TestOdeme::scan(const QString &code)
+{
+    m_window->activateWindow();
+    s->Ed_Barkod->setFocus();
+    s->Ed_Barkod->clear();
+    QTest::keyClicks(s->Ed_Barkod, code);
+    QTest::keyClick(s->Ed_Barkod, Qt::Key_Return);
+}
+
+test::ModalRun TestOdeme::pay(Qt::Key key, const std::function<void(QDialog &)> &steps)
+{
+    m_window->activateWindow();
+    return test::runModal<QDialog>([&] { QTest::keyClick(s->Ed_Barkod, key); }, steps);
+}
+
+test::ModalRun TestOdeme::payByButton(QPushButton *button, const std::function<void(QDialog &)> &steps)
+{
+    return test::runModal<QDialog>([&] { button->click(); }, steps);
+}
+
+test::ModalRun TestOdeme::cash(const std::function<void(TFrm_Satis_Onay &)> &steps)
+{
+    return test::runModal<TFrm_Satis_Onay>([&] { s->bt_nakit->click(); }, steps);
+}
+
+void TestOdeme::setRates(const QVariant &usd, const QVariant &euro)
+{
+    Transaction tr(&test::TestDatabases::instance().company(), "rates");
+    Query::exec(&tr, "insert into KUR (USD, EURO) values (:U, :E)", {{"U", usd}, {"E", euro}});
+    tr.commit();
+}
+
+void TestOdeme::setPrice(double price)
+{
+    Transaction tr(&test::TestDatabases::instance().company(), "price");
+    Query::exec(&tr, "update TMP_SATIS set FIYAT = :F", {{"F", price}});
+    tr.commit();
+}
+
+void TestOdeme::change_data()
+{
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("more than the total") << "100" << "12,65 ";
+    QTest::newRow("less than the total") << "50" << "0,00 ";
+}
+
+void TestOdeme::change()
+{
+    QFETCH(QString, received);
+    QFETCH(QString, change);
+    start();
+    scan(kAyva);
+    const auto run = cash([&](TFrm_Satis_Onay &window) {
+        QCOMPARE(window.windowTitle(), "Ödeme Al");
+        QCOMPARE(window.Ed_Toplam->text(), "87,35 ");
+        QVERIFY(window.Ed_Alinan->hasFocus());
+        QVERIFY(window.Ed_ParaUstu->text().isEmpty());
+        QTest::keyClicks(window.Ed_Alinan, received);
+        QCOMPARE(window.Ed_ParaUstu->text(), change);
+        QTest::keyClick(window.Ed_Alinan, Qt::Key_F2);
+    });
+    QVERIFY(run.ok());
+    // The amount received is not checked: the sale posts either way.
+    QCOMPARE(rows("select count(*) from STOK_HAREKET"), "1");
+}
+
+void TestOdeme::quickAmounts()
+{
+    start();
+    scan(kAyva);
+    const auto run = cash([&](TFrm_Satis_Onay &window) {
+        quick(window, "50 TL")->click();
+        quick(window, "50 TL")->click();
+        quick(window, "5 Kr")->click();
+        QCOMPARE(window.Ed_Alinan->value()->toString(), "100.05");
+        QCOMPARE(window.Ed_ParaUstu->text(), "12,70 ");
+        quick(window, "0,00")->click();
+        QCOMPARE(window.Ed_Alinan->value()->toDouble(), 0.0);
+        QCOMPARE(window.Ed_ParaUstu->text(), "0,00 ");
+        QTest::keyClick(window.Ed_Alinan, Qt::Key_F3);
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(rows("select count(*) from STOK_HAREKET"), "0");
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), "1");
+}
+
+void TestOdeme::nonPositiveNetLeavesChange_data()
+{
+    QTest::addColumn<QString>("update");
+    QTest::newRow("100 % discount") << "update TMP_SATIS set ISK_ORAN = 100";
+    QTest::newRow("negative price") << "update TMP_SATIS set FIYAT = -5";
+}
+
+void TestOdeme::nonPositiveNetLeavesChange()
+{
+    QFETCH(QString, update);
+    start();
+    scan(kAyva);
+    {
+        Transaction tr(&test::TestDatabases::instance().company(), "update");
+        Query::exec(&tr, update);
+        tr.commit();
+    }
+    const auto run = cash([&](TFrm_Satis_Onay &window) {
+        QTest::keyClicks(window.Ed_Alinan, "20");
+        QVERIFY(window.Ed_ParaUstu->text().isEmpty());
+        window.bt_iptal->click();
+    });
+    QVERIFY(run.ok());
+}
+
+void TestOdeme::foreignTotals_data()
+{
+    QTest::addColumn<QVariant>("usd");
+    QTest::addColumn<QVariant>("euro");
+    QTest::addColumn<QString>("usdText");
+    QTest::addColumn<QString>("euroText");
+    QTest::newRow("both rates") << QVariant(34.5) << QVariant(37.25) << "20,00 $" << "18,52 €";
+    QTest::newRow("dollar rate 0") << QVariant(0) << QVariant(37.25) << "" << "18,52 €";
+    QTest::newRow("no rates") << QVariant() << QVariant() << "" << "";
+}
+
+void TestOdeme::foreignTotals()
+{
+    QFETCH(QVariant, usd);
+    QFETCH(QVariant, euro);
+    QFETCH(QString, usdText);
+    QFETCH(QString, euroText);
+    if (usd.isValid())
+        setRates(usd, euro);
+    start();
+    scan(kElma);
+    setPrice(690);
+    const auto run = cash([&](TFrm_Satis_Onay &window) {
+        QCOMPARE(window.Ed_Toplam->text(), "690,00 ");
+        QCOMPARE(window.ed_usd->text(), usdText);
+        QCOMPARE(window.ed_euro->text(), euroText);
+        window.bt_iptal->click();
+    });
+    QVERIFY(run.ok());
+}
+
+void TestOdeme::posting_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<int>("odeme");
+    QTest::newRow("cash, three lines") << int(Qt::Key_F2) << QStringList{kElma, kArmut, kKiraz} << 1;
+    QTest::newRow("card, two lines") << int(Qt::Key_F4) << QStringList{kAyva, kElma} << 2;
+}
+
+void TestOdeme::posting()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, codes);
+    QFETCH(int, odeme);
+    start();
+    for (const QString &code : codes)
+        scan(code);
+    QCOMPARE(s->lb_fisno->text(), "000042");
+    {
+        Transaction tr(&test::TestDatabases::instance().company(), "discount");
+        Query::exec(&tr, "update TMP_SATIS set ISK_ORAN = 12.5");
+        tr.commit();
+    }
+    const QString basket = rows("select STOK_ID, TARIH, SAAT, MIKTAR, SATIR_TUTAR, SATIR_FIYAT, EVRAK_NO, GIRIS_CIKIS, "
+                                "KULLANICI from TMP_SATIS order by ID");
+    const auto run = pay(Qt::Key(key), [&](QDialog &window) {
+        QCOMPARE(window.windowTitle(), "Ödeme Al");
+        QTest::keyClick(&window, Qt::Key_F2);
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(rows("select STOK_ID, TARIH, SAAT, MIKTAR, TUTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, KULLANICI "
+                  "from STOK_HAREKET order by ID"),
+             basket);
+    QCOMPARE(rows("select distinct ODEME, ISLEM_YERI, EVRAK_NO from STOK_HAREKET"), QString("%1|2|000042").arg(odeme));
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
+    QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000042");
+    QCOMPARE(s->lb_fisno->text(), "000043");
+    QCOMPARE(s->Tbl_TmpSatis.rowCount(), 0);
+    QVERIFY(!s->bt_nakit->isEnabled());
+    m_window->activateWindow();
+    QTRY_VERIFY(s->Ed_Barkod->hasFocus());
+    // The next sale carries the next number.
+    scan(kElma);
+    QCOMPARE(rows("select EVRAK_NO from TMP_SATIS"), "000043");
+}
+
+void TestOdeme::failedPostingChangesNothing()
+{
+    start();
+    scan(kElma);
+    scan(kArmut);
+    test::MessageRecorder recorder;
+    // Another connection holds the settings row: the posting cannot write the receipt number.
+    Transaction blocker(&test::TestDatabases::instance().company(), "blocker");
+    Query::exec(&blocker, "update TANIMLAR set PARA_ONDALIK = 2");
+    const auto run = cash([&](TFrm_Satis_Onay &window) {
+        QTest::keyClick(&window, Qt::Key_F2);
+        QVERIFY(window.isVisible());
+        QCOMPARE(recorder.messages().size(), 1);
+        QCOMPARE(recorder.messages().first().kind, messages::Kind::Error);
+        QCOMPARE(rows("select count(*), min(ODEME) from TMP_SATIS"), "2|");
+        QCOMPARE(rows("select count(*) from STOK_HAREKET"), "0");
+        QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000041");
+        QCOMPARE(s->lb_fisno->text(), "000042");
+        // Once the row is free, "Tamam" again posts the sale once.
+        blocker.rollback();
+        QTest::keyClick(&window, Qt::Key_F2);
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(rows("select count(*), min(EVRAK_NO) from STOK_HAREKET"), "2|000042");
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
+    QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000042");
+}
+
+void TestOdeme::emptyBasketPostsNothing()
+{
+    start();
+    QVERIFY(!satisKaydet(*m_login->context().dm, 1));
+    QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000041");
+    QCOMPARE(rows("select count(*) from STOK_HAREKET"), "0");
+}
+
+void TestOdeme::printBoxSharedThroughYazdirIni()
+{
+    start();
+    scan(kElma);
+    const QString ini = m_login->context().settingsFile("Yazdir.ini");
+    const auto open = [&](QPushButton *button, bool expected, bool set) {
+        const auto run = payByButton(button, [&](QDialog &window) {
+            auto *box = window.findChild<QCheckBox *>();
+            QCOMPARE(box->text(), "Tamam tıklayınca yazdır.");
+            QCOMPARE(box->isChecked(), expected);
+            box->setChecked(set);
+            // The close box, like "İptal", still writes the setting.
+            window.close();
+        });
+        QVERIFY(run.ok());
+        IniFile file(ini);
+        QVERIFY(file.load());
+        QCOMPARE(file.value("Yazdir", "Yazdir"), set ? QStringLiteral("True") : QStringLiteral("False"));
+    };
+    open(s->bt_nakit, false, true);
+    open(s->bt_kredi_karti, true, false);
+    open(s->bt_nakit, false, true);
+    open(s->bt_nakit, true, true);
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), "1");
+}
+
+void TestOdeme::receiptShowsPostedLinesAndPrinterFailureKeepsSale()
+{
+    start();
+    const QString folder = QDir(m_login->programDir().path()).filePath("Rapor");
+    QDir().mkpath(folder);
+    QVERIFY(QFile::copy(QStringLiteral(KASIVA_TEMPLATE_DIR "/Satis_Fisi.fr3"), folder + "/Satis_Fisi.fr3"));
+    scan(kElma);
+    scan(kKiraz);
+    IniFile file(m_login->context().settingsFile("Yazdir.ini"));
+    file.setValue("Yazdir", "Yazdir", "True");
+    QVERIFY(file.save());
+    test::MessageRecorder recorder;
+    const auto run = pay(Qt::Key_F4, [&](QDialog &window) { QTest::keyClick(&window, Qt::Key_F2); });
+    QVERIFY(run.ok());
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
+    QCOMPARE(rows("select count(*) from STOK_HAREKET"), "2");
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
+    const auto receipt = m_login->context().dmRapor->frxReport.source("Fr_Rapor");
+    QVERIFY(receipt);
+    QCOMPARE(receipt->rowCount(), 2);
+    QCOMPARE(receipt->value(0, "STOK_ADI").toString(), "Elma");
+    QCOMPARE(receipt->value(1, "STOK_ADI").toString(), "Kiraz");
+    QCOMPARE(receipt->value(1, "ODEME").toInt(), 2);
+    QCOMPARE(receipt->value(1, "EVRAK_NO").toString(), "000042");
+}
+
+void TestOdeme::discount_data()
+{
+    QTest::addColumn<QString>("first");   // "rate|amount" typed in a first opening; empty: none
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("sums");    // gross|discount|net shown afterwards
+    QTest::addColumn<QString>("stored");  // ISK_ORAN of the lines
+    QTest::newRow("10 %") << "" << "10" << "" << "200,00 |20,00 |180,00 " << "10.0000";
+    QTest::newRow("20 TL") << "" << "" << "20" << "200,00 |20,00 |180,00 " << "10.0000";
+    QTest::newRow("second replaces first") << "10|" << "5" << "" << "200,00 |10,00 |190,00 " << "5.0000";
+    QTest::newRow("0 % removes it") << "10|" << "0" << "" << "200,00 |0,00 |200,00 " << "0.0000";
+    QTest::newRow("amount wins") << "" << "5" << "50" << "200,00 |50,00 |150,00 " << "25.0000";
+    QTest::newRow("both empty") << "10|" << "" << "" << "200,00 |20,00 |180,00 " << "10.0000";
+}
+
+void TestOdeme::discount()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, rate);
+    QFETCH(QString, amount);
+    QFETCH(QString, sums);
+    QFETCH(QString, stored);
+    start();
+    scan(kElma);
+    scan(kArmut);
+    scan(kKiraz);
+    const auto apply = [&](TFrm_Satis_Onay &payment, const QString &r, const QString &a) {
+        const auto run = test::runModal<TFrm_Indirim>([&] { QTest::keyClick(payment.Ed_Alinan, Qt::Key_F4); },
+                                                      [&](TFrm_Indirim &window) {
+            QCOMPARE(window.windowTitle(), "İndirim Giriş");
+            QVERIFY(window.ed_oran->hasFocus());
+            // The amount first, then the percentage: one digit into the empty field keeps the other.
+            if (!a.isEmpty()) {
+                QTest::keyClick(window.ed_oran, Qt::Key_Return);
+                QVERIFY(window.ed_tutar->hasFocus());
+                QTest::keyClicks(window.ed_tutar, a);
+            }
+            if (!r.isEmpty()) {
+                window.ed_oran->setFocus();
+                QTest::keyClicks(window.ed_oran, r.left(1));
+                QCOMPARE(window.ed_tutar->value().has_value(), !a.isEmpty());
+                QTest::keyClicks(window.ed_oran, r.mid(1));
+            }
+            QTest::keyClick(&window, Qt::Key_F2);
+        });
+        QVERIFY(run.ok());
+    };
+    const auto run = cash([&](TFrm_Satis_Onay &payment) {
+        if (!first.isEmpty())
+            apply(payment, first.section('|', 0, 0), first.section('|', 1));
+        apply(payment, rate, amount);
+        QCOMPARE(QStringList({payment.ed_aratoplam->text(), payment.ed_indirim->text(), payment.Ed_Toplam->text()})
+                     .join('|'),
+                 sums);
+        QCOMPARE(payment.focusWidget(), payment.Ed_Alinan);
+        payment.bt_iptal->click();
+    });
+    QVERIFY(run.ok());
+    // "İptal" of the payment keeps the discount on the lines.
+    QCOMPARE(rows("select distinct ISK_ORAN from TMP_SATIS"), stored);
+}
+
+void TestOdeme::discountAmountOnZeroGross()
+{
+    start();
+    scan(kElma);
+    setPrice(0);
+    test::MessageRecorder recorder;
+    const auto run = cash([&](TFrm_Satis_Onay &payment) {
+        const auto inner = test::runModal<TFrm_Indirim>([&] { payment.bt_indirim->click(); }, [&](TFrm_Indirim &window) {
+            QTest::keyClicks(window.ed_tutar, "10");
+            QTest::keyClick(&window, Qt::Key_F2);
+            QVERIFY(window.isVisible());
+            window.bt_iptal->click();
+        });
+        QVERIFY(inner.ok());
+        payment.bt_iptal->click();
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().first().title, "Bilgi");
+    QCOMPARE(recorder.messages().first().text, "Toplam tutar sıfır olduğu için indirim tutarı uygulanamaz.");
+    QCOMPARE(rows("select ISK_ORAN from TMP_SATIS"), "");
+}
+
+void TestOdeme::discountForAdministratorsOnly()
+{
+    start("kasiyer");
+    scan(kElma);
+    test::MessageRecorder recorder;
+    const auto run = cash([&](TFrm_Satis_Onay &payment) {
+        QTest::keyClick(&payment, Qt::Key_F4);
+        payment.bt_iptal->click();
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.messages().first().title, "Uyarı");
+}
+
+void TestOdeme::ratesFromPaymentWindow()
+{
+    setRates(30, 0);
+    start();
+    scan(kElma);
+    setPrice(690);
+    const auto run = cash([&](TFrm_Satis_Onay &payment) {
+        QCOMPARE(payment.Ed_Toplam->text(), "690,00 ");
+        QCOMPARE(payment.ed_usd->text(), "23,00 $");
+        QVERIFY(payment.ed_euro->text().isEmpty());
+        payment.bt_kur->click();
+        auto *rates = payment.findChild<TFrm_Kur *>();
+        QVERIFY(rates);
+        QVERIFY(rates->isVisible());
+        QVERIFY(!rates->isModal());
+        QVERIFY(rates->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(rates->ed_usd->text(), "30,000000 ");
+        rates->ed_usd->selectAll();
+        QTest::keyClicks(rates->ed_usd, "34,5");
+        QTest::keyClick(rates->ed_usd, Qt::Key_Return);
+        QCOMPARE(rates->focusWidget(), rates->ed_euro);
+        rates->ed_euro->selectAll();
+        QTest::keyClicks(rates->ed_euro, "37,25");
+        QPointer<TFrm_Kur> guard(rates);
+        QTest::keyClick(rates->ed_euro, Qt::Key_F2);
+        QTRY_VERIFY(!guard);
+        QCOMPARE(payment.ed_usd->text(), "20,00 $");
+        QCOMPARE(payment.ed_euro->text(), "18,52 €");
+        payment.bt_iptal->click();
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(rows("select count(*), min(USD), min(EURO) from KUR"), "1|34.500000|37.250000");
+}
+
+void TestOdeme::ratesCancelKeepsStoredRate()
+{
+    setRates(30, 35);
+    start();
+    auto *window = new TFrm_Kur(m_login->context(), nullptr, m_window);
+    window->show();
+    QPointer<TFrm_Kur> guard(window);
+    window->ed_usd->selectAll();
+    QTest::keyClicks(window->ed_usd, "99");
+    QTest::keyClick(window, Qt::Key_F3);
+    QTRY_VERIFY(!guard);
+    QCOMPARE(rows("select USD, EURO from KUR"), "30.000000|35.000000");
+}
+
+void TestOdeme::ratesMenuOpensNewWindowEachTime()
+{
+    start("kasiyer");
+    test::MessageRecorder recorder;
+    QAction *command = m_window->command("Günlük Kur Girişi");
+    command->trigger();
+    command->trigger();
+    const QList<TFrm_Kur *> windows = m_window->findChildren<TFrm_Kur *>();
+    QCOMPARE(windows.size(), 2);
+    QVERIFY(recorder.messages().isEmpty());
+    // On an empty table the first confirmed rates make the row.
+    QTest::keyClicks(windows[0]->ed_usd, "34,5");
+    QTest::keyClick(windows[0], Qt::Key_F2);
+    QCOMPARE(rows("select USD, EURO from KUR"), "34.500000|");
+    for (TFrm_Kur *window : m_window->findChildren<TFrm_Kur *>())
+        window->close();
+}
+
+void TestOdeme::parkAndRecall()
+{
+    start();
+    scan(kElma);
+    scan(kArmut);
+    scan(kKiraz);
+    {
+        Transaction tr(&test::TestDatabases::instance().company(), "discount");
+        Query::exec(&tr, "update TMP_SATIS set ISK_ORAN = 10");
+        tr.commit();
+    }
+    const QString lines = "select STOK_ID, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS from %1 order by ID";
+    const QString before = rows(lines.arg("TMP_SATIS"));
+    m_window->activateWindow();
+    QTest::keyClick(s->Ed_Barkod, Qt::Key_F10, Qt::ControlModifier);
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
+    QCOMPARE(rows(lines.arg("BEKLET_STOK")), before);
+    QCOMPARE(rows("select KULLANICI from BEKLET"), "Yönetici Kişi");
+    QCOMPARE(s->Tbl_TmpSatis.rowCount(), 0);
+    QVERIFY(s->bt_bekleyen->isEnabled());
+    QCOMPARE(s->lb_fisno->text(), "000042");
+
+    const auto run = test::runModal<TFrm_Bekleyen>(
+        [&] {
+            m_window->activateWindow();
+            QTest::keyClick(s->Ed_Barkod, Qt::Key_F11, Qt::ControlModifier);
+        },
+        [&](TFrm_Bekleyen &window) {
+            QCOMPARE(window.windowTitle(), "Bekleyen Satışlar");
+            QCOMPARE(window.grid_satirlar->model()->rowCount(), 3);
+            s->lb_tarih->setText("01.02.2025");
+            s->lb_saat->setText("10:11:12");
+            s->lb_fisno->setText("000042");
+            QTest::keyClick(&window, Qt::Key_F2);
+        });
+    QVERIFY(run.ok());
+    QCOMPARE(rows(lines.arg("TMP_SATIS")), before);
+    QCOMPARE(rows("select distinct TARIH, SAAT, EVRAK_NO from TMP_SATIS"), "2025-02-01|10:11:12.000|000042");
+    QCOMPARE(rows("select count(*) from BEKLET"), "0");
+    QCOMPARE(rows("select count(*) from BEKLET_STOK"), "0");
+    QCOMPARE(s->Tbl_TmpSatis.rowCount(), 3);
+    QCOMPARE(s->Ed_Toplam->text(), "200,00 ");
+}
+
+void TestOdeme::twoParkedOldestFirst()
+{
+    start();
+    for (const QString &code : {kElma, kKiraz}) {
+        scan(code);
+        s->bt_beklet->click();
+    }
+    const auto run = test::runModal<TFrm_Bekleyen>([&] { s->bt_bekleyen->click(); }, [&](TFrm_Bekleyen &window) {
+        QCOMPARE(window.grid_beklet->model()->rowCount(), 2);
+        const Dataset &lines = m_login->context().dm->Tbl_Beklet_Stok;
+        QCOMPARE(lines.value(0, "STOK_ADI").toString(), "Elma");
+        window.grid_beklet->setCurrentIndex(window.grid_beklet->model()->index(1, 0));
+        QCOMPARE(lines.value(0, "STOK_ADI").toString(), "Kiraz");
+        window.bt_cagir->click();
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(rows("select s.STOK_ADI from TMP_SATIS t join STOK s on s.ID = t.STOK_ID"), "Kiraz");
+    QCOMPARE(rows("select s.STOK_ADI from BEKLET b join BEKLET_STOK l on l.BEKLET_ID = b.ID join STOK s on s.ID = l.STOK_ID"),
+             "Elma");
+}
+
+void TestOdeme::deleteParked_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("Hayır keeps it") << false << "1|1";
+    QTest::newRow("Evet deletes it with its lines") << true << "0|0";
+}
+
+void TestOdeme::deleteParked()
+{
+    QFETCH(bool, answer);
+    QFETCH(QString, left);
+    start();
+    scan(kElma);
+    s->bt_beklet->click();
+    test::MessageRecorder recorder;
+    recorder.queueAnswer(answer);
+    const auto run = test::runModal<TFrm_Bekleyen>([&] { s->bt_bekleyen->click(); }, [&](TFrm_Bekleyen &window) {
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(window.grid_beklet->model()->rowCount(), answer ? 0 : 1);
+        QTest::keyClick(&window, Qt::Key_F3);
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(recorder.texts(), QStringList{"Seçili Beklemeyi İptal Etmek İstiyor musunuz ?"});
+    QCOMPARE(recorder.messages().first().title, "Uyarı");
+    QCOMPARE(recorder.messages().first().icon, messages::Kind::Warning);
+    QCOMPARE(rows("select (select count(*) from BEKLET), (select count(*) from BEKLET_STOK) from RDB$DATABASE"), left);
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
+}
+
+KASIVA_TEST_MAIN(TestOdeme)
+#include "tst_odeme.moc"
