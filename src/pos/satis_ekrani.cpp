@@ -385,7 +385,7 @@ bool SatisEkrani::UrunEkle(const QVariant &productId)
 
 void SatisEkrani::openQuantityWindow(bool newLine)
 {
-    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+    if (!hasLines())
         return;
     TFrm_MiktarGiris window(m_ctx, Tbl_TmpSatis, newLine, this);
     window.exec();
@@ -394,7 +394,7 @@ void SatisEkrani::openQuantityWindow(bool newLine)
 
 void SatisEkrani::openPriceWindow()
 {
-    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+    if (!hasLines())
         return;
     if (!m_ctx.dmFirma->isAdministrator()) {
         messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
@@ -472,11 +472,11 @@ void SatisEkrani::updateFooter()
 
 void SatisEkrani::refreshButtons()
 {
-    const bool hasLines = Tbl_TmpSatis.isOpen() && !Tbl_TmpSatis.isEmpty();
-    bt_urun_iade->setEnabled(!hasLines);
-    bt_bekleyen->setEnabled(!hasLines);
+    const bool lines = hasLines();
+    bt_urun_iade->setEnabled(!lines);
+    bt_bekleyen->setEnabled(!lines);
     for (QPushButton *button : {bt_miktar, bt_fiyat, bt_urun_iptal, bt_nakit, bt_satis_iptal, bt_kredi_karti, bt_beklet})
-        button->setEnabled(hasLines);
+        button->setEnabled(lines);
 }
 
 void SatisEkrani::toggleReturnMode()
@@ -493,7 +493,7 @@ void SatisEkrani::toggleReturnMode()
 
 void SatisEkrani::removeCurrentLine()
 {
-    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+    if (!hasLines())
         return;
     if (!messages::question(this, QStringLiteral("Seçili Ürünü İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
                             messages::Kind::Warning))
@@ -504,14 +504,12 @@ void SatisEkrani::removeCurrentLine()
 
 void SatisEkrani::cancelSale()
 {
-    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+    if (!hasLines())
         return;
     if (!messages::question(this, QStringLiteral("Satışı İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
                             messages::Kind::Warning))
         return;
-    Tbl_Toplam.setSql(kDeleteBasket);
-    Tbl_Toplam.execute();
-    m_ctx.dm->Tr_List.commitRetaining();
+    deleteBasket();
     // The deletion ran in another transaction: read the basket again to see it.
     Tbl_TmpSatis.close();
     Tbl_TmpSatis.open();
@@ -529,7 +527,7 @@ void SatisEkrani::openPicker()
 
 void SatisEkrani::openCashPayment()
 {
-    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+    if (!hasLines())
         return;
     TFrm_Satis_Onay window(m_ctx, *this, this);
     window.exec();
@@ -538,7 +536,7 @@ void SatisEkrani::openCashPayment()
 
 void SatisEkrani::openCardPayment()
 {
-    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+    if (!hasLines())
         return;
     TFrm_OdemeKKarti window(m_ctx, *this, this);
     window.exec();
@@ -547,7 +545,7 @@ void SatisEkrani::openCardPayment()
 
 void SatisEkrani::parkSale()
 {
-    if (!Tbl_TmpSatis.isOpen() || Tbl_TmpSatis.isEmpty())
+    if (!hasLines())
         return;
     if (Tbl_TmpSatis.state() != Dataset::State::Browse)
         Tbl_TmpSatis.post();
@@ -576,15 +574,25 @@ void SatisEkrani::reloadBasket()
     focusBarcode();
 }
 
+bool SatisEkrani::hasLines() const
+{
+    return Tbl_TmpSatis.isOpen() && !Tbl_TmpSatis.isEmpty();
+}
+
+void SatisEkrani::deleteBasket()
+{
+    Tbl_Toplam.setSql(kDeleteBasket);
+    Tbl_Toplam.execute();
+    m_ctx.dm->Tr_List.commitRetaining();
+}
+
 void SatisEkrani::closingStep()
 {
     m_direction = 0;
     m_clock.stop();
     if (!Tbl_TmpSatis.isOpen())
         return;
-    Tbl_Toplam.setSql(kDeleteBasket);
-    Tbl_Toplam.execute();
-    m_ctx.dm->Tr_List.commitRetaining();
+    deleteBasket();
 }
 
 } // namespace kasiva

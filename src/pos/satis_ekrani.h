@@ -122,6 +122,9 @@ private:
     void finishScan();
     void playAlert();
     void updateFooter();
+    bool hasLines() const;
+    // "Delete From TMP_SATIS" through the sum query, committed in its transaction.
+    void deleteBasket();
 
     AppContext &m_ctx;
     int m_direction = 2;
