@@ -3,11 +3,19 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace kasiva {
 
 namespace {
+
+// Every operation works in 128 bits: the product of two 64-bit unit counts, or one
+// of them shifted by 18 decimals, always fits, so only the final result needs a check.
+__extension__ typedef __int128 Wide;
+
+constexpr Wide kUnitsMax = std::numeric_limits<qint64>::max();
+constexpr Wide kUnitsMin = std::numeric_limits<qint64>::min();
 
 constexpr qint64 kPowers[] = {1LL,
                               10LL,
@@ -31,20 +39,82 @@ constexpr qint64 kPowers[] = {1LL,
 
 qint64 power10(int n)
 {
-    return kPowers[qBound(0, n, 18)];
+    return kPowers[qBound(0, n, Decimal::kMaxScale)];
 }
 
-// Divides rounding half away from zero.
-qint64 divideRounded(qint64 value, qint64 divisor)
+// 10^n for n up to 36, the widest shift a quotient needs.
+Wide widePower10(int n)
 {
-    const qint64 quotient = value / divisor;
-    const qint64 remainder = value % divisor;
-    if (2 * (remainder < 0 ? -remainder : remainder) >= divisor)
-        return quotient + (value < 0 ? -1 : 1);
+    return n <= Decimal::kMaxScale ? Wide(power10(n)) : Wide(power10(Decimal::kMaxScale)) * power10(n - Decimal::kMaxScale);
+}
+
+[[noreturn]] void throwOverflow()
+{
+    throw DecimalOverflow("Sayı çok büyük: sonuç 18 basamağa sığmıyor.");
+}
+
+void checkScale(int scale)
+{
+    if (scale < 0 || scale > Decimal::kMaxScale)
+        throw std::invalid_argument("Ondalık basamak sayısı 0 ile 18 arasında olmalı.");
+}
+
+qint64 narrowed(Wide value)
+{
+    if (value > kUnitsMax || value < kUnitsMin)
+        throwOverflow();
+    return qint64(value);
+}
+
+Wide magnitude(Wide value)
+{
+    return value < 0 ? -value : value;
+}
+
+// Divides rounding half away from zero; divisor is not zero.
+Wide divideRounded(Wide value, Wide divisor)
+{
+    const Wide quotient = value / divisor;
+    const Wide remainder = value % divisor;
+    if (2 * magnitude(remainder) >= magnitude(divisor) && remainder != 0)
+        return quotient + ((value < 0) != (divisor < 0) ? -1 : 1);
     return quotient;
 }
 
+// Units at one scale moved to another, rounded when decimals are dropped;
+// nullopt when a shift to more decimals leaves 128 bits.
+std::optional<Wide> rescaledUnits(Wide units, int from, int to)
+{
+    if (to < from)
+        return divideRounded(units, widePower10(from - to));
+    Wide result = 0;
+    if (__builtin_mul_overflow(units, widePower10(to - from), &result))
+        return std::nullopt;
+    return result;
+}
+
+Wide rescaledOrThrow(Wide units, int from, int to)
+{
+    const auto result = rescaledUnits(units, from, to);
+    if (!result)
+        throwOverflow();
+    return *result;
+}
+
+// Both values' units at their common scale, for sums and comparisons.
+std::pair<Wide, Wide> aligned(const Decimal &a, const Decimal &b)
+{
+    const int scale = qMax(a.scale(), b.scale());
+    return {Wide(a.units()) * power10(scale - a.scale()), Wide(b.units()) * power10(scale - b.scale())};
+}
+
 } // namespace
+
+Decimal Decimal::fromInt(qint64 value, int scale)
+{
+    checkScale(scale);
+    return Decimal(narrowed(Wide(value) * power10(scale)), scale);
+}
 
 std::optional<Decimal> Decimal::fromString(const QString &text)
 {
@@ -74,7 +144,8 @@ double Decimal::toDouble() const
 
 QString Decimal::toString() const
 {
-    const qint64 magnitude = m_units < 0 ? -m_units : m_units;
+    // Unsigned, so that the most negative value has a magnitude too.
+    const quint64 magnitude = m_units < 0 ? 0 - quint64(m_units) : quint64(m_units);
     QString digits = QString::number(magnitude);
     if (m_scale > 0) {
         if (digits.size() <= m_scale)
@@ -86,21 +157,88 @@ QString Decimal::toString() const
 
 Decimal Decimal::rescaled(int scale) const
 {
-    if (scale >= m_scale)
-        return Decimal(m_units * power10(scale - m_scale), scale);
-    return Decimal(divideRounded(m_units, power10(m_scale - scale)), scale);
+    checkScale(scale);
+    return Decimal(narrowed(rescaledOrThrow(m_units, m_scale, scale)), scale);
+}
+
+Decimal Decimal::negated() const
+{
+    return Decimal(narrowed(-Wide(m_units)), m_scale);
+}
+
+Decimal Decimal::abs() const
+{
+    return m_units < 0 ? negated() : *this;
+}
+
+Decimal Decimal::multiplied(const Decimal &other) const
+{
+    const int scale = m_scale + other.m_scale;
+    const Wide product = Wide(m_units) * other.m_units;
+    if (scale <= kMaxScale)
+        return Decimal(narrowed(product), scale);
+    return Decimal(narrowed(rescaledOrThrow(product, scale, kMaxScale)), kMaxScale);
+}
+
+Decimal Decimal::multiplied(const Decimal &other, int scale) const
+{
+    checkScale(scale);
+    const Wide product = Wide(m_units) * other.m_units;
+    return Decimal(narrowed(rescaledOrThrow(product, m_scale + other.m_scale, scale)), scale);
+}
+
+Decimal Decimal::divided(const Decimal &divisor, int scale) const
+{
+    checkScale(scale);
+    if (divisor.m_units == 0)
+        throw DecimalDivisionByZero("Sıfıra bölme.");
+    // units / 10^scale = (a / 10^sa) / (b / 10^sb), so units = a * 10^(scale + sb - sa) / b.
+    const int shift = scale + divisor.m_scale - m_scale;
+    if (shift < 0)
+        return Decimal(narrowed(divideRounded(m_units, Wide(divisor.m_units) * widePower10(-shift))), scale);
+    // A numerator beyond 128 bits over a 64-bit divisor gives a quotient beyond 64 bits.
+    Wide numerator = 0;
+    if (__builtin_mul_overflow(Wide(m_units), widePower10(shift), &numerator))
+        throwOverflow();
+    return Decimal(narrowed(divideRounded(numerator, divisor.m_units)), scale);
+}
+
+bool Decimal::fits(const Decimal &value, int precision, int scale)
+{
+    if (precision < 1 || precision > kMaxScale || scale < 0 || scale > precision)
+        return false;
+    const auto units = rescaledUnits(value.m_units, value.m_scale, scale);
+    return units && magnitude(*units) < power10(precision);
+}
+
+Decimal operator+(const Decimal &a, const Decimal &b)
+{
+    const auto [x, y] = aligned(a, b);
+    return Decimal(narrowed(x + y), qMax(a.m_scale, b.m_scale));
+}
+
+Decimal operator-(const Decimal &a, const Decimal &b)
+{
+    const auto [x, y] = aligned(a, b);
+    return Decimal(narrowed(x - y), qMax(a.m_scale, b.m_scale));
 }
 
 bool operator==(const Decimal &a, const Decimal &b)
 {
-    const int scale = qMax(a.m_scale, b.m_scale);
-    return a.rescaled(scale).m_units == b.rescaled(scale).m_units;
+    const auto [x, y] = aligned(a, b);
+    return x == y;
 }
 
 bool operator<(const Decimal &a, const Decimal &b)
 {
-    const int scale = qMax(a.m_scale, b.m_scale);
-    return a.rescaled(scale).m_units < b.rescaled(scale).m_units;
+    const auto [x, y] = aligned(a, b);
+    return x < y;
+}
+
+std::weak_ordering operator<=>(const Decimal &a, const Decimal &b)
+{
+    const auto [x, y] = aligned(a, b);
+    return x < y ? std::weak_ordering::less : x > y ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }
 
 void Decimal::registerMetaType()
