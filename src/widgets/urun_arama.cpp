@@ -1,0 +1,64 @@
+#include "urun_arama.h"
+
+#include "dataset.h"
+#include "turkish_text.h"
+
+#include <QStringList>
+
+namespace kasiva {
+
+namespace {
+
+// A LIKE pattern parameter takes the type of the column it is compared with, so a text as
+// long as the column plus its two percent signs would be refused as too long. The pattern
+// is given room for the longest criterion (the name part, 250 characters).
+QString likeCondition(const QString &column, const QString &param)
+{
+    return QStringLiteral("upper(%1) LIKE cast(:%2 as varchar(%3))").arg(column, param).arg(kAraMetinUzunlugu + 2);
+}
+
+} // namespace
+
+QString urunAramaDeseni(const QString &text)
+{
+    // The column side is upper-cased by its PXW_TURK collation (i to İ, ı to I); the database's
+    // upper() of a parameter would turn i into I, so the program upper-cases the typed side.
+    return u'%' + turkishUpper(text) + u'%';
+}
+
+UrunAramaSorgusu urunAramaSorgusu(const UrunAramaKriteri &kriter, const UrunAramaTabani &taban)
+{
+    UrunAramaSorgusu sorgu;
+    QStringList conditions;
+    if (!kriter.barkod.isEmpty()) {
+        conditions << likeCondition(QStringLiteral("barkod"), kAraBarkodParam);
+        sorgu.params.insert(kAraBarkodParam, urunAramaDeseni(kriter.barkod));
+    }
+    if (!kriter.stokAdi.isEmpty()) {
+        conditions << likeCondition(QStringLiteral("stok_adi"), kAraStokAdiParam);
+        sorgu.params.insert(kAraStokAdiParam, urunAramaDeseni(kriter.stokAdi));
+    }
+    if (kriter.grupId) {
+        conditions << QStringLiteral("kategori_id = :") + kAraGrupIdParam;
+        sorgu.params.insert(kAraGrupIdParam, *kriter.grupId);
+    }
+    sorgu.sql = taban.select;
+    if (!conditions.isEmpty())
+        sorgu.sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    if (kriter.sira == UrunSirasi::Barkod)
+        sorgu.sql += u' ' + taban.barkodSirasi;
+    else if (kriter.sira == UrunSirasi::UrunAdi)
+        sorgu.sql += u' ' + taban.adSirasi;
+    return sorgu;
+}
+
+void urunAramaAc(Dataset &list, const UrunAramaSorgusu &sorgu)
+{
+    list.close();
+    list.setSelectSql(sorgu.sql);
+    for (const QString &name : {kAraBarkodParam, kAraStokAdiParam, kAraGrupIdParam})
+        list.setParam(name, sorgu.params.value(name));
+    list.open();
+}
+
+} // namespace kasiva

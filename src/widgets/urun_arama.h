@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QVariantHash>
+
+#include <optional>
+
+namespace kasiva {
+
+class Dataset;
+
+// Every product with its group name: the statement the product picker, the price and
+// bulk updates and the label window list products with.
+inline const QString kUrunTemelSorgu = QStringLiteral(
+    "SELECT stok.*,kategori.kategori from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
+
+// Stock on hand of the product in the row `stok`: its stock in less its stock out, 0 for a
+// product that never moved, as SP_STOK_MEVCUT gives it. A correlated subquery runs only for
+// the rows the criteria let through, each over that product's movements alone; the procedure
+// joined per row would add up every movement of every product once for each listed row.
+// Where stock on hand comes from is decided here and nowhere else.
+inline const QString kStokMevcutIfadesi =
+    QStringLiteral("(select cast(coalesce(sum(h.giris), 0) - coalesce(sum(h.cikis), 0) as numeric(18,4)) "
+                   "from stok_hareket h where h.stok_id = stok.id)");
+
+// The product list's statement: every product with its group name and its stock on hand OP_MEVCUT.
+inline const QString kUrunListesiTemelSorgu = QStringLiteral("SELECT stok.*,kategori.kategori,") + kStokMevcutIfadesi
+    + QStringLiteral(" as OP_MEVCUT from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
+
+inline const QString kBarkodSirasi = QStringLiteral("order by BARKOD collate pxw_turk");
+inline const QString kUrunAdiSirasi = QStringLiteral("order by stok_adi collate pxw_turk");
+
+// The parameters a search statement may carry.
+inline const QString kAraBarkodParam = QStringLiteral("ARA_BARKOD");
+inline const QString kAraStokAdiParam = QStringLiteral("ARA_STOK_ADI");
+inline const QString kAraGrupIdParam = QStringLiteral("ARA_GRUP_ID");
+
+// The longest text criterion the search takes (STOK_ADI of the criteria; STOK_KODU holds 50).
+inline constexpr int kAraMetinUzunlugu = 250;
+
+// SIRALA of the search criteria.
+enum class UrunSirasi { Yok = 0, Barkod = 1, UrunAdi = 2 };
+
+// The criteria of the product search panel (Tbl_Sorgu); an empty one adds no condition.
+struct UrunAramaKriteri
+{
+    QString barkod;                        // STOK_KODU: part of a barcode
+    QString stokAdi;                       // STOK_ADI: part of a product name
+    std::optional<int> grupId;             // GRUP_ID: a KATEGORI.ID
+    UrunSirasi sira = UrunSirasi::Barkod;  // SIRALA
+};
+
+// What a window lists products with: its base statement and its two order clauses.
+struct UrunAramaTabani
+{
+    QString select = kUrunTemelSorgu;
+    QString barkodSirasi = kBarkodSirasi;
+    QString adSirasi = kUrunAdiSirasi;
+};
+
+// A built search: the statement and the values of its parameters.
+struct UrunAramaSorgusu
+{
+    QString sql;
+    QVariantHash params;
+};
+
+// The LIKE pattern for a typed text: the text in capitals by Turkish rules between two
+// percent signs. A percent sign or underscore the user typed stays a wildcard.
+QString urunAramaDeseni(const QString &text);
+
+// The base statement, then a condition for each criterion that is not empty (barcode,
+// name, group; the first after " where ", the others after " and "), then the order clause
+// after a blank. Every value is a parameter: typed text never becomes statement text.
+UrunAramaSorgusu urunAramaSorgusu(const UrunAramaKriteri &kriter, const UrunAramaTabani &taban = {});
+
+// Closes the list, gives it the statement and its parameters and opens it. Parameters of
+// an earlier search that this one does not use are set to NULL, so none lingers.
+void urunAramaAc(Dataset &list, const UrunAramaSorgusu &sorgu);
+
+} // namespace kasiva
