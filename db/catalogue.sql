@@ -100,3 +100,17 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* =====================================================================
+   SURUM: the schema version of this database, in one row. At login the
+   program brings an older database up to its own version through
+   numbered steps (src/data/schema_migration.cpp); a database made from
+   this script is already current, so NUMARA is the number of the last
+   step, and the steps and this script describe the same schema.
+   ===================================================================== */
+CREATE TABLE SURUM (
+  NUMARA          INTEGER NOT NULL,
+  TARIH           TIMESTAMP
+);
+
+INSERT INTO SURUM (NUMARA, TARIH) VALUES (1, CURRENT_TIMESTAMP);

@@ -1,0 +1,258 @@
+#include "schema_migration.h"
+
+#include "database.h"
+#include "db_error.h"
+#include "query.h"
+#include "transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <vector>
+
+namespace kasiva {
+
+namespace {
+
+using Step = QStringList;
+
+// Step 1 of both kinds. Firebird lets a transaction use a table only once its creation
+// is committed, so the row is written after the step; until then a version table
+// without a row reads as version 1.
+QString createVersionTable()
+{
+    return QStringLiteral("CREATE TABLE SURUM (\n"
+                          "  NUMARA INTEGER NOT NULL,\n"
+                          "  TARIH TIMESTAMP\n"
+                          ")");
+}
+
+// The steps of each kind; step n is entry n - 1. A schema change is one more entry here
+// and the same change in db/catalogue.sql or db/company.sql, whose SURUM row then holds
+// the new number; the migration test checks that both give the same schema.
+// A statement must not use a table or column that an earlier statement of its own step
+// creates (new metadata is usable only after the commit): such work, filling a new
+// column for example, is the next step.
+const std::vector<Step> &steps(SchemaKind kind)
+{
+    static const std::vector<Step> catalogue{
+        /* 1 */ {createVersionTable()},
+    };
+    static const std::vector<Step> company{
+        /* 1 */ {createVersionTable()},
+    };
+    return kind == SchemaKind::Catalogue ? catalogue : company;
+}
+
+QString shownPath(const Database &db)
+{
+    return QDir::toNativeSeparators(db.params().path);
+}
+
+int readVersion(Transaction &transaction)
+{
+    const QString hasTable = QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'SURUM'");
+    if (Query::scalar(&transaction, hasTable).toInt() == 0)
+        return 0;
+    const QVariant number = Query::scalar(&transaction, QStringLiteral("select max(NUMARA) from SURUM"));
+    return number.isValid() ? number.toInt() : 1;
+}
+
+void rollbackQuietly(Transaction &transaction)
+{
+    try {
+        transaction.rollback();
+    } catch (const DbError &) {
+        // The step's error is the one to report; the engine drops the work with the transaction.
+    }
+}
+
+// Moves the version row from `from` to `to` as the step's first statement: its lock keeps
+// a second program (another till on the server) out of the same step until the commit.
+// False when another program has already taken the database past `from`.
+bool claimStep(Transaction &transaction, int from, int to)
+{
+    if (Query::exec(&transaction,
+                    QStringLiteral("update SURUM set NUMARA = :YENI, TARIH = current_timestamp where NUMARA = :ESKI"),
+                    {{QStringLiteral("YENI"), to}, {QStringLiteral("ESKI"), from}})
+        > 0)
+        return true;
+    if (Query::scalar(&transaction, QStringLiteral("select count(*) from SURUM")).toInt() > 0)
+        return false;
+    Query::exec(&transaction, QStringLiteral("insert into SURUM (NUMARA, TARIH) values (:YENI, current_timestamp)"),
+                {{QStringLiteral("YENI"), to}});
+    return true;
+}
+
+void runStep(Database &db, SchemaKind kind, int version)
+{
+    // Before step 1 there is no version table to hold the number.
+    const bool hasVersionTable = version > 1;
+    Transaction transaction(&db, QStringLiteral("Tr_Surum"));
+    try {
+        if (hasVersionTable && !claimStep(transaction, version - 1, version)) {
+            transaction.rollback();
+            return;
+        }
+        for (const QString &statement : steps(kind).at(version - 1))
+            Query::exec(&transaction, statement);
+        transaction.commit();
+    } catch (const DbError &) {
+        rollbackQuietly(transaction);
+        throw;
+    }
+}
+
+// The row of a version table step 1 has just made; until it is there the empty table
+// reads as version 1, so this only records what is already true.
+void writeFirstRow(Database &db)
+{
+    Transaction transaction(&db, QStringLiteral("Tr_Surum"));
+    try {
+        claimStep(transaction, 1, 1);
+        transaction.commit();
+    } catch (const DbError &) {
+        rollbackQuietly(transaction);
+        throw;
+    }
+}
+
+// The copy is only consistent when this attachment is the file's only user: pages another
+// attachment has not written yet would be missing from it.
+void refuseSharedFile(Database &db)
+{
+    Transaction transaction(&db, QStringLiteral("Tr_Surum"));
+    const int others = Query::scalar(&transaction, QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                                  "where MON$ATTACHMENT_ID <> current_connection "
+                                                                  "and MON$SYSTEM_FLAG = 0"))
+                           .toInt();
+    transaction.commit();
+    if (others > 0)
+        throw DbError(QStringLiteral("Veritabanının bu programın sürümüne güncellenmesi gerekiyor, ancak dosya başka "
+                                     "bir bağlantıda da açık:\n%1\n\nGüncellemeden önce yedek alınabilmesi için "
+                                     "dosyayı kullanan diğer programları kapatıp yeniden deneyin.")
+                          .arg(shownPath(db)));
+}
+
+// Copies a file under a temporary name and renames it when complete, so a copy cut short
+// never lies under the backup's name. Returns the failure, empty on success.
+QString copyFile(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    // The copy holds the same data: no wider permissions than the database file.
+    out.setPermissions(in.permissions());
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = in.read(buffer.data(), buffer.size());
+        if (read < 0) {
+            out.cancelWriting();
+            return in.errorString();
+        }
+        if (read == 0)
+            break;
+        if (out.write(buffer.constData(), read) != read) {
+            out.cancelWriting();
+            return out.errorString();
+        }
+    }
+    return out.commit() ? QString() : out.errorString();
+}
+
+// Detaches, copies the file and attaches again: a detached embedded database has every
+// page on disk.
+QString backUp(Database &db, int version)
+{
+    refuseSharedFile(db);
+    const ConnectionParams params = db.params();
+    const QString file = QFileInfo(params.path).absoluteFilePath();
+    const QString target = backupFilePath(file, version);
+    db.close();
+    const QString failure = copyFile(file, target);
+    db.open(params);
+    if (!failure.isEmpty())
+        throw DbError(QStringLiteral("Veritabanının güncellemeden önceki yedeği alınamadı; güncelleme yapılmadı.\n"
+                                     "Veritabanı: %1\nYedek: %2\n%3")
+                          .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target), failure));
+    return target;
+}
+
+DbError stepFailed(const Database &db, const MigrationResult &result, const DbError &error)
+{
+    QString text = QStringLiteral("Veritabanı %1. sürüme güncellenemedi; %2. sürümde kaldı:\n%3\n\n%4")
+                       .arg(result.toVersion + 1)
+                       .arg(result.toVersion)
+                       .arg(shownPath(db), error.message());
+    if (!result.backupPath.isEmpty())
+        text += QStringLiteral("\n\nGüncellemeden önce alınan yedek: %1").arg(QDir::toNativeSeparators(result.backupPath));
+    return DbError(text, error.sql(), error.gdsCode());
+}
+
+} // namespace
+
+int schemaVersion(Database &db)
+{
+    Transaction transaction(&db, QStringLiteral("Tr_Surum"));
+    const int version = readVersion(transaction);
+    transaction.commit();
+    return version;
+}
+
+int currentSchemaVersion(SchemaKind kind)
+{
+    return int(steps(kind).size());
+}
+
+MigrationResult migrate(Database &db, SchemaKind kind, const MigrationOptions &options)
+{
+    const int known = currentSchemaVersion(kind);
+    const int target = options.targetVersion < 0 ? known : std::min(options.targetVersion, known);
+    MigrationResult result;
+    result.fromVersion = result.toVersion = schemaVersion(db);
+    if (result.fromVersion > known)
+        throw DbError(QStringLiteral("Veritabanı bu programdan daha yeni bir sürümde (veritabanı sürümü %1, bu programın "
+                                     "sürümü %2):\n%3\n\nBu veritabanı bu programla açılamaz; programın yeni "
+                                     "sürümünü kurun.")
+                          .arg(result.fromVersion)
+                          .arg(known)
+                          .arg(shownPath(db)));
+    if (result.toVersion >= target)
+        return result;
+    if (options.backup && !db.params().isRemote())
+        result.backupPath = backUp(db, result.fromVersion);
+    while (result.toVersion < target) {
+        try {
+            runStep(db, kind, result.toVersion + 1);
+        } catch (const DbError &error) {
+            throw stepFailed(db, result, error);
+        }
+        if (result.toVersion == 0)
+            writeFirstRow(db);
+        // Another program may have taken some steps meanwhile: go on from where the database is.
+        const int reached = schemaVersion(db);
+        if (reached <= result.toVersion)
+            throw DbError(QStringLiteral("Veritabanının sürüm kaydı %1. adımdan sonra ilerlemedi:\n%2")
+                              .arg(result.toVersion + 1)
+                              .arg(shownPath(db)));
+        result.toVersion = reached;
+    }
+    return result;
+}
+
+QString backupFilePath(const QString &file, int version)
+{
+    const QString stem = file + QStringLiteral(".surum%1").arg(version);
+    QString candidate = stem + QStringLiteral(".yedek");
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = stem + QStringLiteral(".%1.yedek").arg(n);
+    return candidate;
+}
+
+} // namespace kasiva
