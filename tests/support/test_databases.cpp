@@ -5,6 +5,7 @@
 #include "transaction.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace kasiva::test {
 
@@ -25,6 +26,16 @@ void emptyTables(Database &database, const char *const (&tables)[N])
 
 } // namespace
 
+QString versionZeroScript(SchemaKind kind)
+{
+    QFile file(QStringLiteral(KASIVA_SURUM0_DIR "/")
+               + (kind == SchemaKind::Catalogue ? QStringLiteral("catalogue_surum0.sql")
+                                                : QStringLiteral("company_surum0.sql")));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Version-0 script missing: %s", qPrintable(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+}
+
 TestDatabases &TestDatabases::instance()
 {
     static TestDatabases databases;
@@ -32,7 +43,8 @@ TestDatabases &TestDatabases::instance()
 }
 
 TestDatabases::TestDatabases()
-    : m_server(qEnvironmentVariable("KASIVA_TEST_SERVER"))
+    : m_migrated(qEnvironmentVariable("KASIVA_TEST_GOC") == QLatin1String("1"))
+    , m_server(qEnvironmentVariable("KASIVA_TEST_SERVER"))
     , m_user(qEnvironmentVariable("KASIVA_TEST_USER", QStringLiteral("SYSDBA")))
     , m_password(qEnvironmentVariable("KASIVA_TEST_PASSWORD", QStringLiteral("masterkey")))
 {
@@ -41,8 +53,7 @@ TestDatabases::TestDatabases()
                                             | QFileDevice::ReadGroup | QFileDevice::WriteGroup
                                             | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                             | QFileDevice::ExeOther);
-    const CreateOptions options{8192, false};
-    setup::createDatabase(params(QStringLiteral("FIRMA.FDB")), setup::catalogueScript(), options);
+    createDatabase(params(QStringLiteral("FIRMA.FDB")), SchemaKind::Catalogue);
     m_catalogue = std::make_unique<Database>();
     m_catalogue->open(params(QStringLiteral("FIRMA.FDB")));
     m_company = std::make_unique<Database>();
@@ -60,8 +71,25 @@ ConnectionParams TestDatabases::params(const QString &fileName) const
 ConnectionParams TestDatabases::createCompany(const QString &fileName)
 {
     const ConnectionParams connection = params(fileName);
-    setup::createDatabase(connection, setup::companyScript(), CreateOptions{8192, false});
+    createDatabase(connection, SchemaKind::Company);
     return connection;
+}
+
+void TestDatabases::createDatabase(const ConnectionParams &connection, SchemaKind kind)
+{
+    const CreateOptions options{8192, false};
+    if (!m_migrated) {
+        setup::createDatabase(connection,
+                              kind == SchemaKind::Catalogue ? setup::catalogueScript() : setup::companyScript(),
+                              options);
+        return;
+    }
+    setup::createDatabase(connection, versionZeroScript(kind), options);
+    Database database;
+    database.open(connection);
+    // The copy a real data folder gets is tested on its own; these files are thrown away.
+    migrate(database, kind, MigrationOptions{false});
+    database.close();
 }
 
 void TestDatabases::clearCompany()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "schema_migration.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -15,6 +16,10 @@ namespace kasiva::test {
 // With KASIVA_TEST_SERVER set (a host, e.g. 127.0.0.1) the same databases are made
 // and opened through that Firebird server with KASIVA_TEST_USER / KASIVA_TEST_PASSWORD
 // (default SYSDBA / masterkey); otherwise the embedded engine opens the files.
+//
+// With KASIVA_TEST_GOC=1 every database is made from the frozen version-0 scripts (as
+// data folders were made before databases kept a version) and then migrated, so the
+// same tests run on migrated databases.
 class TestDatabases
 {
 public:
@@ -28,7 +33,8 @@ public:
     Database &catalogue() { return *m_catalogue; }
     Database &company() { return *m_company; }
 
-    // Makes another empty company database from the template script; returns its settings.
+    // Makes another empty company database from the template script (or, in migrated
+    // mode, from the version-0 script and migrated); returns its settings.
     ConnectionParams createCompany(const QString &fileName);
 
     // Empties every table, so that each test case starts from a known state.
@@ -37,13 +43,19 @@ public:
 
 private:
     TestDatabases();
+    // Creates a database of the kind in the current mode.
+    void createDatabase(const ConnectionParams &params, SchemaKind kind);
 
     QTemporaryDir m_dir;
+    bool m_migrated = false;
     QString m_server;
     QString m_user;
     QString m_password;
     std::unique_ptr<Database> m_catalogue;
     std::unique_ptr<Database> m_company;
 };
+
+// The frozen script a kind of database was made from before databases kept a version.
+QString versionZeroScript(SchemaKind kind);
 
 } // namespace kasiva::test
