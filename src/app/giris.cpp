@@ -6,10 +6,12 @@
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "datamodul_rapor.h"
+#include "db_error.h"
 #include "ini_file.h"
 #include "messages.h"
 #include "password.h"
 #include "query.h"
+#include "schema_migration.h"
 #include "sifre_kodlama.h"
 
 #include <QCheckBox>
@@ -35,6 +37,25 @@ const QString kTrue = QStringLiteral("True");
 bool isEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Brings a database just opened up to the program's schema version (an embedded file is
+// copied beside itself first). When that fails, or the database is newer than the
+// program, it is closed again and the user told why; the login goes no further.
+bool upgradeSchema(QWidget *parent, Database &database, SchemaKind kind)
+{
+    try {
+        migrate(database, kind);
+        return true;
+    } catch (const DbError &error) {
+        try {
+            database.close();
+        } catch (const DbError &) {
+            // The migration's error is the one the user needs to see.
+        }
+        messages::error(parent, error.message(), QStringLiteral("Uyarı"));
+        return false;
+    }
 }
 
 } // namespace
@@ -108,6 +129,8 @@ bool TFrm_Giris::prepare()
     }
     firma.IBDatabase.close();
     firma.IBDatabase.open(ConnectionParams(catalogue, m_ctx.db.user, m_ctx.db.password));
+    if (!upgradeSchema(this, firma.IBDatabase, SchemaKind::Catalogue))
+        return false;
     firma.Tbl_Firmalar.open();
     firma.Tbl_Firmalar.fetchAll();
     for (int row = 0; row < firma.Tbl_Firmalar.rowCount(); ++row)
@@ -247,7 +270,7 @@ bool TFrm_Giris::openCompany()
         return false;
     }
     m_ctx.dm->open(ConnectionParams(path, m_ctx.db.user, m_ctx.db.password));
-    return true;
+    return upgradeSchema(this, m_ctx.dm->IBDatabase, SchemaKind::Company);
 }
 
 void TFrm_Giris::rememberLogin()
