@@ -6,6 +6,12 @@
 // movements, then scans 500 barcodes through the real sale screen offscreen and the
 // same look-up, insert, commit and sum directly on the data layer (the floor). The
 // last line reads: p50_ms=... p99_ms=... floor_p50_ms=... ratio=...
+//
+//   kasiva-bench urun_arama [--klasor DIR]
+//
+// On the same database: the product list's search statement with stock on hand, for a
+// name part and for every product, against the bare product statement with the same
+// criteria (all rows read). Each line gives the median of 3 runs and the ratio.
 
 #include "ana_form.h"
 #include "app_context.h"
@@ -14,9 +20,11 @@
 #include "database.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "dataset.h"
 #include "query.h"
 #include "satis_ekrani.h"
 #include "transaction.h"
+#include "urun_arama.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -200,6 +208,55 @@ int runSatis(const QString &folder)
     return 0;
 }
 
+struct AramaOlcumu
+{
+    double ms;
+    int rows;
+};
+
+// Opens the search into a dataset and reads every row, as a grid scrolled to its end would.
+AramaOlcumu measureSearch(Transaction &tr, const UrunAramaKriteri &kriter, const QString &select)
+{
+    UrunAramaTabani taban;
+    taban.select = select;
+    std::vector<double> times;
+    int rows = 0;
+    for (int run = 0; run < 3; ++run) {
+        Dataset list(&tr);
+        QElapsedTimer timer;
+        timer.start();
+        urunAramaAc(list, urunAramaSorgusu(kriter, taban));
+        list.fetchAll();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        rows = list.rowCount();
+    }
+    return {percentile(times, 0.5), rows};
+}
+
+int runUrunArama(const QString &folder)
+{
+    const QString company = prepareFolder(folder);
+    Database db;
+    db.open(ConnectionParams(company));
+    Transaction tr(&db, QStringLiteral("Tr_List"));
+    const UrunAramaKriteri byName{QString(), QStringLiteral("ürün 4242"), std::nullopt, UrunSirasi::UrunAdi};
+    const UrunAramaKriteri all{};
+    // "tumu": every product in barcode order, as the product list starts.
+    for (const auto &[name, kriter] :
+         {std::pair{QStringLiteral("ad"), byName}, std::pair{QStringLiteral("tumu"), all}}) {
+        const AramaOlcumu list = measureSearch(tr, kriter, kUrunListesiTemelSorgu);
+        const AramaOlcumu bare = measureSearch(tr, kriter, kUrunTemelSorgu);
+        say(QStringLiteral("%1: urun_listesi_ms=%2 stok_ms=%3 satir=%4 ratio=%5")
+                .arg(name)
+                .arg(list.ms, 0, 'f', 1)
+                .arg(bare.ms, 0, 'f', 1)
+                .arg(list.rows)
+                .arg(list.ms / bare.ms, 0, 'f', 2));
+    }
+    tr.rollback();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -214,6 +271,8 @@ int main(int argc, char *argv[])
         folder = QDir(args.at(at + 1)).absolutePath();
     if (args.value(0) == QLatin1String("satis"))
         return runSatis(folder);
-    say(QStringLiteral("Kullanım: kasiva-bench satis [--klasor KLASOR]"));
+    if (args.value(0) == QLatin1String("urun_arama"))
+        return runUrunArama(folder);
+    say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama [--klasor KLASOR]"));
     return 2;
 }
