@@ -9,6 +9,7 @@
 #include "ozel_barkod.h"
 #include "satis_ekrani.h"
 #include "urun_butonlari.h"
+#include "user_action.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +67,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext &context, QWidget *parent)
     m_buttons = new UrunButonlari(m_ctx, central);
     row->addWidget(m_buttons, 1);
     setCentralWidget(central);
+    // UrunEkle runs its work through the till's error boundary itself.
     connect(m_buttons, &UrunButonlari::urun_tiklandi, m_satis, &SatisEkrani::UrunEkle);
     wireCommands();
     // Keys reach the window before the focused control.
@@ -162,39 +164,48 @@ QAction *TFrm_Ana_Form::command(const QString &caption) const
 void TFrm_Ana_Form::wireCommands()
 {
     for (const QString &caption : kGuarded)
-        connect(command(caption), &QAction::triggered, this, [this, caption] { guarded(caption, {}); });
-    connect(command(QStringLiteral("Özel Barkod Tanımları")), &QAction::triggered, this, [this] {
+        wireCommand(caption, true, {});
+    wireCommand(QStringLiteral("Özel Barkod Tanımları"), false, [this] {
         TFrm_Ozel_Barkod window(m_ctx, this);
         window.exec();
     });
     // Not guarded and not modal: every click opens a window of its own.
-    connect(command(QStringLiteral("Günlük Kur Girişi")), &QAction::triggered, this, [this] {
+    wireCommand(QStringLiteral("Günlük Kur Girişi"), false, [this] {
         auto *window = new TFrm_Kur(m_ctx, nullptr, this);
         window->show();
     });
-    connect(command(QStringLiteral("Programdan Çıkış")), &QAction::triggered, this, &TFrm_Ana_Form::Programdan_Cikis);
+    wireCommand(QStringLiteral("Programdan Çıkış"), false, [this] { Programdan_Cikis(); });
 }
 
-void TFrm_Ana_Form::guarded(const QString &caption, std::function<void()> action)
+void TFrm_Ana_Form::wireCommand(const QString &caption, bool adminOnly, std::function<void()> action)
 {
-    Q_UNUSED(caption)
-    // The right is read from the current user record at every click.
-    if (!m_ctx.dmFirma->isAdministrator()) {
-        messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
-        return;
-    }
-    if (action)
-        action();
+    connect(command(caption), &QAction::triggered, this, [this, adminOnly, action = std::move(action)] {
+        // The right is read from the current user record at every click.
+        if (adminOnly && !m_ctx.dmFirma->isAdministrator()) {
+            messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
+            return;
+        }
+        if (action)
+            runAction(this, action);
+    });
+}
+
+void TFrm_Ana_Form::prepare()
+{
+    m_satis->prepare();
+    GrupStokGuncel();
+    m_prepared = true;
 }
 
 void TFrm_Ana_Form::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_shown)
+    if (m_prepared)
         return;
-    m_shown = true;
-    m_satis->prepare();
-    GrupStokGuncel();
+    // Shown without the login's preparation: a window that cannot be prepared does
+    // not stay open half-made.
+    if (!runAction(this, [this] { prepare(); }))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TFrm_Ana_Form::GrupStokGuncel()
@@ -215,7 +226,7 @@ void TFrm_Ana_Form::Programdan_Cikis()
 
 void TFrm_Ana_Form::closeEvent(QCloseEvent *event)
 {
-    m_satis->closingStep();
+    runAction(this, [this] { m_satis->closingStep(); });
     QMainWindow::closeEvent(event);
 }
 

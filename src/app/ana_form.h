@@ -41,6 +41,12 @@ public:
     // "Programdan Çıkış": asks, then disconnects the company database and closes.
     void Programdan_Cikis();
 
+    // The first showing's work: the company transactions, the settings, the basket and
+    // the buttons. The login calls it before showing the window, so that a database
+    // that cannot be read leaves the user at the login with a message; throws then.
+    void prepare();
+    bool isPrepared() const { return m_prepared; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -51,7 +57,9 @@ private:
     QMenu *addMenu(const QString &caption, const QStringList &items, bool startsGroup);
     QAction *addCommand(const QString &caption, bool startsGroup);
     void wireCommands();
-    void guarded(const QString &caption, std::function<void()> action);
+    // Connects a command of the bar: the administrator check first when guarded, and the
+    // action through the program's error boundary.
+    void wireCommand(const QString &caption, bool adminOnly, std::function<void()> action);
     void placeOnWorkArea();
     bool handleSaleKey(const QKeyEvent *key);
 
@@ -59,7 +67,7 @@ private:
     SatisEkrani *m_satis = nullptr;
     UrunButonlari *m_buttons = nullptr;
     QToolBar *m_bar = nullptr;
-    bool m_shown = false;
+    bool m_prepared = false;
     const QEvent *m_handledKey = nullptr;
     QPointer<QWidget> m_keyReceiver;
 };

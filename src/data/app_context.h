@@ -42,6 +42,9 @@ public:
     TFrm_DataModule_Firma *dmFirma = nullptr;
     TFrm_DataModule *dm = nullptr;
     TFrm_DataModule_Rapor *dmRapor = nullptr;
+    // The sale in progress (a Basket of the till), made by the till on first use; it
+    // goes before the company module whose transactions it uses.
+    QObject *basket = nullptr;
 
     // Creates the catalogue and company modules (in that order) when they do not exist.
     void createDataModules();

@@ -8,13 +8,17 @@ namespace kasiva {
 
 namespace {
 
-void editable(Dataset &dataset, const char *select, const char *table, const QStringList &columns,
-              const char *generator)
+// Every writable dataset names the columns it writes: a column added to a table later
+// is never overwritten by a window that does not know it.
+void editable(Dataset &dataset, const char *select, const char *table, const char *columns, const char *generator)
 {
     dataset.setSelectSql(QLatin1String(select));
-    dataset.setUpdateTable(QLatin1String(table), columns);
+    dataset.setUpdateTable(QLatin1String(table), QString::fromLatin1(columns).split(u' '));
     dataset.setGenerator(QLatin1String(generator));
 }
+
+const char *const kStokColumns =
+    "STOK_ADI BARKOD BIRIM ALIS_FIYAT SATIS_FIYAT KDV KATEGORI_ID MINIMUM MAKSIMUM KISAYOL RESIM";
 
 } // namespace
 
@@ -26,35 +30,30 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent)
         item->editFormat = numbers::editPattern(item->decimals);
     }
 
-    editable(Tbl_Birim, "select * from BIRIM", "BIRIM", {QStringLiteral("BIRIM")}, "GEN_BIRIM_ID");
-    editable(Tbl_Stok_Grup, "select * from kategori", "KATEGORI", {QStringLiteral("KATEGORI")}, "GEN_KATEGORI_ID");
-    editable(Tbl_Tanimlar, "select * from tanimlar", "TANIMLAR",
-             {QStringLiteral("PARA_ONDALIK"), QStringLiteral("MIKTAR_ONDALIK"), QStringLiteral("FIS_NO")},
+    editable(Tbl_Birim, "select * from BIRIM", "BIRIM", "BIRIM", "GEN_BIRIM_ID");
+    editable(Tbl_Stok_Grup, "select * from kategori", "KATEGORI", "KATEGORI", "GEN_KATEGORI_ID");
+    editable(Tbl_Tanimlar, "select * from tanimlar", "TANIMLAR", "PARA_ONDALIK MIKTAR_ONDALIK FIS_NO",
              "GEN_TANIMLAR_ID");
-    editable(Tbl_Stok_Kart, "select * from stok", "STOK", {}, "GEN_STOK_ID");
-    editable(Tbl_StokKontrol, "select * from stok", "STOK", {}, "GEN_STOK_ID");
-    editable(Tbl_StokTus, "select * from stok ", "STOK", {}, "GEN_STOK_ID");
+    editable(Tbl_Stok_Kart, "select * from stok", "STOK", kStokColumns, "GEN_STOK_ID");
+    editable(Tbl_StokKontrol, "select * from stok", "STOK", kStokColumns, "GEN_STOK_ID");
+    editable(Tbl_StokTus, "select * from stok ", "STOK", kStokColumns, "GEN_STOK_ID");
     editable(Tbl_Islem,
              "SELECT stok_hareket.*, stok.barkod, stok.birim, stok.stok_adi from stok_hareket "
              "LEFT join stok on (stok_hareket.stok_id = stok.id)",
-             "STOK_HAREKET", {}, "GEN_STOK_HAREKET_ID");
+             "STOK_HAREKET", "STOK_ID TARIH SAAT MIKTAR FIYAT TUTAR GIRIS_CIKIS EVRAK_NO ISLEM_YERI KULLANICI ODEME",
+             "GEN_STOK_HAREKET_ID");
     editable(Tbl_Barkod, "select barkod.*, stok.* from barkod inner join stok on (barkod.stok_kart_id = stok.id)",
-             "BARKOD",
-             {QStringLiteral("STOK_KART_ID"), QStringLiteral("BASIM_ADEDI"), QStringLiteral("OZELALAN1"),
-              QStringLiteral("OZELALAN2"), QStringLiteral("OZELALAN3")},
-             "GEN_BARKOD_ID");
-    editable(Tbl_Kur, "select * from kur", "KUR", {QStringLiteral("USD"), QStringLiteral("EURO")}, "GEN_KUR_ID");
+             "BARKOD", "STOK_KART_ID BASIM_ADEDI OZELALAN1 OZELALAN2 OZELALAN3", "GEN_BARKOD_ID");
+    defineKur(Tbl_Kur);
     Tbl_Rapor11.setSelectSql(QStringLiteral("select * from kur"));
     editable(Tbl_Ozel_Barkod, "select * from ozel_barkod", "OZEL_BARKOD",
-             {QStringLiteral("ISARET_KODU"), QStringLiteral("FIYAT_MIKTAR"), QStringLiteral("PLU_UZUNLUK"),
-              QStringLiteral("FM_UZUNLUK"), QStringLiteral("ONDALIK_UZUNLUK")},
-             "GEN_OZEL_BARKOD_ID");
-    editable(Tbl_Beklet, "select * from beklet order by id", "BEKLET", {QStringLiteral("KULLANICI"), QStringLiteral("TARIH")},
-             "GEN_BEKLET_ID");
+             "ISARET_KODU FIYAT_MIKTAR PLU_UZUNLUK FM_UZUNLUK ONDALIK_UZUNLUK", "GEN_OZEL_BARKOD_ID");
+    editable(Tbl_Beklet, "select * from beklet order by id", "BEKLET", "KULLANICI TARIH", "GEN_BEKLET_ID");
     editable(Tbl_Beklet_Stok,
              "select beklet_stok .*,stok.stok_adi from beklet_stok LEFT join stok on "
              "(beklet_stok.stok_id = stok.id) where beklet_id=:id",
-             "BEKLET_STOK", {}, "GEN_BEKLET_STOK_ID");
+             "BEKLET_STOK", "BEKLET_ID STOK_ID TARIH SAAT MIKTAR FIYAT EVRAK_NO GIRIS_CIKIS ISLEM_YERI KULLANICI ISK_ORAN ODEME",
+             "GEN_BEKLET_STOK_ID");
     Tbl_Beklet_Stok.setMaster(&Tbl_Beklet, QStringLiteral("id"));
 }
 
@@ -65,6 +64,11 @@ TFrm_DataModule::~TFrm_DataModule()
     } catch (const DbError &) {
         // Nothing can be reported while the program ends.
     }
+}
+
+void TFrm_DataModule::defineKur(Dataset &rates)
+{
+    editable(rates, "select * from kur", "KUR", "USD EURO", "GEN_KUR_ID");
 }
 
 void TFrm_DataModule::open(const ConnectionParams &params)

@@ -30,7 +30,8 @@ public:
     Database IBDatabase;
 
     Transaction Tr_Satis{&IBDatabase, QStringLiteral("Tr_Satis")};
-    Transaction Tr_List{&IBDatabase, QStringLiteral("Tr_List")};
+    // Lists and reports only read: their transaction never holds back garbage collection.
+    Transaction Tr_List{&IBDatabase, QStringLiteral("Tr_List"), Transaction::Mode::ReadOnly};
     Transaction Tr_Tmp{&IBDatabase, QStringLiteral("Tr_Tmp")};
     Transaction Tr_Edit{&IBDatabase, QStringLiteral("Tr_Edit")};
     Transaction Tr_Edit1{&IBDatabase, QStringLiteral("Tr_Edit1")};
@@ -47,14 +48,17 @@ public:
     Dataset Tbl_Kur{&Tr_Edit1};
     Dataset Tbl_Rapor11{&Tr_Edit1};
     Dataset Tbl_Ozel_Barkod{&Tr_Edit1};
-    Dataset Tbl_Beklet{&Tr_Edit1};
-    Dataset Tbl_Beklet_Stok{&Tr_Edit1};
+    Dataset Tbl_Beklet{&Tr_List};
+    Dataset Tbl_Beklet_Stok{&Tr_List};
     // Statement holders for short look-ups; callers set the statement.
     Query Tbl_Tmp{&Tr_List};
     Query Tbl_Genel{&Tr_Edit};
 
     NumberFormatItem para_ondalik_format{3, QString(), QString()};
     NumberFormatItem miktar_ondalik_format{0, QString(), QString()};
+
+    // The exchange-rate statements of Tbl_Kur, for a window that keeps rates of its own.
+    static void defineKur(Dataset &rates);
 
     // Opens the company database, closing the one open before.
     void open(const ConnectionParams &params);

@@ -29,8 +29,11 @@ Dataset::~Dataset() = default;
 
 void Dataset::setTransaction(Transaction *transaction)
 {
-    if (m_transaction)
+    if (m_transaction) {
         disconnect(m_transaction, nullptr, this, nullptr);
+        disconnect(m_transaction->database(), nullptr, this, nullptr);
+    }
+    Q_ASSERT(transaction);
     m_transaction = transaction;
     m_statements.clear();
     // Ending the transaction closes its cursors: read what is left before that.

@@ -13,6 +13,12 @@ Transaction::Transaction(Database *database, const QString &name, QObject *paren
     m_database->addTransaction(this);
 }
 
+Transaction::Transaction(Database *database, const QString &name, Mode mode, QObject *parent)
+    : Transaction(database, name, parent)
+{
+    m_mode = mode;
+}
+
 Transaction::~Transaction()
 {
     if (m_database)
@@ -31,10 +37,15 @@ void Transaction::start()
     m_handle = fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) {
         Firebird::IXpbBuilder *tpb =
             fb::util()->getXpbBuilder(status, Firebird::IXpbBuilder::TPB, nullptr, 0);
-        tpb->insertTag(status, isc_tpb_write);
+        tpb->insertTag(status, m_mode == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(status, isc_tpb_read_committed);
         tpb->insertTag(status, isc_tpb_rec_version);
-        tpb->insertTag(status, isc_tpb_nowait);
+        if (m_lockTimeout > 0) {
+            tpb->insertTag(status, isc_tpb_wait);
+            tpb->insertInt(status, isc_tpb_lock_timeout, m_lockTimeout);
+        } else {
+            tpb->insertTag(status, isc_tpb_nowait);
+        }
         Firebird::ITransaction *handle = m_database->attachment()->startTransaction(
             status, tpb->getBufferLength(status), tpb->getBuffer(status));
         tpb->dispose();

@@ -11,18 +11,26 @@ namespace kasiva {
 
 class Database;
 
-// A transaction with the program's one set of parameters: write, read_committed,
-// rec_version, nowait. It starts on first use; the retaining forms publish or undo
-// the work and keep the transaction, and with it its datasets' cursors, open.
+// A read_committed, rec_version transaction. Writing ones are nowait unless given a
+// lock timeout; read-only ones never hold back garbage collection of what they read.
+// It starts on first use; the retaining forms publish or undo the work and keep the
+// transaction, and with it its datasets' cursors, open.
 class Transaction : public QObject
 {
     Q_OBJECT
 
 public:
+    enum class Mode { ReadWrite, ReadOnly };
+
     Transaction(Database *database, const QString &name, QObject *parent = nullptr);
+    Transaction(Database *database, const QString &name, Mode mode, QObject *parent = nullptr);
     ~Transaction() override;
 
     Database *database() const { return m_database; }
+    Mode mode() const { return m_mode; }
+    // Seconds a write waits for another transaction's lock before failing; 0 fails at once.
+    // Takes effect at the next start.
+    void setLockTimeout(int seconds) { m_lockTimeout = seconds; }
     void start();
     bool isActive() const { return m_handle != nullptr; }
 
@@ -48,6 +56,8 @@ private:
     void finishOnClose();
 
     Database *m_database;
+    Mode m_mode = Mode::ReadWrite;
+    int m_lockTimeout = 0;
     Firebird::ITransaction *m_handle = nullptr;
 };
 

@@ -1,37 +1,38 @@
 #include "bekleyen.h"
 
 #include "app_context.h"
+#include "basket.h"
 #include "data_grid.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "formats.h"
 #include "messages.h"
 #include "query.h"
-#include "satis_ekrani.h"
 #include "satis_kaydi.h"
+#include "user_action.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kasiva {
 
-TFrm_Bekleyen::TFrm_Bekleyen(AppContext &context, SatisEkrani &satis, QWidget *parent)
-    : QDialog(parent)
+TFrm_Bekleyen::TFrm_Bekleyen(AppContext &context, Basket &basket, QWidget *parent)
+    : KeyedDialog(parent, QStringLiteral("Bekleyen Satışlar"), {Enter::Default, Escape::Cancels, /*closeBox=*/true})
     , m_ctx(context)
-    , m_satis(satis)
+    , m_basket(basket)
 {
-    setWindowTitle(QStringLiteral("Bekleyen Satışlar"));
     resize(800, 500);
     TFrm_DataModule &dm = *m_ctx.dm;
     // Parked and recalled elsewhere in one transaction: read what is committed now.
-    dm.Tbl_Beklet.close();
-    dm.Tbl_Beklet_Stok.close();
-    dm.Tbl_Beklet.open();
-    dm.Tbl_Beklet_Stok.open();
+    runAction(this, [&dm] {
+        dm.Tbl_Beklet.close();
+        dm.Tbl_Beklet_Stok.close();
+        dm.Tbl_Beklet.open();
+        dm.Tbl_Beklet_Stok.open();
+    });
 
     auto *layout = new QVBoxLayout(this);
     auto *lists = new QHBoxLayout;
@@ -58,18 +59,16 @@ TFrm_Bekleyen::TFrm_Bekleyen(AppContext &context, SatisEkrani &satis, QWidget *p
     layout->addLayout(lists, 1);
 
     auto *buttons = new QHBoxLayout;
-    bt_cagir = new QPushButton(QStringLiteral("Bekleyen Çağır\n(F2)"), this);
-    bt_iptal = new QPushButton(QStringLiteral("Bekleyen İptal\n(F5)"), this);
-    bt_kapat = new QPushButton(QStringLiteral("Kapat\n(F3)"), this);
-    for (QPushButton *button : {bt_cagir, bt_iptal, bt_kapat}) {
-        button->setAutoDefault(false);
-        button->setMinimumHeight(44);
+    bt_cagir = keyButton(QStringLiteral("Bekleyen Çağır"), Qt::Key_F2);
+    bt_iptal = keyButton(QStringLiteral("Bekleyen İptal"), Qt::Key_F5);
+    bt_kapat = keyButton(QStringLiteral("Kapat"), Qt::Key_F3);
+    for (QPushButton *button : {bt_cagir, bt_iptal, bt_kapat})
         buttons->addWidget(button);
-    }
     layout->addLayout(buttons);
-    connect(bt_cagir, &QPushButton::clicked, this, &TFrm_Bekleyen::Cagir);
-    connect(bt_iptal, &QPushButton::clicked, this, &TFrm_Bekleyen::Iptal);
-    connect(bt_kapat, &QPushButton::clicked, this, &QDialog::reject);
+    const Undo undo{{&dm.Tbl_Beklet}, {}};
+    connectAction(bt_cagir, &QPushButton::clicked, this, [this] { Cagir(); }, undo);
+    connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
+    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
     grid_beklet->setFocus();
 }
 
@@ -80,14 +79,8 @@ void TFrm_Bekleyen::Cagir()
         accept();
         return;
     }
-    const bool recalled = bekleyenCagir(*m_ctx.dm, parked.value(QStringLiteral("ID")),
-                                        formats::parseDate(m_satis.lb_tarih->text()),
-                                        formats::parseTime(m_satis.lb_saat->text()), m_satis.lb_fisno->text(),
-                                        m_ctx.dmFirma->currentUserFullName());
+    m_basket.recall(parked.value(QStringLiteral("ID")));
     parked.refresh();
-    if (recalled)
-        m_satis.reloadBasket();
-    m_satis.focusBarcode();
     accept();
 }
 
@@ -99,27 +92,8 @@ void TFrm_Bekleyen::Iptal()
     if (!messages::question(this, QStringLiteral("Seçili Beklemeyi İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
                             messages::Kind::Warning))
         return;
-    // The parked sale's lines go with it (BEKLET_AD).
-    parked.remove();
-    m_ctx.dm->Tr_Edit1.commitRetaining();
+    bekleyenSil(*m_ctx.dm, parked.value(QStringLiteral("ID")));
     parked.refresh();
-}
-
-void TFrm_Bekleyen::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F2:
-        bt_cagir->click();
-        break;
-    case Qt::Key_F3:
-        bt_kapat->click();
-        break;
-    case Qt::Key_F5:
-        bt_iptal->click();
-        break;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 } // namespace kasiva

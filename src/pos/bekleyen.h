@@ -1,23 +1,21 @@
 #pragma once
 
-#include <QDialog>
-
-class QPushButton;
+#include "keyed_dialog.h"
 
 namespace kasiva {
 
 class AppContext;
+class Basket;
 class DataGrid;
-class SatisEkrani;
 
 // "Bekleyen Satışlar": the parked sales, oldest first, with the lines of the selected
 // one; recalls one into the empty basket or deletes one.
-class TFrm_Bekleyen : public QDialog
+class TFrm_Bekleyen : public KeyedDialog
 {
     Q_OBJECT
 
 public:
-    TFrm_Bekleyen(AppContext &context, SatisEkrani &satis, QWidget *parent = nullptr);
+    TFrm_Bekleyen(AppContext &context, Basket &basket, QWidget *parent = nullptr);
 
     // "Bekleyen Çağır" (F2): the selected parked sale into the basket, then close.
     void Cagir();
@@ -30,12 +28,9 @@ public:
     QPushButton *bt_kapat = nullptr;
     QPushButton *bt_iptal = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     AppContext &m_ctx;
-    SatisEkrani &m_satis;
+    Basket &m_basket;
 };
 
 } // namespace kasiva

@@ -1,11 +1,12 @@
 #include "fiyat_giris.h"
 
+#include "basket.h"
 #include "dataset.h"
 #include "number_edit.h"
 
 namespace kasiva {
 
-TFrm_FiyatGiris::TFrm_FiyatGiris(AppContext &context, Dataset &basket, QWidget *parent)
+TFrm_FiyatGiris::TFrm_FiyatGiris(AppContext &context, Basket &basket, QWidget *parent)
     : SatirPenceresi(context, basket, QStringLiteral("Fiyat Giriş"), parent)
 {
     ed_fiyat = addField(QStringLiteral(" YENİ FİYAT GİRİŞ"), QStringLiteral("FIYAT"));
@@ -21,7 +22,7 @@ void TFrm_FiyatGiris::showEvent(QShowEvent *event)
 void TFrm_FiyatGiris::Iptal()
 {
     m_basket.cancel();
-    QDialog::reject();
+    done(Rejected);
 }
 
 } // namespace kasiva

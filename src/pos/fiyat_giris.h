@@ -11,7 +11,7 @@ class TFrm_FiyatGiris : public SatirPenceresi
     Q_OBJECT
 
 public:
-    TFrm_FiyatGiris(AppContext &context, Dataset &basket, QWidget *parent = nullptr);
+    TFrm_FiyatGiris(AppContext &context, Basket &basket, QWidget *parent = nullptr);
 
     NumberEdit *ed_fiyat = nullptr;
 

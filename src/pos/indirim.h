@@ -1,25 +1,23 @@
 #pragma once
 
-#include <QDialog>
-
-class QPushButton;
+#include "keyed_dialog.h"
 
 namespace kasiva {
 
 class AppContext;
+class Basket;
 class NumberEdit;
-class SatisEkrani;
 class TFrm_Satis_Onay;
 
 // "İndirim Giriş": one discount for the whole basket, as a percentage or as an
 // amount of the payment window's gross total, written as ISK_ORAN of every line.
 // A new discount replaces the old one; 0 removes it.
-class TFrm_Indirim : public QDialog
+class TFrm_Indirim : public KeyedDialog
 {
     Q_OBJECT
 
 public:
-    TFrm_Indirim(AppContext &context, SatisEkrani &satis, TFrm_Satis_Onay &payment, QWidget *parent = nullptr);
+    TFrm_Indirim(AppContext &context, Basket &basket, TFrm_Satis_Onay &payment, QWidget *parent = nullptr);
 
     void Tamam();
     void Iptal();
@@ -31,15 +29,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void reject() override;
 
 private:
-    void setRate(const QVariant &rate);
-
     AppContext &m_ctx;
-    SatisEkrani &m_satis;
+    Basket &m_basket;
     TFrm_Satis_Onay &m_payment;
 };
 

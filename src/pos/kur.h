@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
+#include "dataset.h"
+#include "edit_session.h"
+#include "keyed_dialog.h"
 
-class QPushButton;
+#include <QPointer>
 
 namespace kasiva {
 
@@ -13,9 +14,10 @@ class TFrm_Satis_Onay;
 
 // The daily exchange rates (KUR: lira per dollar and per euro), edited in place in
 // the first row. Not modal and on top; a new window at each opening, gone when
-// closed. Opened from a cash payment window, "Tamam" also updates that window's
-// dollar and euro totals while it is still open.
-class TFrm_Kur : public QDialog
+// closed. Each window edits in its own transaction, so its "Tamam" and "İptal" settle
+// only its own rates. Opened from a cash payment window, "Tamam" also updates that
+// window's dollar and euro totals while it is still open.
+class TFrm_Kur : public KeyedDialog
 {
     Q_OBJECT
 
@@ -30,16 +32,13 @@ public:
     NumberEdit *ed_euro = nullptr;
     QPushButton *bt_tamam = nullptr;
     QPushButton *bt_iptal = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
+    Dataset Tbl_Kur;
 
 private:
     void showRates();
 
     AppContext &m_ctx;
+    EditSession m_session;
     QPointer<TFrm_Satis_Onay> m_paymentWindow;
     bool m_fromPayment;
 };

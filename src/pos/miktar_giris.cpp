@@ -1,11 +1,12 @@
 #include "miktar_giris.h"
 
+#include "basket.h"
 #include "dataset.h"
 #include "number_edit.h"
 
 namespace kasiva {
 
-TFrm_MiktarGiris::TFrm_MiktarGiris(AppContext &context, Dataset &basket, bool newLine, QWidget *parent)
+TFrm_MiktarGiris::TFrm_MiktarGiris(AppContext &context, Basket &basket, bool newLine, QWidget *parent)
     : SatirPenceresi(context, basket, QStringLiteral("Miktar Giriş"), parent)
     , m_newLine(newLine)
 {
@@ -25,8 +26,8 @@ void TFrm_MiktarGiris::Iptal()
     // The line still holds the values it was opened with: dropping the edit restores them.
     m_basket.cancel();
     if (m_newLine)
-        m_basket.remove();
-    QDialog::reject();
+        m_sale.removeCurrentLine();
+    done(Rejected);
 }
 
 } // namespace kasiva

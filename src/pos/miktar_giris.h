@@ -11,7 +11,7 @@ class TFrm_MiktarGiris : public SatirPenceresi
     Q_OBJECT
 
 public:
-    TFrm_MiktarGiris(AppContext &context, Dataset &basket, bool newLine, QWidget *parent = nullptr);
+    TFrm_MiktarGiris(AppContext &context, Basket &basket, bool newLine, QWidget *parent = nullptr);
 
     NumberEdit *ed_miktar = nullptr;
     NumberEdit *ed_fiyat = nullptr;

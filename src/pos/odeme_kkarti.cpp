@@ -1,16 +1,18 @@
 #include "odeme_kkarti.h"
 
+#include "basket.h"
 #include "number_format.h"
-#include "satis_ekrani.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "user_action.h"
+
 namespace kasiva {
 
-TFrm_OdemeKKarti::TFrm_OdemeKKarti(AppContext &context, SatisEkrani &satis, QWidget *parent)
-    : OdemePenceresi(context, satis, 2, parent)
+TFrm_OdemeKKarti::TFrm_OdemeKKarti(AppContext &context, Basket &basket, QWidget *parent)
+    : OdemePenceresi(context, basket, 2, parent)
 {
     auto *layout = new QVBoxLayout(this);
     auto *caption = new QLabel(QStringLiteral("TOPLAM"), this);
@@ -32,8 +34,8 @@ TFrm_OdemeKKarti::TFrm_OdemeKKarti(AppContext &context, SatisEkrani &satis, QWid
 void TFrm_OdemeKKarti::showEvent(QShowEvent *event)
 {
     OdemePenceresi::showEvent(event);
-    m_satis.Toplam();
-    Ed_Toplam->setText(numbers::format(m_satis.netTotal(), QStringLiteral(",0.00 ;-,0.00 ")));
+    runAction(this, [this] { m_basket.Toplam(); });
+    Ed_Toplam->setText(numbers::format(m_basket.netTotal(), QStringLiteral(",0.00 ;-,0.00 ")));
 }
 
 } // namespace kasiva

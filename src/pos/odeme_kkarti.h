@@ -12,7 +12,7 @@ class TFrm_OdemeKKarti : public OdemePenceresi
     Q_OBJECT
 
 public:
-    TFrm_OdemeKKarti(AppContext &context, SatisEkrani &satis, QWidget *parent = nullptr);
+    TFrm_OdemeKKarti(AppContext &context, Basket &basket, QWidget *parent = nullptr);
 
     QLineEdit *Ed_Toplam = nullptr;
 

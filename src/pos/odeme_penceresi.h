@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "keyed_dialog.h"
 
 class QCheckBox;
 class QHBoxLayout;
@@ -9,13 +9,13 @@ class QPushButton;
 namespace kasiva {
 
 class AppContext;
-class SatisEkrani;
+class Basket;
 
 // What the cash and the card payment windows share: the bottom bar with "Yazdır"
 // (F5), the print box, "Tamam" (F2) and "İptal" (F3), the print setting in
 // Ayarlar/Yazdir.ini (read on showing, written on every close), the posting of the
 // sale with the window's payment kind and the receipt.
-class OdemePenceresi : public QDialog
+class OdemePenceresi : public KeyedDialog
 {
     Q_OBJECT
 
@@ -35,20 +35,17 @@ public:
     void done(int result) override;
 
 protected:
-    OdemePenceresi(AppContext &context, SatisEkrani &satis, int odeme, QWidget *parent);
+    OdemePenceresi(AppContext &context, Basket &basket, int odeme, QWidget *parent);
 
     // The bottom bar; the left side takes the window's own buttons before "Yazdır".
     QHBoxLayout *buildBottomBar(const QList<QPushButton *> &leftButtons = {});
-    QPushButton *makeButton(const QString &name, const QString &key);
-    // Keys the window handles before its fields; true when handled.
-    virtual bool handleKey(int key);
+    // A button pressed by mouse or touch only (the quick amounts), or by its key when given.
+    QPushButton *makeButton(const QString &name, int key = 0);
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
     AppContext &m_ctx;
-    SatisEkrani &m_satis;
+    Basket &m_basket;
 
 private:
     void printReceipt(const struct KayitliSatis &satis);

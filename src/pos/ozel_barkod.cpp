@@ -4,11 +4,13 @@
 #include "data_grid.h"
 #include "datamodul.h"
 #include "dataset.h"
+#include "edit_session.h"
 #include "messages.h"
 #include "ozelbarkod_kart.h"
+#include "user_action.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,12 +35,16 @@ QString fiyatMiktarText(const QVariant &value)
 } // namespace
 
 TFrm_Ozel_Barkod::TFrm_Ozel_Barkod(AppContext &context, QWidget *parent)
-    : QDialog(parent)
+    : KeyedDialog(parent, QStringLiteral("Özel Barkod Tanımları"),
+                  {Enter::AlwaysMovesOn, Escape::Cancels, /*closeBox=*/true})
     , m_ctx(context)
+    , m_session(std::make_unique<EditSession>(context.dm->IBDatabase, QStringLiteral("Tr_Ozel_Barkod"),
+                                              std::initializer_list<Dataset *>{&context.dm->Tbl_Ozel_Barkod}))
 {
-    setWindowTitle(QStringLiteral("Özel Barkod Tanımları"));
     buildControls();
 }
+
+TFrm_Ozel_Barkod::~TFrm_Ozel_Barkod() = default;
 
 void TFrm_Ozel_Barkod::buildControls()
 {
@@ -56,28 +62,28 @@ void TFrm_Ozel_Barkod::buildControls()
     bt_kapat = new QPushButton(QStringLiteral("Kapat"), this);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {bt_kayit_ekle, bt_duzenle, bt_kayit_sil, bt_kapat}) {
+    for (QPushButton *button : {bt_kayit_ekle, bt_duzenle, bt_kayit_sil, bt_kapat})
         buttons->addWidget(button);
-        button->installEventFilter(this);
-    }
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid);
     layout->addLayout(buttons);
-    grid->installEventFilter(this);
 
-    connect(bt_kayit_ekle, &QPushButton::clicked, this, &TFrm_Ozel_Barkod::KayitEkle);
-    connect(bt_duzenle, &QPushButton::clicked, this, &TFrm_Ozel_Barkod::Duzenle);
-    connect(bt_kayit_sil, &QPushButton::clicked, this, &TFrm_Ozel_Barkod::KayitSil);
-    connect(bt_kapat, &QPushButton::clicked, this, &QDialog::reject);
+    Dataset &tbl = m_ctx.dm->Tbl_Ozel_Barkod;
+    const Undo undo{{&tbl}, {&m_session->transaction()}};
+    connectAction(bt_kayit_ekle, &QPushButton::clicked, this, [this] { KayitEkle(); }, undo);
+    connectAction(bt_duzenle, &QPushButton::clicked, this, [this] { Duzenle(); }, undo);
+    connectAction(bt_kayit_sil, &QPushButton::clicked, this, [this] { KayitSil(); }, undo);
+    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
+    setCancelButton(bt_kapat);
     resize(720, 360);
 }
 
 void TFrm_Ozel_Barkod::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     if (!event->spontaneous())
-        m_ctx.dm->Tbl_Ozel_Barkod.open();
+        runAction(this, [this] { m_ctx.dm->Tbl_Ozel_Barkod.open(); });
 }
 
 void TFrm_Ozel_Barkod::KayitEkle()
@@ -108,32 +114,14 @@ void TFrm_Ozel_Barkod::KayitSil()
                             messages::Kind::Warning))
         return;
     tbl.remove();
-    m_ctx.dm->Tr_Edit1.commitRetaining();
+    m_session->save();
     tbl.refresh();
 }
 
 void TFrm_Ozel_Barkod::openCard()
 {
-    TFrm_OzelBarkod_Kart card(m_ctx, this);
+    TFrm_OzelBarkod_Kart card(m_ctx, *m_session, this);
     card.exec();
-}
-
-bool TFrm_Ozel_Barkod::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace kasiva

@@ -1,23 +1,26 @@
 #pragma once
 
-#include <QDialog>
+#include "keyed_dialog.h"
 
-class QPushButton;
+#include <memory>
 
 namespace kasiva {
 
 class AppContext;
 class DataGrid;
+class EditSession;
 
 // The list of special barcode definitions (Tbl_Ozel_Barkod). Definitions are added and
 // changed in the card TFrm_OzelBarkod_Kart, which the list opens modally; a deletion is
-// committed at once. Opened modally by the main window.
-class TFrm_Ozel_Barkod : public QDialog
+// committed at once. Opened modally by the main window. The list and its card edit in
+// an edit session of their own.
+class TFrm_Ozel_Barkod : public KeyedDialog
 {
     Q_OBJECT
 
 public:
     explicit TFrm_Ozel_Barkod(AppContext &context, QWidget *parent = nullptr);
+    ~TFrm_Ozel_Barkod() override;
 
     DataGrid *grid = nullptr;
     QPushButton *bt_kayit_ekle = nullptr;
@@ -26,7 +29,6 @@ public:
     QPushButton *bt_kapat = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -37,6 +39,7 @@ private:
     void openCard();
 
     AppContext &m_ctx;
+    std::unique_ptr<EditSession> m_session;
 };
 
 } // namespace kasiva

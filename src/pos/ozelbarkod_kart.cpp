@@ -3,13 +3,14 @@
 #include "app_context.h"
 #include "datamodul.h"
 #include "dataset.h"
+#include "edit_session.h"
 #include "messages.h"
 #include "query.h"
+#include "user_action.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -24,11 +25,6 @@ constexpr int kLastFlagCode = 29;
 
 // FIYAT_MIKTAR: 1 the value field is a quantity, 2 a unit price, in the order of the drop-down.
 const QStringList kFiyatMiktar{QStringLiteral("Miktar"), QStringLiteral("Fiyat")};
-
-bool isEnter(const QKeyEvent *key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 
 // A one-digit box that takes only the digits of its range; it may stay empty.
 QLineEdit *digitBox(const QString &digits, QWidget *parent)
@@ -52,12 +48,12 @@ void setBoxValue(QLineEdit *box, const QVariant &value)
 
 } // namespace
 
-TFrm_OzelBarkod_Kart::TFrm_OzelBarkod_Kart(AppContext &context, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TFrm_OzelBarkod_Kart::TFrm_OzelBarkod_Kart(AppContext &context, EditSession &session, QWidget *parent)
+    : KeyedDialog(parent, QStringLiteral("Özel Barkod"), {Enter::MovesOn, Escape::Ignored})
     , m_ctx(context)
+    , m_session(session)
     , m_tbl(context.dm->Tbl_Ozel_Barkod)
 {
-    setWindowTitle(QStringLiteral("Özel Barkod"));
     buildControls();
     readDefinition();
 }
@@ -72,8 +68,6 @@ void TFrm_OzelBarkod_Kart::buildControls()
     ed_plu_uzunluk = digitBox(QStringLiteral("1-9"), this);
     ed_fm_uzunluk = digitBox(QStringLiteral("1-9"), this);
     ed_ondalik_uzunluk = digitBox(QStringLiteral("0-3"), this);
-    bt_kaydet = new QPushButton(QStringLiteral("Kaydet\n(F2)"), this);
-    bt_iptal = new QPushButton(QStringLiteral("İptal\n(F3)"), this);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("İşaret Kodu :"), cb_isaret_kodu);
@@ -83,19 +77,19 @@ void TFrm_OzelBarkod_Kart::buildControls()
     form->addRow(QStringLiteral("Ondalık Uzunluğu (0-3) :"), ed_ondalik_uzunluk);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(bt_kaydet);
-    buttons->addWidget(bt_iptal);
+    buttons->addLayout(confirmRow(QStringLiteral("Kaydet"), QStringLiteral("İptal")));
+    bt_kaydet = confirmButton();
+    bt_iptal = cancelButton();
+    for (QPushButton *button : {bt_kaydet, bt_iptal})
+        button->setMinimumHeight(0);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    for (QWidget *control : {static_cast<QWidget *>(cb_isaret_kodu), static_cast<QWidget *>(cb_fiyat_miktar),
-                             static_cast<QWidget *>(ed_plu_uzunluk), static_cast<QWidget *>(ed_fm_uzunluk),
-                             static_cast<QWidget *>(ed_ondalik_uzunluk), static_cast<QWidget *>(bt_kaydet),
-                             static_cast<QWidget *>(bt_iptal)})
-        control->installEventFilter(this);
-    connect(bt_kaydet, &QPushButton::clicked, this, &TFrm_OzelBarkod_Kart::Kaydet);
-    connect(bt_iptal, &QPushButton::clicked, this, &TFrm_OzelBarkod_Kart::Iptal);
+    // A refused save keeps the card open with what was typed; the row stays written,
+    // uncommitted, until "Kaydet" succeeds or "İptal" takes it back.
+    connectAction(bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); });
+    connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, {{&m_tbl}, {}});
     setFixedSize(sizeHint());
 }
 
@@ -134,8 +128,8 @@ bool TFrm_OzelBarkod_Kart::decimalsExceedLength() const
 
 int TFrm_OzelBarkod_Kart::definitionsWithFlagCode(const QVariant &code)
 {
-    // Run in Tr_Edit1, so the row just written counts as well.
-    Query query(&m_ctx.dm->Tr_Edit1, QStringLiteral("select * from ozel_barkod where ISARET_KODU=:p1"));
+    // Run in the session's transaction, so the row just written counts as well.
+    Query query(&m_session.transaction(), QStringLiteral("select * from ozel_barkod where ISARET_KODU=:p1"));
     query.setParam(QStringLiteral("p1"), code);
     query.execute();
     int count = 0;
@@ -168,7 +162,7 @@ void TFrm_OzelBarkod_Kart::Kaydet()
         refuse(QStringLiteral("Aynı işaret kodlu kayıt mevcut."), cb_isaret_kodu);
         return;
     }
-    m_ctx.dm->Tr_Edit1.commitRetaining();
+    m_session.save();
     m_tbl.refresh();
     accept();
 }
@@ -177,36 +171,15 @@ void TFrm_OzelBarkod_Kart::Iptal()
 {
     m_tbl.cancel();
     // Also undoes a definition that a refused save has written.
-    m_ctx.dm->Tr_Edit1.rollbackRetaining();
+    m_session.cancel();
     m_tbl.refresh();
     done(QDialog::Rejected);
 }
 
-void TFrm_OzelBarkod_Kart::reject()
-{
-}
-
 void TFrm_OzelBarkod_Kart::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     cb_isaret_kodu->setFocus();
-}
-
-bool TFrm_OzelBarkod_Kart::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_F2 || key->key() == Qt::Key_F3) {
-        (key->key() == Qt::Key_F2 ? bt_kaydet : bt_iptal)->click();
-        return true;
-    }
-    // On the buttons Enter presses them; in the fields it moves on, as Tab does.
-    if (isEnter(key) && watched != bt_kaydet && watched != bt_iptal) {
-        focusNextChild();
-        return true;
-    }
-    return false;
 }
 
 } // namespace kasiva

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "keyed_dialog.h"
+
 #include <QVariant>
 
 class QComboBox;
@@ -11,17 +12,18 @@ namespace kasiva {
 
 class AppContext;
 class Dataset;
+class EditSession;
 
 // One special barcode definition: the current row of Tbl_Ozel_Barkod, which the list
 // has put into inserting or editing before opening the card. The card is modal and is
-// left only through "Kaydet" or "İptal"; both settle Tr_Edit1 (commit or rollback
-// retaining) and re-read the list.
-class TFrm_OzelBarkod_Kart : public QDialog
+// left only through "Kaydet" or "İptal"; both settle the list's edit session (commit
+// or rollback retaining) and re-read the list.
+class TFrm_OzelBarkod_Kart : public KeyedDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFrm_OzelBarkod_Kart(AppContext &context, QWidget *parent = nullptr);
+    TFrm_OzelBarkod_Kart(AppContext &context, EditSession &session, QWidget *parent = nullptr);
 
     QComboBox *cb_isaret_kodu = nullptr;
     QComboBox *cb_fiyat_miktar = nullptr;
@@ -31,12 +33,7 @@ public:
     QPushButton *bt_kaydet = nullptr;
     QPushButton *bt_iptal = nullptr;
 
-public Q_SLOTS:
-    // Neither Esc nor a window close leaves the card.
-    void reject() override;
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -50,6 +47,7 @@ private:
     void Iptal();
 
     AppContext &m_ctx;
+    EditSession &m_session;
     Dataset &m_tbl;
 };
 

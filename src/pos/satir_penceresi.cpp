@@ -1,12 +1,13 @@
 #include "satir_penceresi.h"
 
 #include "app_context.h"
+#include "basket.h"
 #include "datamodul.h"
 #include "dataset.h"
 #include "number_edit.h"
+#include "user_action.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -14,12 +15,12 @@
 
 namespace kasiva {
 
-SatirPenceresi::SatirPenceresi(AppContext &context, Dataset &basket, const QString &title, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+SatirPenceresi::SatirPenceresi(AppContext &context, Basket &basket, const QString &title, QWidget *parent)
+    : KeyedDialog(parent, title, {Enter::Confirms, Escape::Ignored})
     , m_ctx(context)
-    , m_basket(basket)
+    , m_sale(basket)
+    , m_basket(basket.Tbl_TmpSatis)
 {
-    setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
     for (const char *field : {"BARKOD", "STOK_ADI"}) {
         auto *label = new QLabel(m_basket.value(QLatin1String(field)).toString(), this);
@@ -33,17 +34,12 @@ SatirPenceresi::SatirPenceresi(AppContext &context, Dataset &basket, const QStri
     }
     m_fields = new QVBoxLayout;
     layout->addLayout(m_fields);
-    auto *buttons = new QHBoxLayout;
-    bt_tamam = new QPushButton(QStringLiteral("Tamam\n(F2)"), this);
-    bt_iptal = new QPushButton(QStringLiteral("İptal\n(F3)"), this);
-    for (QPushButton *button : {bt_tamam, bt_iptal}) {
-        button->setAutoDefault(false);
-        button->setMinimumHeight(44);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
-    connect(bt_tamam, &QPushButton::clicked, this, &SatirPenceresi::Tamam);
-    connect(bt_iptal, &QPushButton::clicked, this, &SatirPenceresi::Iptal);
+    layout->addLayout(confirmRow());
+    bt_tamam = confirmButton();
+    bt_iptal = cancelButton();
+    // A refused line goes back to what the database holds; the window stays open to try again.
+    connectAction(bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, basket.undo());
+    connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, basket.undo());
     // Typed values go into the line at once.
     m_basket.edit();
 }
@@ -66,6 +62,9 @@ NumberEdit *SatirPenceresi::addField(const QString &label, const QString &field)
     edit->setPattern([this] { return m_ctx.dm->para_ondalik_format.displayFormat; });
     edit->setValue(m_basket.value(field).value<Decimal>());
     connect(edit, &QLineEdit::textEdited, this, [this, edit, field] {
+        // After a refused write the line is read again: typing edits it anew.
+        if (m_basket.state() == Dataset::State::Browse)
+            m_basket.edit();
         if (const auto value = edit->value())
             m_basket.setValue(field, QVariant::fromValue(*value));
     });
@@ -77,39 +76,18 @@ NumberEdit *SatirPenceresi::addField(const QString &label, const QString &field)
 
 void SatirPenceresi::Tamam()
 {
-    m_basket.post();
+    m_sale.writeCurrentLine();
     accept();
 }
 
 bool SatirPenceresi::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *edit = qobject_cast<NumberEdit *>(watched);
-    if (edit && event->type() == QEvent::MouseButtonPress) {
-        // A click into a field selects all of it, ready to be typed over.
-        QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-    } else if (edit && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            bt_tamam->click();
-            return true;
-        }
+    // A click into a field selects all of it, ready to be typed over.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto *edit = qobject_cast<NumberEdit *>(watched))
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void SatirPenceresi::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F2)
-        bt_tamam->click();
-    else if (event->key() == Qt::Key_F3)
-        bt_iptal->click();
-    else if (event->key() != Qt::Key_Escape)
-        QDialog::keyPressEvent(event);
-}
-
-void SatirPenceresi::reject()
-{
-    // Only "İptal" leaves without saving; Esc does nothing here.
+    return KeyedDialog::eventFilter(watched, event);
 }
 
 } // namespace kasiva

@@ -1,24 +1,23 @@
 #pragma once
 
 #include "decimal.h"
-
-#include <QDialog>
+#include "keyed_dialog.h"
 
 class QLabel;
-class QPushButton;
 class QVBoxLayout;
 
 namespace kasiva {
 
 class AppContext;
+class Basket;
 class Dataset;
 class NumberEdit;
 
 // The common frame of the windows that change the current basket line in place:
 // the line's barcode and name on top, number fields bound to the line's columns,
-// "Tamam" (F2, or Enter in a field) posts the line and "İptal" (F3) puts it back.
+// "Tamam" (F2, or Enter in a field) writes the line and "İptal" (F3) puts it back.
 // They have no close box: they are left through their two buttons only.
-class SatirPenceresi : public QDialog
+class SatirPenceresi : public KeyedDialog
 {
     Q_OBJECT
 
@@ -29,7 +28,7 @@ public:
     QPushButton *bt_iptal = nullptr;
 
 protected:
-    SatirPenceresi(AppContext &context, Dataset &basket, const QString &title, QWidget *parent);
+    SatirPenceresi(AppContext &context, Basket &basket, const QString &title, QWidget *parent);
 
     // A number field over a column of the line, in the money format, under its label.
     NumberEdit *addField(const QString &label, const QString &field);
@@ -37,10 +36,9 @@ protected:
     virtual void Iptal() = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
 
     AppContext &m_ctx;
+    Basket &m_sale;
     Dataset &m_basket;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "barkod_cozum.h"
+#include "basket.h"
 #include "barkod_okut.h"
 #include "bekleyen.h"
 #include "data_grid.h"
@@ -14,9 +15,9 @@
 #include "number_edit.h"
 #include "number_format.h"
 #include "odeme_kkarti.h"
-#include "satis_kaydi.h"
 #include "satis_onay.h"
 #include "turkish_text.h"
+#include "user_action.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -36,15 +37,7 @@ namespace kasiva {
 namespace {
 
 const QString kTotalPattern = QStringLiteral(",0.00 ;-,0.00 ");
-const QString kSums = QStringLiteral(
-    "Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam From TMP_SATIS ");
-const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS");
 const QString kProductByBarcode = QStringLiteral("SELECT * FROM STOK WHERE BARKOD=:P1");
-
-Decimal sumOf(const QVariant &value)
-{
-    return value.userType() == qMetaTypeId<Decimal>() ? value.value<Decimal>() : Decimal(0, 2);
-}
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -59,12 +52,11 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , Tbl_TmpSatis(&context.dm->Tr_Satis)
-    , Tbl_Toplam(&context.dm->Tr_List)
+    , Tbl_TmpSatis(Basket::of(context).Tbl_TmpSatis)
     , Tbl_Stok(&context.dm->Tr_Tmp, kProductByBarcode)
     , m_ctx(context)
+    , m_basket(Basket::of(context))
 {
-    setupBasket();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->addWidget(buildInfoStrip());
@@ -77,32 +69,28 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     layout->addWidget(buildBasketArea(), 1);
     layout->addWidget(buildBottomBar());
 
-    connect(bt_nakit, &QPushButton::clicked, this, &SatisEkrani::openCashPayment);
-    connect(bt_kredi_karti, &QPushButton::clicked, this, &SatisEkrani::openCardPayment);
-    connect(bt_beklet, &QPushButton::clicked, this, &SatisEkrani::parkSale);
-    connect(bt_bekleyen, &QPushButton::clicked, this, &SatisEkrani::openParkedSales);
     connect(&m_clock, &QTimer::timeout, this, &SatisEkrani::tick);
     connect(m_ctx.dm, &TFrm_DataModule::formatsChanged, this, [this] {
         Ed_Miktar->reformat();
         grid->viewport()->update();
     });
+    connect(&m_basket, &Basket::changed, this, &SatisEkrani::showBasket);
+    connect(&m_basket, &Basket::directionChanged, this, &SatisEkrani::showDirection);
+    connect(&m_basket, &Basket::receiptNumberChanged, lb_fisno, &QLabel::setText);
+    for (auto signal : {&Dataset::afterOpen, &Dataset::afterScroll, &Dataset::afterClose})
+        connect(&Tbl_TmpSatis, signal, this, &SatisEkrani::refreshButtons);
+    showBasket();
+}
+
+void SatisEkrani::act(const std::function<void()> &action)
+{
+    runAction(this, action, m_basket.undo());
     refreshButtons();
 }
 
-void SatisEkrani::setupBasket()
+void SatisEkrani::connectButton(QPushButton *button, void (SatisEkrani::*command)())
 {
-    Tbl_TmpSatis.setSelectSql(QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
-                                             "LEFT join stok on (tmp_satis.stok_id = stok.id)"));
-    Tbl_TmpSatis.setUpdateTable(QStringLiteral("TMP_SATIS"));
-    Tbl_TmpSatis.setGenerator(QStringLiteral("GEN_TMP_SATIS_ID"));
-    Tbl_Toplam.setSql(kSums);
-    // Each written or removed line is committed at once, then the total follows.
-    connect(&Tbl_TmpSatis, &Dataset::afterPost, this, &SatisEkrani::afterBasketWrite);
-    connect(&Tbl_TmpSatis, &Dataset::afterDelete, this, &SatisEkrani::afterBasketWrite);
-    for (auto signal : {&Dataset::afterOpen, &Dataset::afterScroll, &Dataset::afterClose})
-        connect(&Tbl_TmpSatis, signal, this, &SatisEkrani::refreshButtons);
-    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose})
-        connect(&Tbl_TmpSatis, signal, this, &SatisEkrani::updateFooter);
+    connect(button, &QPushButton::clicked, this, [this, command] { act([this, command] { (this->*command)(); }); });
 }
 
 QPushButton *SatisEkrani::makeButton(const QString &name, const QString &key)
@@ -150,7 +138,7 @@ QWidget *SatisEkrani::buildEntryArea()
     Ed_Barkod->setFont(bold);
     Ed_Barkod->setFocusPolicy(Qt::ClickFocus);
     typeCapitals(Ed_Barkod);
-    connect(Ed_Barkod, &QLineEdit::returnPressed, this, &SatisEkrani::scan);
+    connect(Ed_Barkod, &QLineEdit::returnPressed, this, [this] { act([this] { scan(); }); });
 
     Ed_Miktar = new NumberEdit(area);
     Ed_Miktar->setFont(bold);
@@ -167,8 +155,8 @@ QWidget *SatisEkrani::buildEntryArea()
 
     bt_urun_sec = makeButton(QStringLiteral("ÜRÜN SEÇ"), QStringLiteral("(F10)"));
     bt_urun_iade = makeButton(QStringLiteral("ÜRÜN İADE"), QStringLiteral("(F7)"));
-    connect(bt_urun_sec, &QPushButton::clicked, this, &SatisEkrani::openPicker);
-    connect(bt_urun_iade, &QPushButton::clicked, this, &SatisEkrani::toggleReturnMode);
+    connectButton(bt_urun_sec, &SatisEkrani::openPicker);
+    connectButton(bt_urun_iade, &SatisEkrani::toggleReturnMode);
 
     grid->addWidget(caption(QStringLiteral("BARKOD OKUT : (F5)"), area), 0, 0);
     grid->addWidget(Ed_Barkod, 0, 1);
@@ -195,10 +183,10 @@ QWidget *SatisEkrani::buildBasketArea()
     for (QPushButton *button : {bt_urun_iptal, bt_miktar, bt_fiyat, bt_fiyat_gor})
         buttons->addWidget(button);
     buttons->addStretch();
-    connect(bt_urun_iptal, &QPushButton::clicked, this, &SatisEkrani::removeCurrentLine);
-    connect(bt_miktar, &QPushButton::clicked, this, [this] { openQuantityWindow(false); });
-    connect(bt_fiyat, &QPushButton::clicked, this, &SatisEkrani::openPriceWindow);
-    connect(bt_fiyat_gor, &QPushButton::clicked, this, &SatisEkrani::openPriceCheck);
+    connectButton(bt_urun_iptal, &SatisEkrani::removeCurrentLine);
+    connect(bt_miktar, &QPushButton::clicked, this, [this] { act([this] { openQuantityWindow(false); }); });
+    connectButton(bt_fiyat, &SatisEkrani::openPriceWindow);
+    connectButton(bt_fiyat_gor, &SatisEkrani::openPriceCheck);
     row->addLayout(buttons);
 
     grid = new DataGrid(area);
@@ -213,7 +201,6 @@ QWidget *SatisEkrani::buildBasketArea()
                                      {QStringLiteral("TUTAR"), QStringLiteral("TUTAR"),
                                       patternText([] { return kTotalPattern; }), right, 110}});
     grid->setFitColumns(true);
-    updateFooter();
     row->addWidget(grid, 1);
     return area;
 }
@@ -230,28 +217,32 @@ QWidget *SatisEkrani::buildBottomBar()
     bt_satis_iptal = makeButton(QStringLiteral("SATIŞ İPTAL"), QStringLiteral("(F3)"));
     for (QPushButton *button : {bt_beklet, bt_bekleyen, bt_nakit, bt_kredi_karti, bt_satis_iptal})
         row->addWidget(button);
-    connect(bt_satis_iptal, &QPushButton::clicked, this, &SatisEkrani::cancelSale);
+    connectButton(bt_nakit, &SatisEkrani::openCashPayment);
+    connectButton(bt_kredi_karti, &SatisEkrani::openCardPayment);
+    connectButton(bt_beklet, &SatisEkrani::parkSale);
+    connectButton(bt_bekleyen, &SatisEkrani::openParkedSales);
+    connectButton(bt_satis_iptal, &SatisEkrani::cancelSale);
     return bar;
+}
+
+int SatisEkrani::saleDirection() const
+{
+    return m_basket.direction();
 }
 
 void SatisEkrani::prepare()
 {
-    m_direction = 2;
     focusBarcode();
-    m_ctx.dm->startTransactions();
-    m_ctx.dm->Tbl_Tanimlar.open();
-    m_ctx.dm->Para_Ondalik();
-    m_ctx.dm->Miktar_Ondalik();
-    Toplam();
-    lb_fisno->setText(m_ctx.dm->Fis_No());
     // The displays are filled at once, so a scan within the first second has a date and time.
     tick();
+    m_basket.prepare();
     m_clock.start(1000);
 }
 
 void SatisEkrani::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
+    m_basket.setClock(now);
     lb_tarih->setText(formats::dateText(now.date()));
     lb_saat->setText(formats::timeText(now.time()));
 }
@@ -267,18 +258,12 @@ void SatisEkrani::focusQuantity()
     Ed_Miktar->selectAll();
 }
 
-void SatisEkrani::openBasket()
-{
-    if (!Tbl_TmpSatis.isOpen())
-        Tbl_TmpSatis.open();
-}
-
 void SatisEkrani::scan()
 {
     const QString code = Ed_Barkod->text();
     if (code.isEmpty())
         return;
-    openBasket();
+    m_basket.open();
     Dataset &definitions = m_ctx.dm->Tbl_Ozel_Barkod;
     if (!definitions.isOpen())
         definitions.open();
@@ -292,7 +277,7 @@ void SatisEkrani::scan()
         notFound();
         return;
     }
-    addLine(*product, quantityFromBox(), product->salePrice, code);
+    m_basket.addLine(product->id, quantityFromBox(), product->salePrice, code);
     finishScan();
 }
 
@@ -316,8 +301,8 @@ bool SatisEkrani::scanSpecial(const QString &code)
     }
     const QVariant value = QVariant::fromValue(decoded.deger);
     const bool quantityKind = tanim.fiyatMiktar == 1;
-    addLine(*product, quantityKind ? value : quantityFromBox(), tanim.fiyatMiktar == 2 ? value : product->salePrice,
-            decoded.urunKodu);
+    m_basket.addLine(product->id, quantityKind ? value : quantityFromBox(),
+                     tanim.fiyatMiktar == 2 ? value : product->salePrice, decoded.urunKodu);
     finishScan();
     return true;
 }
@@ -339,55 +324,37 @@ QVariant SatisEkrani::quantityFromBox() const
     return QVariant::fromValue(quantity ? *quantity : Decimal(1, 0));
 }
 
-void SatisEkrani::addLine(const Product &product, const QVariant &quantity, const QVariant &price,
-                          const QString &barcode)
-{
-    Tbl_TmpSatis.append();
-    try {
-        Tbl_TmpSatis.setValue(QStringLiteral("TARIH"), formats::parseDate(lb_tarih->text()));
-        Tbl_TmpSatis.setValue(QStringLiteral("SAAT"), formats::parseTime(lb_saat->text()));
-        Tbl_TmpSatis.setValue(QStringLiteral("EVRAK_NO"), lb_fisno->text());
-        Tbl_TmpSatis.setValue(QStringLiteral("STOK_ID"), product.id);
-        Tbl_TmpSatis.setValue(QStringLiteral("MIKTAR"), quantity);
-        Tbl_TmpSatis.setValue(QStringLiteral("FIYAT"), price);
-        Tbl_TmpSatis.setValue(QStringLiteral("GIRIS_CIKIS"), m_direction);
-        Tbl_TmpSatis.setValue(QStringLiteral("KULLANICI"), m_ctx.dmFirma->currentUserFullName());
-        Tbl_TmpSatis.setValue(QStringLiteral("BARKOD"), barcode);
-        Tbl_TmpSatis.post();
-    } catch (...) {
-        // A line the database refused is not left half-made in the grid.
-        Tbl_TmpSatis.cancel();
-        throw;
-    }
-}
-
 bool SatisEkrani::UrunEkle(const QVariant &productId)
 {
-    Tbl_Stok.setSql(QStringLiteral("SELECT * FROM STOK WHERE id=:P1"));
-    Tbl_Stok.setParam(QStringLiteral("P1"), productId);
-    Tbl_Stok.execute();
-    const bool found = Tbl_Stok.next();
-    const Product product{Tbl_Stok.value(QStringLiteral("ID")), Tbl_Stok.value(QStringLiteral("SATIS_FIYAT"))};
-    Tbl_Stok.close();
-    Tbl_Stok.setSql(kProductByBarcode);
-    openBasket();
-    // A product deleted since the buttons were built is simply not added.
-    if (!found)
-        return false;
-    addLine(product, quantityFromBox(), product.salePrice, Ed_Barkod->text());
-    const QVariant line = Tbl_TmpSatis.value(QStringLiteral("ID"));
-    Tbl_TmpSatis.refresh();
-    Tbl_TmpSatis.locate(QStringLiteral("ID"), line);
-    openQuantityWindow(true);
+    bool added = false;
+    act([&] {
+        Tbl_Stok.setSql(QStringLiteral("SELECT * FROM STOK WHERE id=:P1"));
+        Tbl_Stok.setParam(QStringLiteral("P1"), productId);
+        Tbl_Stok.execute();
+        const bool found = Tbl_Stok.next();
+        const Product product{Tbl_Stok.value(QStringLiteral("ID")), Tbl_Stok.value(QStringLiteral("SATIS_FIYAT"))};
+        Tbl_Stok.close();
+        Tbl_Stok.setSql(kProductByBarcode);
+        m_basket.open();
+        // A product deleted since the buttons were built is simply not added.
+        if (!found)
+            return;
+        m_basket.addLine(product.id, quantityFromBox(), product.salePrice, Ed_Barkod->text());
+        const QVariant line = Tbl_TmpSatis.value(QStringLiteral("ID"));
+        Tbl_TmpSatis.refresh();
+        Tbl_TmpSatis.locate(QStringLiteral("ID"), line);
+        added = true;
+        openQuantityWindow(true);
+    });
     focusBarcode();
-    return true;
+    return added;
 }
 
 void SatisEkrani::openQuantityWindow(bool newLine)
 {
     if (!hasLines())
         return;
-    TFrm_MiktarGiris window(m_ctx, Tbl_TmpSatis, newLine, this);
+    TFrm_MiktarGiris window(m_ctx, m_basket, newLine, this);
     window.exec();
     focusBarcode();
 }
@@ -401,7 +368,7 @@ void SatisEkrani::openPriceWindow()
         focusBarcode();
         return;
     }
-    TFrm_FiyatGiris window(m_ctx, Tbl_TmpSatis, this);
+    TFrm_FiyatGiris window(m_ctx, m_basket, this);
     window.exec();
     focusBarcode();
 }
@@ -441,33 +408,14 @@ void SatisEkrani::playAlert()
     m_alert->play();
 }
 
-void SatisEkrani::afterBasketWrite()
+void SatisEkrani::showBasket()
 {
-    m_ctx.dm->Tr_Satis.commitRetaining();
-    Toplam();
-    refreshButtons();
-}
-
-void SatisEkrani::Toplam()
-{
-    Tbl_Toplam.setSql(kSums);
-    Tbl_Toplam.execute();
-    const bool found = Tbl_Toplam.next();
-    m_gross = found ? sumOf(Tbl_Toplam.value(0)) : Decimal(0, 2);
-    m_discount = found ? sumOf(Tbl_Toplam.value(1)) : Decimal(0, 2);
-    m_net = found ? sumOf(Tbl_Toplam.value(2)) : Decimal(0, 2);
-    Tbl_Toplam.close();
-    Ed_Toplam->setText(numbers::format(m_gross, kTotalPattern));
-    updateFooter();
-    Q_EMIT basketChanged();
-}
-
-void SatisEkrani::updateFooter()
-{
+    Ed_Toplam->setText(numbers::format(m_basket.grossTotal(), kTotalPattern));
     // Once open the grid holds the whole basket, so its sum is the gross total just read.
-    const Decimal sum = Tbl_TmpSatis.isOpen() ? m_gross : Decimal(0, 2);
+    const Decimal sum = Tbl_TmpSatis.isOpen() ? m_basket.grossTotal() : Decimal(0, 2);
     grid->setFooterText(QStringLiteral("STOK_ADI"), QStringLiteral("Satır : %1").arg(Tbl_TmpSatis.rowCount()));
     grid->setFooterText(QStringLiteral("TUTAR"), numbers::format(sum, kTotalPattern));
+    refreshButtons();
 }
 
 void SatisEkrani::refreshButtons()
@@ -479,16 +427,25 @@ void SatisEkrani::refreshButtons()
         button->setEnabled(lines);
 }
 
+void SatisEkrani::Toplam()
+{
+    m_basket.Toplam();
+}
+
 void SatisEkrani::toggleReturnMode()
 {
     if (!bt_urun_iade->isEnabled())
         return;
-    const bool toReturn = m_direction != 1;
+    m_basket.setDirection(m_basket.direction() != 1 ? 1 : 2);
+    focusBarcode();
+}
+
+void SatisEkrani::showDirection(int direction)
+{
+    const bool toReturn = direction == 1;
     lb_iade->setVisible(toReturn);
     bt_urun_iade->setText((toReturn ? QStringLiteral("ÜRÜN SATIŞ") : QStringLiteral("ÜRÜN İADE"))
                           + QStringLiteral("\n(F7)"));
-    m_direction = toReturn ? 1 : 2;
-    focusBarcode();
 }
 
 void SatisEkrani::removeCurrentLine()
@@ -498,7 +455,7 @@ void SatisEkrani::removeCurrentLine()
     if (!messages::question(this, QStringLiteral("Seçili Ürünü İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
                             messages::Kind::Warning))
         return;
-    Tbl_TmpSatis.remove();
+    m_basket.removeCurrentLine();
     focusBarcode();
 }
 
@@ -509,19 +466,14 @@ void SatisEkrani::cancelSale()
     if (!messages::question(this, QStringLiteral("Satışı İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
                             messages::Kind::Warning))
         return;
-    deleteBasket();
-    // The deletion ran in another transaction: read the basket again to see it.
-    Tbl_TmpSatis.close();
-    Tbl_TmpSatis.open();
-    Toplam();
     // The number stays: the next sale takes the number shown.
-    lb_fisno->setText(m_ctx.dm->Fis_No());
+    m_basket.clear();
     focusBarcode();
 }
 
 void SatisEkrani::openPicker()
 {
-    openBasket();
+    m_basket.open();
     focusBarcode();
 }
 
@@ -529,7 +481,7 @@ void SatisEkrani::openCashPayment()
 {
     if (!hasLines())
         return;
-    TFrm_Satis_Onay window(m_ctx, *this, this);
+    TFrm_Satis_Onay window(m_ctx, m_basket, this);
     window.exec();
     focusBarcode();
 }
@@ -538,7 +490,7 @@ void SatisEkrani::openCardPayment()
 {
     if (!hasLines())
         return;
-    TFrm_OdemeKKarti window(m_ctx, *this, this);
+    TFrm_OdemeKKarti window(m_ctx, m_basket, this);
     window.exec();
     focusBarcode();
 }
@@ -547,52 +499,29 @@ void SatisEkrani::parkSale()
 {
     if (!hasLines())
         return;
-    if (Tbl_TmpSatis.state() != Dataset::State::Browse)
-        Tbl_TmpSatis.post();
-    satisBeklet(*m_ctx.dm, m_ctx.dmFirma->currentUserFullName());
+    m_basket.park();
     if (m_ctx.dm->Tbl_Beklet.isOpen())
         m_ctx.dm->Tbl_Beklet.refresh();
-    reloadBasket();
     focusBarcode();
 }
 
 void SatisEkrani::openParkedSales()
 {
-    openBasket();
-    TFrm_Bekleyen window(m_ctx, *this, this);
+    m_basket.open();
+    TFrm_Bekleyen window(m_ctx, m_basket, this);
     window.exec();
-    focusBarcode();
-}
-
-void SatisEkrani::reloadBasket()
-{
-    m_ctx.dm->Tr_Satis.commitRetaining();
-    Tbl_TmpSatis.close();
-    Tbl_TmpSatis.open();
-    Toplam();
-    lb_fisno->setText(m_ctx.dm->pendingReceiptNumber());
     focusBarcode();
 }
 
 bool SatisEkrani::hasLines() const
 {
-    return Tbl_TmpSatis.isOpen() && !Tbl_TmpSatis.isEmpty();
-}
-
-void SatisEkrani::deleteBasket()
-{
-    Tbl_Toplam.setSql(kDeleteBasket);
-    Tbl_Toplam.execute();
-    m_ctx.dm->Tr_List.commitRetaining();
+    return m_basket.hasLines();
 }
 
 void SatisEkrani::closingStep()
 {
-    m_direction = 0;
     m_clock.stop();
-    if (!Tbl_TmpSatis.isOpen())
-        return;
-    deleteBasket();
+    m_basket.close();
 }
 
 } // namespace kasiva

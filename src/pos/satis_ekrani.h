@@ -5,6 +5,10 @@
 #include "query.h"
 
 #include <QTimer>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
 #include <QWidget>
 
 class QLabel;
@@ -15,6 +19,7 @@ class QSoundEffect;
 namespace kasiva {
 
 class AppContext;
+class Basket;
 class DataGrid;
 class NumberEdit;
 
@@ -29,12 +34,14 @@ public:
     explicit SatisEkrani(AppContext &context, QWidget *parent = nullptr);
 
     // First showing: transactions, number formats, total and the pending receipt number.
+    // Throws when the company database cannot be read; the main window is then not shown.
     void prepare();
     // The closing step of the main window: an unpaid basket still open is discarded.
     void closingStep();
 
+    Basket &basket() const { return m_basket; }
     // The sale direction of new lines: 2 sale, 1 return (0 once the window closes).
-    int saleDirection() const { return m_direction; }
+    int saleDirection() const;
 
     // Enter in the barcode box.
     void scan();
@@ -57,20 +64,12 @@ public:
     // "BEKLET": the basket becomes a parked sale. "BEKLEYEN": the parked-sales window.
     void parkSale();
     void openParkedSales();
-    // After the basket was emptied or filled by another transaction (posting, parking,
-    // recall): reads it again, with the total and the pending receipt number.
-    void reloadBasket();
     void refreshButtons();
     void focusBarcode();
     void focusQuantity();
 
-    // Sums of the basket from the last Toplam: gross, discount and net.
-    const Decimal &grossTotal() const { return m_gross; }
-    const Decimal &discountTotal() const { return m_discount; }
-    const Decimal &netTotal() const { return m_net; }
-
-    Dataset Tbl_TmpSatis;
-    Query Tbl_Toplam;
+    // The basket's lines (the basket owns them).
+    Dataset &Tbl_TmpSatis;
     Query Tbl_Stok;
 
     QLabel *lb_kullanici = nullptr;
@@ -94,10 +93,6 @@ public:
     QPushButton *bt_kredi_karti = nullptr;
     QPushButton *bt_satis_iptal = nullptr;
 
-Q_SIGNALS:
-    // A basket line was added, changed or removed and the total recomputed.
-    void basketChanged();
-
 private:
     struct Product
     {
@@ -110,27 +105,22 @@ private:
     QWidget *buildBasketArea();
     QWidget *buildBottomBar();
     QPushButton *makeButton(const QString &name, const QString &key);
-    void setupBasket();
+    // Runs a basket command through the till's error boundary.
+    void act(const std::function<void()> &action);
+    void connectButton(QPushButton *button, void (SatisEkrani::*command)());
     void tick();
-    void afterBasketWrite();
-    void openBasket();
     bool scanSpecial(const QString &code);
     std::optional<Product> findProduct(const QString &barcode);
-    void addLine(const Product &product, const QVariant &quantity, const QVariant &price, const QString &barcode);
     QVariant quantityFromBox() const;
     void notFound();
     void finishScan();
     void playAlert();
-    void updateFooter();
+    void showBasket();
+    void showDirection(int direction);
     bool hasLines() const;
-    // "Delete From TMP_SATIS" through the sum query, committed in its transaction.
-    void deleteBasket();
 
     AppContext &m_ctx;
-    int m_direction = 2;
-    Decimal m_gross;
-    Decimal m_discount;
-    Decimal m_net;
+    Basket &m_basket;
     QTimer m_clock;
     QSoundEffect *m_alert = nullptr;
 };

@@ -120,4 +120,14 @@ bool bekleyenCagir(TFrm_DataModule &dm, const QVariant &bekletId, const QDate &t
     return true;
 }
 
+bool bekleyenSil(TFrm_DataModule &dm, const QVariant &bekletId)
+{
+    Transaction &tr = dm.Tr_Tmp;
+    TransactionGuard guard(tr);
+    const bool deleted =
+        Query::exec(&tr, QStringLiteral("DELETE FROM BEKLET WHERE ID=:ID"), {{QStringLiteral("ID"), bekletId}}) > 0;
+    guard.commitFully();
+    return deleted;
+}
+
 } // namespace kasiva

@@ -39,4 +39,8 @@ bool satisBeklet(TFrm_DataModule &dm, const QString &kullanici);
 bool bekleyenCagir(TFrm_DataModule &dm, const QVariant &bekletId, const QDate &tarih, const QTime &saat,
                    const QString &evrakNo, const QString &kullanici);
 
+// Deletes a parked sale with its lines (BEKLET_AD), committed at once; false when it
+// was gone already.
+bool bekleyenSil(TFrm_DataModule &dm, const QVariant &bekletId);
+
 } // namespace kasiva

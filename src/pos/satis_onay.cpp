@@ -1,6 +1,7 @@
 #include "satis_onay.h"
 
 #include "app_context.h"
+#include "basket.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "indirim.h"
@@ -8,7 +9,7 @@
 #include "messages.h"
 #include "number_edit.h"
 #include "number_format.h"
-#include "satis_ekrani.h"
+#include "user_action.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,18 +46,16 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
-QString money(double value, const QString &pattern = kMoney)
+QString money(const Decimal &value, const QString &pattern = kMoney)
 {
-    return numbers::format(Decimal::fromDouble(value, 2), pattern);
+    return numbers::format(value.rescaled(2), pattern);
 }
 
 } // namespace
 
-TFrm_Satis_Onay::TFrm_Satis_Onay(AppContext &context, SatisEkrani &satis, QWidget *parent)
-    : OdemePenceresi(context, satis, 1, parent)
+TFrm_Satis_Onay::TFrm_Satis_Onay(AppContext &context, Basket &basket, QWidget *parent)
+    : OdemePenceresi(context, basket, 1, parent)
 {
-    m_ctx.dm->Tbl_Kur.close();
-    m_ctx.dm->Tbl_Kur.open();
     auto *layout = new QVBoxLayout(this);
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -65,8 +64,8 @@ TFrm_Satis_Onay::TFrm_Satis_Onay(AppContext &context, SatisEkrani &satis, QWidge
     columns->addLayout(left, 3);
     columns->addWidget(buildRates(), 2);
     layout->addLayout(columns);
-    bt_indirim = makeButton(QStringLiteral("İndirim"), QStringLiteral("(F4)"));
-    connect(bt_indirim, &QPushButton::clicked, this, &TFrm_Satis_Onay::Indirim);
+    bt_indirim = makeButton(QStringLiteral("İndirim"), Qt::Key_F4);
+    connectAction(bt_indirim, &QPushButton::clicked, this, [this] { Indirim(); });
     layout->addLayout(buildBottomBar({bt_indirim}));
 }
 
@@ -108,29 +107,29 @@ QWidget *TFrm_Satis_Onay::buildQuickButtons()
     struct Quick
     {
         const char16_t *caption;
-        double amount;
+        qint64 kurus;
     };
     const QList<QList<Quick>> rows = {
-        {{u"1 Kr", 0.01}, {u"5 Kr", 0.05}, {u"10 Kr", 0.10}, {u"25 Kr", 0.25}, {u"50 Kr", 0.50}},
-        {{u"1 TL", 1}, {u"5 TL", 5}, {u"10 TL", 10}, {u"20 TL", 20}, {u"50 TL", 50}},
+        {{u"1 Kr", 1}, {u"5 Kr", 5}, {u"10 Kr", 10}, {u"25 Kr", 25}, {u"50 Kr", 50}},
+        {{u"1 TL", 100}, {u"5 TL", 500}, {u"10 TL", 1000}, {u"20 TL", 2000}, {u"50 TL", 5000}},
     };
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].size(); ++c) {
             const Quick quick = rows[r][c];
-            QPushButton *button = makeButton(QString::fromUtf16(quick.caption), QString());
-            connect(button, &QPushButton::clicked, this, [this, quick] { addToReceived(quick.amount); });
+            QPushButton *button = makeButton(QString::fromUtf16(quick.caption));
+            connectAction(button, &QPushButton::clicked, this, [this, quick] { addToReceived(Decimal(quick.kurus, 2)); });
             grid->addWidget(button, r, c);
             quickButtons << button;
         }
     }
-    QPushButton *zero = makeButton(QStringLiteral("0,00"), QString());
+    QPushButton *zero = makeButton(QStringLiteral("0,00"));
     connect(zero, &QPushButton::clicked, this, [this] { Ed_Alinan->setValue(Decimal(0, 2)); });
-    QPushButton *giris = makeButton(QStringLiteral("GİRİŞ"), QString());
+    QPushButton *giris = makeButton(QStringLiteral("GİRİŞ"));
     connect(giris, &QPushButton::clicked, this, [this] { Ed_Alinan->setFocus(); });
-    QPushButton *hundred = makeButton(QStringLiteral("100 TL"), QString());
-    connect(hundred, &QPushButton::clicked, this, [this] { addToReceived(100); });
-    QPushButton *twoHundred = makeButton(QStringLiteral("200 TL"), QString());
-    connect(twoHundred, &QPushButton::clicked, this, [this] { addToReceived(200); });
+    QPushButton *hundred = makeButton(QStringLiteral("100 TL"));
+    connectAction(hundred, &QPushButton::clicked, this, [this] { addToReceived(Decimal(100, 0)); });
+    QPushButton *twoHundred = makeButton(QStringLiteral("200 TL"));
+    connectAction(twoHundred, &QPushButton::clicked, this, [this] { addToReceived(Decimal(200, 0)); });
     grid->addWidget(zero, 2, 0);
     grid->addWidget(giris, 2, 1, 1, 2);
     grid->addWidget(hundred, 2, 3);
@@ -146,7 +145,7 @@ QWidget *TFrm_Satis_Onay::buildRates()
     column->setContentsMargins(0, 0, 0, 0);
     ed_usd = amountField(box);
     ed_euro = amountField(box);
-    bt_kur = makeButton(QStringLiteral("Günlük Kur Girişi"), QString());
+    bt_kur = makeButton(QStringLiteral("Günlük Kur Girişi"));
     connect(bt_kur, &QPushButton::clicked, this, &TFrm_Satis_Onay::KurGirisi);
     column->addWidget(caption(QStringLiteral("USD TOPLAM ($)"), box));
     column->addWidget(ed_usd);
@@ -160,13 +159,15 @@ QWidget *TFrm_Satis_Onay::buildRates()
 void TFrm_Satis_Onay::showEvent(QShowEvent *event)
 {
     OdemePenceresi::showEvent(event);
-    m_satis.Toplam();
-    setTotals(m_satis.grossTotal().toDouble(), m_satis.discountTotal().toDouble(), m_satis.netTotal().toDouble());
+    runAction(this, [this] {
+        m_basket.Toplam();
+        setTotals(m_basket.grossTotal(), m_basket.discountTotal(), m_basket.netTotal());
+        GKur();
+    });
     Ed_Alinan->setFocus();
-    GKur();
 }
 
-void TFrm_Satis_Onay::setTotals(double gross, double discount, double net)
+void TFrm_Satis_Onay::setTotals(const Decimal &gross, const Decimal &discount, const Decimal &net)
 {
     m_gross = gross;
     m_discount = discount;
@@ -176,44 +177,37 @@ void TFrm_Satis_Onay::setTotals(double gross, double discount, double net)
     Ed_Toplam->setText(money(net));
 }
 
-bool TFrm_Satis_Onay::handleKey(int key)
-{
-    if (key == Qt::Key_F4) {
-        bt_indirim->click();
-        return true;
-    }
-    return OdemePenceresi::handleKey(key);
-}
-
-void TFrm_Satis_Onay::addToReceived(double amount)
+void TFrm_Satis_Onay::addToReceived(const Decimal &amount)
 {
     const auto received = Ed_Alinan->value();
-    Ed_Alinan->setValue(Decimal::fromDouble((received ? received->toDouble() : 0) + amount, 2));
+    Ed_Alinan->setValue((received ? *received + amount : amount).rescaled(2));
 }
 
 void TFrm_Satis_Onay::receivedChanged()
 {
-    if (m_net <= 0)
+    if (m_net <= Decimal(0, 2))
         return;
     const auto received = Ed_Alinan->value();
-    const double amount = received ? received->toDouble() : 0;
-    Ed_ParaUstu->setText(money(amount > m_net ? amount - m_net : 0));
+    const Decimal amount = received ? *received : Decimal(0, 2);
+    Ed_ParaUstu->setText(money(amount > m_net ? amount - m_net : Decimal(0, 2)));
 }
 
 void TFrm_Satis_Onay::GKur()
 {
+    // The rates are read afresh: a rates window may have changed them in its own transaction.
     Dataset &rates = m_ctx.dm->Tbl_Kur;
-    if (!rates.isOpen())
-        rates.open();
-    if (rates.isEmpty() || m_net == 0)
+    rates.close();
+    rates.open();
+    if (rates.isEmpty() || m_net.isZero())
         return;
     rates.first();
-    const double usd = rates.value(QStringLiteral("USD")).toDouble();
-    const double euro = rates.value(QStringLiteral("EURO")).toDouble();
-    if (usd != 0)
-        ed_usd->setText(money(m_net / usd, QStringLiteral(",0.00 $;-,0.00 $")));
-    if (euro != 0)
-        ed_euro->setText(money(m_net / euro, QStringLiteral(",0.00 €;-,0.00 €")));
+    const auto show = [&](QLineEdit *field, const char *column, const QString &pattern) {
+        const QVariant rate = rates.value(QLatin1String(column));
+        if (rate.userType() == qMetaTypeId<Decimal>() && !rate.value<Decimal>().isZero())
+            field->setText(money(m_net.divided(rate.value<Decimal>(), 2), pattern));
+    };
+    show(ed_usd, "USD", QStringLiteral(",0.00 $;-,0.00 $"));
+    show(ed_euro, "EURO", QStringLiteral(",0.00 €;-,0.00 €"));
 }
 
 void TFrm_Satis_Onay::Indirim()
@@ -222,7 +216,7 @@ void TFrm_Satis_Onay::Indirim()
         messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
         return;
     }
-    TFrm_Indirim window(m_ctx, m_satis, *this, this);
+    TFrm_Indirim window(m_ctx, m_basket, *this, this);
     window.exec();
     Ed_Alinan->setFocus();
     GKur();

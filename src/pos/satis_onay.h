@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decimal.h"
 #include "odeme_penceresi.h"
 
 class QLineEdit;
@@ -16,7 +17,7 @@ class TFrm_Satis_Onay : public OdemePenceresi
     Q_OBJECT
 
 public:
-    TFrm_Satis_Onay(AppContext &context, SatisEkrani &satis, QWidget *parent = nullptr);
+    TFrm_Satis_Onay(AppContext &context, Basket &basket, QWidget *parent = nullptr);
 
     // Dollar and euro totals of the net total at the stored rates; a rate or a net
     // total of 0 leaves its field as it was.
@@ -26,10 +27,10 @@ public:
     // "Günlük Kur Girişi": the rates window, which updates this window's totals when confirmed.
     void KurGirisi();
 
-    double netTotal() const { return m_net; }
-    double grossTotal() const { return m_gross; }
+    const Decimal &netTotal() const { return m_net; }
+    const Decimal &grossTotal() const { return m_gross; }
     // The discount window's new sums.
-    void setTotals(double gross, double discount, double net);
+    void setTotals(const Decimal &gross, const Decimal &discount, const Decimal &net);
 
     QLineEdit *ed_aratoplam = nullptr;
     QLineEdit *ed_indirim = nullptr;
@@ -43,19 +44,18 @@ public:
     QList<QPushButton *> quickButtons;
 
 protected:
-    bool handleKey(int key) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildTotals();
     QWidget *buildQuickButtons();
     QWidget *buildRates();
-    void addToReceived(double amount);
+    void addToReceived(const Decimal &amount);
     void receivedChanged();
 
-    double m_gross = 0;
-    double m_discount = 0;
-    double m_net = 0;
+    Decimal m_gross{0, 2};
+    Decimal m_discount{0, 2};
+    Decimal m_net{0, 2};
 };
 
 } // namespace kasiva

@@ -13,13 +13,16 @@ Handler &handler()
     return current;
 }
 
-bool show(QWidget *parent, Kind kind, const QString &text, const QString &title, Kind icon)
+bool show(QWidget *parent, Kind kind, const QString &text, const QString &title, Kind icon,
+          const QString &detail = {})
 {
     if (handler())
-        return handler()(Message{kind, title, text, icon});
+        return handler()(Message{kind, title, text, icon, detail});
     static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                               QMessageBox::Critical, QMessageBox::Question};
     QMessageBox box(icons[int(icon)], title, text, QMessageBox::NoButton, parent);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     if (kind != Kind::Question) {
         box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
         box.exec();
@@ -50,9 +53,9 @@ void warning(QWidget *parent, const QString &text, const QString &title)
     show(parent, Kind::Warning, text, title, Kind::Warning);
 }
 
-void error(QWidget *parent, const QString &text, const QString &title)
+void error(QWidget *parent, const QString &text, const QString &title, const QString &detail)
 {
-    show(parent, Kind::Error, text, title, Kind::Error);
+    show(parent, Kind::Error, text, title, Kind::Error, detail);
 }
 
 bool question(QWidget *parent, const QString &text, const QString &title, Kind icon)

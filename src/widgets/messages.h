@@ -18,6 +18,7 @@ struct Message
     QString title;
     QString text;
     Kind icon = kind;   // a question may carry another icon (information, warning)
+    QString detail;     // shown under "Ayrıntılar" (the engine's own text of an error)
 };
 
 // Answers a message instead of showing it; for a question, true means "Evet".
@@ -27,7 +28,8 @@ void setHandler(Handler handler);
 
 void information(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Bilgi"));
 void warning(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Uyarı"));
-void error(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Uyarı"));
+void error(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Uyarı"),
+           const QString &detail = {});
 // A Yes/No question ("Evet" / "Hayır"); true when answered "Evet".
 bool question(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Onay"),
               Kind icon = Kind::Question);

@@ -12,7 +12,7 @@
 #include "query.h"
 #include "satis_ekrani.h"
 #include "test_databases.h"
-#include "till_fixture.h"
+#include "main_window_fixture.h"
 #include "transaction.h"
 #include "urun_butonlari.h"
 
@@ -55,8 +55,7 @@ private:
     QStringList basketLines();
     QStringList buttonNames();
 
-    std::unique_ptr<test::LoggedIn> m_login;
-    QPointer<TFrm_Ana_Form> m_window;
+    test::MainWindow m_main;
     SatisEkrani *s = nullptr;
     UrunButonlari *b = nullptr;
 };
@@ -87,19 +86,14 @@ void TestDokunmatik::init()
 
 void TestDokunmatik::cleanup()
 {
-    delete m_window;
-    m_login.reset();
+    m_main.stop();
 }
 
 void TestDokunmatik::start(const QString &user)
 {
-    m_login = std::make_unique<test::LoggedIn>(user);
-    m_window = new TFrm_Ana_Form(m_login->context());
-    m_window->resize(1300, 800);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    s = m_window->satisEkrani();
-    b = m_window->urunButonlari();
+    QVERIFY(m_main.start(user, {1300, 800}));
+    s = m_main.satis();
+    b = m_main.buttons();
 }
 
 void TestDokunmatik::showGroup(int id)
@@ -210,7 +204,7 @@ void TestDokunmatik::groupClickShowsItsProducts()
     QCOMPARE(buttonNames(), QStringList{"Domates"});
     // An unreadable picture shows the stand-in picture instead of stopping the rebuild.
     QCOMPARE(b->ServerPanelleri().size(), 1);
-    QCOMPARE(s->Tbl_TmpSatis.isOpen(), false);
+    QCOMPARE(s->Tbl_TmpSatis.rowCount(), 0);
 }
 
 void TestDokunmatik::touchAddsLineAndCancelRemovesIt()
@@ -244,7 +238,7 @@ void TestDokunmatik::twoTouchesGiveTwoLines()
     }
     QCOMPARE(basketLines(), QStringList(2, "Ürün 01|1.0000|2.5000"));
     // The offscreen platform does not activate the main window again when a dialog closes.
-    m_window->activateWindow();
+    m_main.window()->activateWindow();
     QTRY_VERIFY(s->Ed_Barkod->hasFocus());
 }
 
@@ -330,7 +324,7 @@ void TestDokunmatik::priceCheck()
     });
     QVERIFY(run.ok());
     QVERIFY(basketLines().isEmpty());
-    m_window->activateWindow();
+    m_main.window()->activateWindow();
     QTRY_VERIFY(s->Ed_Barkod->hasFocus());
 }
 

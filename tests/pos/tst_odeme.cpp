@@ -2,6 +2,7 @@
 // the receipt, the discount and rates windows, and parked sales.
 
 #include "ana_form.h"
+#include "basket.h"
 #include "application.h"
 #include "bekleyen.h"
 #include "data_grid.h"
@@ -19,7 +20,7 @@
 #include "satis_kaydi.h"
 #include "satis_onay.h"
 #include "test_databases.h"
-#include "till_fixture.h"
+#include "main_window_fixture.h"
 #include "transaction.h"
 
 #include <QAction>
@@ -43,17 +44,7 @@ const QString kAyva = "8690000000044";   // 87,35
 
 QString rows(const QString &sql)
 {
-    Transaction tr(&test::TestDatabases::instance().company(), "read");
-    Query query(&tr, sql);
-    query.execute();
-    QStringList lines;
-    while (query.next()) {
-        QStringList fields;
-        for (const QVariant &value : query.row())
-            fields << value.toString();
-        lines << fields.join('|');
-    }
-    return lines.join('\n');
+    return test::TestDatabases::instance().rows(sql);
 }
 
 QPushButton *quick(TFrm_Satis_Onay &window, const QString &caption)
@@ -111,8 +102,7 @@ private:
     // Changes the price of every basket line behind the screen; the payment windows read the sums anew.
     void setPrice(double price);
 
-    std::unique_ptr<test::LoggedIn> m_login;
-    QPointer<TFrm_Ana_Form> m_window;
+    test::MainWindow m_main;
     SatisEkrani *s = nullptr;
 };
 
@@ -140,32 +130,23 @@ void TestOdeme::init()
 
 void TestOdeme::cleanup()
 {
-    delete m_window;
-    m_login.reset();
+    m_main.stop();
 }
 
 void TestOdeme::start(const QString &user)
 {
-    m_login = std::make_unique<test::LoggedIn>(user);
-    m_window = new TFrm_Ana_Form(m_login->context());
-    m_window->resize(1300, 800);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    s = m_window->satisEkrani();
+    QVERIFY(m_main.start(user));
+    s = m_main.satis();
 }
 
 void TestOdeme::scan(const QString &code)
 {
-    m_window->activateWindow();
-    s->Ed_Barkod->setFocus();
-    s->Ed_Barkod->clear();
-    QTest::keyClicks(s->Ed_Barkod, code);
-    QTest::keyClick(s->Ed_Barkod, Qt::Key_Return);
+    m_main.scan(code);
 }
 
 test::ModalRun TestOdeme::pay(Qt::Key key, const std::function<void(QDialog &)> &steps)
 {
-    m_window->activateWindow();
+    m_main.window()->activateWindow();
     return test::runModal<QDialog>([&] { QTest::keyClick(s->Ed_Barkod, key); }, steps);
 }
 
@@ -336,7 +317,7 @@ void TestOdeme::posting()
     QCOMPARE(s->lb_fisno->text(), "000043");
     QCOMPARE(s->Tbl_TmpSatis.rowCount(), 0);
     QVERIFY(!s->bt_nakit->isEnabled());
-    m_window->activateWindow();
+    m_main.window()->activateWindow();
     QTRY_VERIFY(s->Ed_Barkod->hasFocus());
     // The next sale carries the next number.
     scan(kElma);
@@ -374,7 +355,7 @@ void TestOdeme::failedPostingChangesNothing()
 void TestOdeme::emptyBasketPostsNothing()
 {
     start();
-    QVERIFY(!satisKaydet(*m_login->context().dm, 1));
+    QVERIFY(!satisKaydet(*m_main.context().dm, 1));
     QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000041");
     QCOMPARE(rows("select count(*) from STOK_HAREKET"), "0");
 }
@@ -383,7 +364,7 @@ void TestOdeme::printBoxSharedThroughYazdirIni()
 {
     start();
     scan(kElma);
-    const QString ini = m_login->context().settingsFile("Yazdir.ini");
+    const QString ini = m_main.context().settingsFile("Yazdir.ini");
     const auto open = [&](QPushButton *button, bool expected, bool set) {
         const auto run = payByButton(button, [&](QDialog &window) {
             auto *box = window.findChild<QCheckBox *>();
@@ -408,12 +389,12 @@ void TestOdeme::printBoxSharedThroughYazdirIni()
 void TestOdeme::receiptShowsPostedLinesAndPrinterFailureKeepsSale()
 {
     start();
-    const QString folder = QDir(m_login->programDir().path()).filePath("Rapor");
+    const QString folder = QDir(m_main.programDir().path()).filePath("Rapor");
     QDir().mkpath(folder);
     QVERIFY(QFile::copy(QStringLiteral(KASIVA_TEMPLATE_DIR "/Satis_Fisi.fr3"), folder + "/Satis_Fisi.fr3"));
     scan(kElma);
     scan(kKiraz);
-    IniFile file(m_login->context().settingsFile("Yazdir.ini"));
+    IniFile file(m_main.context().settingsFile("Yazdir.ini"));
     file.setValue("Yazdir", "Yazdir", "True");
     QVERIFY(file.save());
     test::MessageRecorder recorder;
@@ -423,7 +404,7 @@ void TestOdeme::receiptShowsPostedLinesAndPrinterFailureKeepsSale()
     QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
     QCOMPARE(rows("select count(*) from STOK_HAREKET"), "2");
     QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
-    const auto receipt = m_login->context().dmRapor->frxReport.source("Fr_Rapor");
+    const auto receipt = m_main.context().dmRapor->frxReport.source("Fr_Rapor");
     QVERIFY(receipt);
     QCOMPARE(receipt->rowCount(), 2);
     QCOMPARE(receipt->value(0, "STOK_ADI").toString(), "Elma");
@@ -569,7 +550,7 @@ void TestOdeme::ratesCancelKeepsStoredRate()
 {
     setRates(30, 35);
     start();
-    auto *window = new TFrm_Kur(m_login->context(), nullptr, m_window);
+    auto *window = new TFrm_Kur(m_main.context(), nullptr, m_main.window());
     window->show();
     QPointer<TFrm_Kur> guard(window);
     window->ed_usd->selectAll();
@@ -583,17 +564,17 @@ void TestOdeme::ratesMenuOpensNewWindowEachTime()
 {
     start("kasiyer");
     test::MessageRecorder recorder;
-    QAction *command = m_window->command("Günlük Kur Girişi");
+    QAction *command = m_main.window()->command("Günlük Kur Girişi");
     command->trigger();
     command->trigger();
-    const QList<TFrm_Kur *> windows = m_window->findChildren<TFrm_Kur *>();
+    const QList<TFrm_Kur *> windows = m_main.window()->findChildren<TFrm_Kur *>();
     QCOMPARE(windows.size(), 2);
     QVERIFY(recorder.messages().isEmpty());
     // On an empty table the first confirmed rates make the row.
     QTest::keyClicks(windows[0]->ed_usd, "34,5");
     QTest::keyClick(windows[0], Qt::Key_F2);
     QCOMPARE(rows("select USD, EURO from KUR"), "34.500000|");
-    for (TFrm_Kur *window : m_window->findChildren<TFrm_Kur *>())
+    for (TFrm_Kur *window : m_main.window()->findChildren<TFrm_Kur *>())
         window->close();
 }
 
@@ -610,7 +591,7 @@ void TestOdeme::parkAndRecall()
     }
     const QString lines = "select STOK_ID, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS from %1 order by ID";
     const QString before = rows(lines.arg("TMP_SATIS"));
-    m_window->activateWindow();
+    m_main.window()->activateWindow();
     QTest::keyClick(s->Ed_Barkod, Qt::Key_F10, Qt::ControlModifier);
     QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
     QCOMPARE(rows(lines.arg("BEKLET_STOK")), before);
@@ -621,15 +602,13 @@ void TestOdeme::parkAndRecall()
 
     const auto run = test::runModal<TFrm_Bekleyen>(
         [&] {
-            m_window->activateWindow();
+            m_main.window()->activateWindow();
             QTest::keyClick(s->Ed_Barkod, Qt::Key_F11, Qt::ControlModifier);
         },
         [&](TFrm_Bekleyen &window) {
             QCOMPARE(window.windowTitle(), "Bekleyen Satışlar");
             QCOMPARE(window.grid_satirlar->model()->rowCount(), 3);
-            s->lb_tarih->setText("01.02.2025");
-            s->lb_saat->setText("10:11:12");
-            s->lb_fisno->setText("000042");
+            s->basket().setClock(QDateTime(QDate(2025, 2, 1), QTime(10, 11, 12)));
             QTest::keyClick(&window, Qt::Key_F2);
         });
     QVERIFY(run.ok());
@@ -650,7 +629,7 @@ void TestOdeme::twoParkedOldestFirst()
     }
     const auto run = test::runModal<TFrm_Bekleyen>([&] { s->bt_bekleyen->click(); }, [&](TFrm_Bekleyen &window) {
         QCOMPARE(window.grid_beklet->model()->rowCount(), 2);
-        const Dataset &lines = m_login->context().dm->Tbl_Beklet_Stok;
+        const Dataset &lines = m_main.context().dm->Tbl_Beklet_Stok;
         QCOMPARE(lines.value(0, "STOK_ADI").toString(), "Elma");
         window.grid_beklet->setCurrentIndex(window.grid_beklet->model()->index(1, 0));
         QCOMPARE(lines.value(0, "STOK_ADI").toString(), "Kiraz");

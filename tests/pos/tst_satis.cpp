@@ -10,7 +10,7 @@
 #include "query.h"
 #include "satis_ekrani.h"
 #include "test_databases.h"
-#include "till_fixture.h"
+#include "main_window_fixture.h"
 #include "transaction.h"
 
 #include <QAction>
@@ -71,8 +71,7 @@ private:
     QStringList basketLines();
     int basketRows();
 
-    std::unique_ptr<test::LoggedIn> m_login;
-    QPointer<TFrm_Ana_Form> m_window;
+    test::MainWindow m_main;
     SatisEkrani *s = nullptr;
 };
 
@@ -100,25 +99,18 @@ void TestSatis::init()
 
 void TestSatis::cleanup()
 {
-    delete m_window;
-    m_login.reset();
+    m_main.stop();
 }
 
 void TestSatis::start(const QString &user)
 {
-    m_login = std::make_unique<test::LoggedIn>(user);
-    m_window = new TFrm_Ana_Form(m_login->context());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    s = m_window->satisEkrani();
+    QVERIFY(m_main.start(user));
+    s = m_main.satis();
 }
 
 void TestSatis::scan(const QString &code)
 {
-    s->Ed_Barkod->setFocus();
-    s->Ed_Barkod->clear();
-    QTest::keyClicks(s->Ed_Barkod, code);
-    QTest::keyClick(s->Ed_Barkod, Qt::Key_Return);
+    m_main.scan(code);
 }
 
 QStringList TestSatis::basketLines()
@@ -351,7 +343,7 @@ void TestSatis::guardedCommands()
                               "Şirketim"};
     for (const QString &caption : guarded) {
         test::MessageRecorder recorder;
-        QAction *action = m_window->command(caption);
+        QAction *action = m_main.window()->command(caption);
         QVERIFY2(action, qPrintable(caption));
         action->trigger();
         QCOMPARE(recorder.texts(), refused ? QStringList{"Yetkiniz Yok !"} : QStringList());
@@ -367,27 +359,26 @@ void TestSatis::exitKeepsBasketCloseDiscardsIt()
     scan("8690000000011");
     scan("1234567");
     recorder.queueAnswer(false);
-    m_window->command("Programdan Çıkış")->trigger();
-    QVERIFY(m_window);
-    QVERIFY(m_window->isVisible());
-    m_window->command("Programdan Çıkış")->trigger();
+    m_main.window()->command("Programdan Çıkış")->trigger();
+    QVERIFY(m_main.window());
+    QVERIFY(m_main.window()->isVisible());
+    m_main.window()->command("Programdan Çıkış")->trigger();
     QCOMPARE(recorder.texts(), QStringList(2, "Programdan çıkmak istiyor musunuz?"));
     QCOMPARE(recorder.messages().first().title, "Bilgi");
-    QTRY_VERIFY(!m_window);
+    QTRY_VERIFY(!m_main.window());
     QCOMPARE(basketRows(), 2);
 
-    // The next start counts the earlier lines before anything is scanned; the grid
-    // shows them with the first scan.
-    m_login.reset();
+    // The next start shows the kept lines with their total before anything is scanned.
     start();
     QCOMPARE(s->Ed_Toplam->text(), "17,00 ");
-    QCOMPARE(s->Tbl_TmpSatis.rowCount(), 0);
+    QCOMPARE(s->Tbl_TmpSatis.rowCount(), 2);
+    QVERIFY(s->bt_nakit->isEnabled());
     scan("AB123");
     QCOMPARE(s->Tbl_TmpSatis.rowCount(), 3);
 
     // Closing the window any other way discards the unpaid basket.
-    m_window->close();
-    QTRY_VERIFY(!m_window);
+    m_main.window()->close();
+    QTRY_VERIFY(!m_main.window());
     QCOMPARE(basketRows(), 0);
 }
 

@@ -102,4 +102,19 @@ void TestDatabases::clearCatalogue()
     emptyTables(*m_catalogue, kCatalogueTables);
 }
 
+QString TestDatabases::rows(const QString &sql)
+{
+    Transaction tr(m_company.get(), QStringLiteral("read"), Transaction::Mode::ReadOnly);
+    Query query(&tr, sql);
+    query.execute();
+    QStringList lines;
+    while (query.next()) {
+        QStringList fields;
+        for (const QVariant &value : query.row())
+            fields << value.toString();
+        lines << fields.join(u'|');
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace kasiva::test

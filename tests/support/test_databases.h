@@ -41,6 +41,10 @@ public:
     void clearCompany();
     void clearCatalogue();
 
+    // The rows a statement gives on the company database, as seen by a new transaction:
+    // fields joined by "|", rows by newlines.
+    QString rows(const QString &sql);
+
 private:
     TestDatabases();
     // Creates a database of the kind in the current mode.

@@ -1,0 +1,214 @@
+#include "basket.h"
+
+#include "app_context.h"
+#include "datamodul.h"
+#include "datamodul_firma.h"
+
+namespace kasiva {
+
+namespace {
+
+const QString kSums = QStringLiteral(
+    "Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam From TMP_SATIS ");
+const QString kDeleteLines = QStringLiteral("Delete From TMP_SATIS");
+
+Decimal sumOf(const QVariant &value)
+{
+    return value.userType() == qMetaTypeId<Decimal>() ? value.value<Decimal>() : Decimal(0, 2);
+}
+
+} // namespace
+
+Basket::Basket(AppContext &context)
+    : QObject(&context)
+    , Tbl_TmpSatis(&context.dm->Tr_Satis)
+    , m_ctx(context)
+    , m_sums(&context.dm->Tr_Satis, kSums)
+{
+    Tbl_TmpSatis.setSelectSql(QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
+                                             "LEFT join stok on (tmp_satis.stok_id = stok.id)"));
+    Tbl_TmpSatis.setUpdateTable(QStringLiteral("TMP_SATIS"));
+    Tbl_TmpSatis.setGenerator(QStringLiteral("GEN_TMP_SATIS_ID"));
+    m_clock = QDateTime::currentDateTime();
+}
+
+Basket::~Basket()
+{
+    if (m_ctx.basket == this)
+        m_ctx.basket = nullptr;
+}
+
+Basket &Basket::of(AppContext &context)
+{
+    if (!context.basket)
+        context.basket = new Basket(context);
+    return *static_cast<Basket *>(context.basket);
+}
+
+void Basket::prepare()
+{
+    setDirection(2);
+    TFrm_DataModule &dm = *m_ctx.dm;
+    dm.startTransactions();
+    dm.Tbl_Tanimlar.open();
+    dm.Para_Ondalik();
+    dm.Miktar_Ondalik();
+    open();
+    Toplam();
+    setReceiptNumber(dm.Fis_No());
+}
+
+void Basket::open()
+{
+    if (!Tbl_TmpSatis.isOpen())
+        Tbl_TmpSatis.open();
+}
+
+bool Basket::hasLines() const
+{
+    return Tbl_TmpSatis.isOpen() && !Tbl_TmpSatis.isEmpty();
+}
+
+void Basket::setDirection(int direction)
+{
+    if (m_direction == direction)
+        return;
+    m_direction = direction;
+    Q_EMIT directionChanged(direction);
+}
+
+void Basket::setReceiptNumber(const QString &number)
+{
+    m_receiptNumber = number;
+    Q_EMIT receiptNumberChanged(number);
+}
+
+void Basket::Toplam()
+{
+    m_sums.execute();
+    const bool found = m_sums.next();
+    m_gross = found ? sumOf(m_sums.value(0)) : Decimal(0, 2);
+    m_discount = found ? sumOf(m_sums.value(1)) : Decimal(0, 2);
+    m_net = found ? sumOf(m_sums.value(2)) : Decimal(0, 2);
+    m_sums.close();
+    Q_EMIT changed();
+}
+
+void Basket::committed()
+{
+    m_ctx.dm->Tr_Satis.commitRetaining();
+    Toplam();
+}
+
+void Basket::addLine(const QVariant &productId, const QVariant &quantity, const QVariant &price,
+                     const QString &barcode)
+{
+    open();
+    Tbl_TmpSatis.append();
+    try {
+        Tbl_TmpSatis.setValue(QStringLiteral("TARIH"), m_clock.date());
+        Tbl_TmpSatis.setValue(QStringLiteral("SAAT"), QTime(m_clock.time().hour(), m_clock.time().minute(),
+                                                            m_clock.time().second()));
+        Tbl_TmpSatis.setValue(QStringLiteral("EVRAK_NO"), m_receiptNumber);
+        Tbl_TmpSatis.setValue(QStringLiteral("STOK_ID"), productId);
+        Tbl_TmpSatis.setValue(QStringLiteral("MIKTAR"), quantity);
+        Tbl_TmpSatis.setValue(QStringLiteral("FIYAT"), price);
+        Tbl_TmpSatis.setValue(QStringLiteral("GIRIS_CIKIS"), m_direction);
+        Tbl_TmpSatis.setValue(QStringLiteral("KULLANICI"), m_ctx.dmFirma->currentUserFullName());
+        Tbl_TmpSatis.setValue(QStringLiteral("BARKOD"), barcode);
+        Tbl_TmpSatis.post();
+    } catch (...) {
+        // A line the database refused is not left half-made in the grid.
+        Tbl_TmpSatis.cancel();
+        throw;
+    }
+    committed();
+}
+
+void Basket::writeCurrentLine()
+{
+    Tbl_TmpSatis.post();
+    committed();
+}
+
+void Basket::removeCurrentLine()
+{
+    if (!hasLines())
+        return;
+    Tbl_TmpSatis.remove();
+    committed();
+}
+
+void Basket::deleteLines()
+{
+    Query::exec(&m_ctx.dm->Tr_Satis, kDeleteLines);
+    m_ctx.dm->Tr_Satis.commitRetaining();
+}
+
+void Basket::clear()
+{
+    deleteLines();
+    reload();
+}
+
+void Basket::setDiscountRate(const QVariant &rate)
+{
+    if (Tbl_TmpSatis.state() != Dataset::State::Browse)
+        Tbl_TmpSatis.post();
+    // One statement for the whole basket: every line has the same discount or none changes.
+    Query::exec(&m_ctx.dm->Tr_Satis, QStringLiteral("UPDATE TMP_SATIS SET ISK_ORAN=:ORAN"), {{QStringLiteral("ORAN"), rate}});
+    m_ctx.dm->Tr_Satis.commitRetaining();
+    Tbl_TmpSatis.refresh();
+    Toplam();
+}
+
+std::optional<KayitliSatis> Basket::post(int odeme)
+{
+    if (Tbl_TmpSatis.state() != Dataset::State::Browse)
+        Tbl_TmpSatis.post();
+    std::optional<KayitliSatis> satis = satisKaydet(*m_ctx.dm, odeme);
+    reload();
+    return satis;
+}
+
+bool Basket::park()
+{
+    if (Tbl_TmpSatis.state() != Dataset::State::Browse)
+        Tbl_TmpSatis.post();
+    const bool parked = satisBeklet(*m_ctx.dm, m_ctx.dmFirma->currentUserFullName());
+    reload();
+    return parked;
+}
+
+bool Basket::recall(const QVariant &bekletId)
+{
+    const QTime time(m_clock.time().hour(), m_clock.time().minute(), m_clock.time().second());
+    const bool recalled = bekleyenCagir(*m_ctx.dm, bekletId, m_clock.date(), time, m_receiptNumber,
+                                        m_ctx.dmFirma->currentUserFullName());
+    if (recalled)
+        reload();
+    return recalled;
+}
+
+void Basket::reload()
+{
+    m_ctx.dm->Tr_Satis.commitRetaining();
+    Tbl_TmpSatis.close();
+    Tbl_TmpSatis.open();
+    Toplam();
+    setReceiptNumber(m_ctx.dm->pendingReceiptNumber());
+}
+
+void Basket::close()
+{
+    setDirection(0);
+    if (Tbl_TmpSatis.isOpen())
+        deleteLines();
+}
+
+Undo Basket::undo()
+{
+    return Undo{{&Tbl_TmpSatis}, {&m_ctx.dm->Tr_Satis}};
+}
+
+} // namespace kasiva

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "dataset.h"
+#include "decimal.h"
+#include "query.h"
+#include "satis_kaydi.h"
+#include "user_action.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <optional>
+
+namespace kasiva {
+
+class AppContext;
+
+// The sale in progress: the basket lines (TMP_SATIS), the sale direction, the pending
+// receipt number, the date and time the screen shows, and the totals. Every window
+// of the till that adds, changes, posts, parks or recalls lines goes through it.
+// Each write is committed the moment it is made, so a crash never loses a line; and
+// each write finishes its work (commit, totals) before it tells anyone, so that an
+// error leaves through the caller's action, never through a signal.
+class Basket : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Basket(AppContext &context);
+    ~Basket() override;
+    // The context's basket, made on first use.
+    static Basket &of(AppContext &context);
+
+    Dataset Tbl_TmpSatis;
+
+    // First showing of the till: transactions, number formats, the total and the receipt number.
+    void prepare();
+    void open();
+    bool hasLines() const;
+
+    // 2 sale, 1 return (0 once the till has closed).
+    int direction() const { return m_direction; }
+    void setDirection(int direction);
+
+    // The date and time on the screen, which new lines take.
+    void setClock(const QDateTime &now) { m_clock = now; }
+    const QDateTime &clock() const { return m_clock; }
+    // The receipt number on the screen, which new lines take.
+    const QString &receiptNumber() const { return m_receiptNumber; }
+
+    // Sums of the basket from the last Toplam: gross, discount and net.
+    const Decimal &grossTotal() const { return m_gross; }
+    const Decimal &discountTotal() const { return m_discount; }
+    const Decimal &netTotal() const { return m_net; }
+    void Toplam();
+
+    // A new line of the product at this quantity and unit price, committed at once.
+    void addLine(const QVariant &productId, const QVariant &quantity, const QVariant &price, const QString &barcode);
+    // Writes the current line after a window has changed it in place.
+    void writeCurrentLine();
+    void removeCurrentLine();
+    // "SATIŞ İPTAL": every line goes.
+    void clear();
+    // One discount rate on every line.
+    void setDiscountRate(const QVariant &rate);
+
+    // Posting with payment kind 1 (cash) or 2 (card); nullopt when there was nothing to post.
+    std::optional<KayitliSatis> post(int odeme);
+    // "BEKLET": the basket becomes a parked sale.
+    bool park();
+    // Recalls a parked sale into the basket.
+    bool recall(const QVariant &bekletId);
+    // Reads the basket again after another transaction emptied or filled it.
+    void reload();
+    // The closing step of the till: direction 0 and an unpaid basket discarded.
+    void close();
+
+    // What a failed basket action leaves to undo: the line not written, the basket re-read.
+    Undo undo();
+
+Q_SIGNALS:
+    // Lines or totals changed; the screen shows them again. Receivers must not throw.
+    void changed();
+    void directionChanged(int direction);
+    void receiptNumberChanged(const QString &number);
+
+private:
+    void committed();
+    void deleteLines();
+    void setReceiptNumber(const QString &number);
+
+    AppContext &m_ctx;
+    Query m_sums;
+    int m_direction = 2;
+    QDateTime m_clock;
+    QString m_receiptNumber;
+    Decimal m_gross{0, 2};
+    Decimal m_discount{0, 2};
+    Decimal m_net{0, 2};
+};
+
+} // namespace kasiva

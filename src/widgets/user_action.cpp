@@ -1,0 +1,69 @@
+#include "user_action.h"
+
+#include "app_error.h"
+#include "dataset.h"
+#include "db_error.h"
+#include "messages.h"
+#include "transaction.h"
+
+#include <QLoggingCategory>
+
+namespace kasiva {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAction, "kasiva.action")
+
+// Undoing must not fail in turn: a connection that is gone is reported once, by the action.
+void undoAction(const Undo &undo)
+{
+    for (Transaction *transaction : undo.transactions) {
+        try {
+            transaction->rollbackRetaining();
+        } catch (const DbError &error) {
+            qCWarning(lcAction) << "rollback failed:" << error.message();
+        }
+    }
+    for (Dataset *dataset : undo.datasets) {
+        try {
+            if (dataset->state() == Dataset::State::Edit || dataset->state() == Dataset::State::Insert)
+                dataset->cancel();
+            if (dataset->isOpen())
+                dataset->refresh();
+        } catch (const DbError &error) {
+            qCWarning(lcAction) << "re-reading" << dataset->selectSql() << "failed:" << error.message();
+        }
+    }
+}
+
+} // namespace
+
+bool runAction(QWidget *window, const std::function<void()> &action, const Undo &undo)
+{
+    QString text;
+    QString detail;
+    try {
+        action();
+        return true;
+    } catch (const DbError &error) {
+        text = error.userText();
+        detail = error.message();
+        if (!error.sql().isEmpty())
+            detail += QStringLiteral("\n\n") + error.sql();
+    } catch (const AppError &error) {
+        text = error.text();
+        detail = error.detail();
+    } catch (const std::overflow_error &error) {
+        text = QStringLiteral("Sayı bu işlem için çok büyük; işlem yapılmadı.");
+        detail = QString::fromUtf8(error.what());
+    } catch (const std::exception &error) {
+        text = QStringLiteral("Beklenmeyen bir hata oluştu; işlem yapılmadı.");
+        detail = QString::fromUtf8(error.what());
+    }
+    qCWarning(lcAction) << text << detail;
+    undoAction(undo);
+    messages::error(window, text, QStringLiteral("Uyarı"), detail);
+    return false;
+}
+
+} // namespace kasiva
