@@ -13,6 +13,7 @@
 #include "query.h"
 #include "schema_migration.h"
 #include "sifre_kodlama.h"
+#include "user_action.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+
+#include <memory>
 
 namespace kasiva {
 
@@ -108,7 +111,7 @@ void TFrm_Giris::buildControls()
                              static_cast<QObject *>(ed_kullanici), static_cast<QObject *>(ed_sifre),
                              static_cast<QObject *>(bt_tamam)})
         watched->installEventFilter(this);
-    connect(bt_tamam, &QPushButton::clicked, this, &TFrm_Giris::Tamam);
+    connectAction(bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); });
     connect(bt_iptal, &QPushButton::clicked, this, &QDialog::reject);
     m_firstFocus = cb_firma;
     setFixedSize(sizeHint());
@@ -239,7 +242,11 @@ void TFrm_Giris::Tamam()
     }
     if (!openCompany())
         return;
-    m_mainWindow = new TFrm_Ana_Form(m_ctx);
+    // Prepared before it is shown: a company database that cannot be read leaves the
+    // user here, with the message, instead of in a half-made main window.
+    auto window = std::make_unique<TFrm_Ana_Form>(m_ctx);
+    window->prepare();
+    m_mainWindow = window.release();
     m_mainWindow->show();
     rememberLogin();
     accept();

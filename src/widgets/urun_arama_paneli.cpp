@@ -1,9 +1,9 @@
 #include "urun_arama_paneli.h"
 
-#include "application.h"
 #include "dataset.h"
 #include "db_error.h"
 #include "query.h"
+#include "user_action.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -123,13 +123,8 @@ void UrunAramaPaneli::Sorgula()
 {
     if (!m_liste)
         return;
-    try {
-        runQuery(*m_liste);
-    } catch (const DbError &error) {
-        Application::showError(error.message());
-        return;
-    }
-    Q_EMIT sorgulandi();
+    if (runAction(this, [this] { runQuery(*m_liste); }))
+        Q_EMIT sorgulandi();
 }
 
 void UrunAramaPaneli::clearOrder()

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void passwordChangeEndsRememberedLogin();
     void missingCatalogueIsExplained();
     void missingCompanyDatabaseKeepsTheWindow();
+    void unreadableCompanyDatabaseKeepsTheWindow();
     void cancelOpensNoCompany();
     void encodingRoundTrip_data();
     void encodingRoundTrip();
@@ -116,6 +117,7 @@ void TestGiris::initTestCase()
     Transaction tr(&databases.catalogue(), "setup");
     Query::exec(&tr, "insert into FIRMA_TANIM (FIRMA_KODU, DATA_YOL) values ('Merkez', 'TEST')");
     Query::exec(&tr, "insert into FIRMA_TANIM (FIRMA_KODU, DATA_YOL) values ('Sube', 'OLMAYAN')");
+    Query::exec(&tr, "insert into FIRMA_TANIM (FIRMA_KODU, DATA_YOL) values ('Bozuk', 'BOZUK')");
     Query::exec(&tr, "insert into KULLANICI (KULLANICI_ADI, SIFRE, YONETICI, ADI_SOYADI) values ('ayse', :S, 'True', 'Ayşe Yılmaz')",
                 {{"S", password::hash(kPassword)}});
     Query::exec(&tr, "insert into KULLANICI (KULLANICI_ADI, SIFRE, YONETICI, ADI_SOYADI) values ('bos', '', 'False', 'Boş')");
@@ -133,7 +135,7 @@ void TestGiris::showsTitleAndCompanies()
     LoginRun *run = newRun();
     QVERIFY(run->start());
     QCOMPARE(run->login->windowTitle(), "Velmo Yazılım - Kasiva 1.0.4");
-    QCOMPARE(run->login->cb_firma->count(), 2);
+    QCOMPARE(run->login->cb_firma->count(), 3);
     QCOMPARE(run->login->cb_firma->itemText(0), "Merkez");
     QVERIFY(run->login->cb_firma->hasFocus() || run->login->cb_firma->lineEdit()->hasFocus());
     QVERIFY(!(run->login->windowFlags() & Qt::WindowCloseButtonHint));
@@ -321,6 +323,28 @@ void TestGiris::missingCompanyDatabaseKeepsTheWindow()
     QVERIFY(!run->login->mainWindow());
     QVERIFY(run->login->isVisible());
     QVERIFY(!run->context.dm->IBDatabase.isOpen());
+}
+
+void TestGiris::unreadableCompanyDatabaseKeepsTheWindow()
+{
+    // A company database without its basket table: it opens, but the till cannot be prepared.
+    Database broken;
+    broken.open(test::TestDatabases::instance().createCompany("BOZUK.Fdb"));
+    broken.executeScript("DROP TABLE TMP_SATIS;");
+    broken.close();
+
+    test::MessageRecorder recorder;
+    LoginRun *run = newRun();
+    QVERIFY(run->start());
+    run->fill("Bozuk", "ayse", kPassword);
+    run->login->bt_tamam->click();
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().first().kind, messages::Kind::Error);
+    QVERIFY(recorder.messages().first().detail.contains("TMP_SATIS"));
+    QVERIFY(!run->login->mainWindow());
+    QVERIFY(run->login->isVisible());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return qobject_cast<TFrm_Ana_Form *>(w); }));
 }
 
 void TestGiris::cancelOpensNoCompany()

@@ -180,6 +180,10 @@ void TestOdeme::change_data()
     QTest::addColumn<QString>("change");
     QTest::newRow("more than the total") << "100" << "12,65 ";
     QTest::newRow("less than the total") << "50" << "0,00 ";
+    QTest::newRow("exactly the total") << "87,35" << "0,00 ";
+    // Exact decimals: in binary floating point 87,355 − 87,35 is 0,00499…, which would round down.
+    QTest::newRow("half a kuruş rounds away from zero") << "87,355" << "0,01 ";
+    QTest::newRow("one kuruş") << "87.36" << "0,01 ";
 }
 
 void TestOdeme::change()
