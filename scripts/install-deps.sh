@@ -9,9 +9,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n
   libqt6opengl6-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libzint-dev libfreexl-dev libsodium-dev
+  libzint-dev libfreexl-dev libxlsxwriter-dev libzip-dev libsodium-dev
   cups cups-bsd printer-driver-cups-pdf
-  xvfb xauth poppler-utils fonts-dejavu-core
+  xvfb xauth poppler-utils fonts-dejavu-core gnumeric
 )
 
 missing=()
