@@ -29,8 +29,9 @@ namespace kasiva {
 namespace {
 
 const char *const kCommandProperty = "kasivaKomut";
+const char *const kWiredProperty = "kasivaBagli";
 
-// Commands that only an administrator may run.
+// Commands that only an administrator may run: wiring one puts the check before its window.
 const QStringList kGuarded{QStringLiteral("Ürün Tanımları"),
                            QStringLiteral("Ürün Hareketler"),
                            QStringLiteral("Ürün Mevcut Listesi"),
@@ -163,30 +164,35 @@ QAction *TFrm_Ana_Form::command(const QString &caption) const
 
 void TFrm_Ana_Form::wireCommands()
 {
-    for (const QString &caption : kGuarded)
-        wireCommand(caption, true, {});
-    wireCommand(QStringLiteral("Özel Barkod Tanımları"), false, [this] {
+    wireCommand(QStringLiteral("Özel Barkod Tanımları"), [this] {
         TFrm_Ozel_Barkod window(m_ctx, this);
         window.exec();
     });
     // Not guarded and not modal: every click opens a window of its own.
-    wireCommand(QStringLiteral("Günlük Kur Girişi"), false, [this] {
+    wireCommand(QStringLiteral("Günlük Kur Girişi"), [this] {
         auto *window = new TFrm_Kur(m_ctx, nullptr, this);
         window->show();
     });
-    wireCommand(QStringLiteral("Programdan Çıkış"), false, [this] { Programdan_Cikis(); });
+    wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
+    // A command whose window is not there yet gives no sign when clicked: it stays disabled.
+    for (QAction *action : findChildren<QAction *>()) {
+        if (!action->property(kCommandProperty).isNull() && !action->property(kWiredProperty).toBool())
+            action->setEnabled(false);
+    }
 }
 
-void TFrm_Ana_Form::wireCommand(const QString &caption, bool adminOnly, std::function<void()> action)
+void TFrm_Ana_Form::wireCommand(const QString &caption, std::function<void()> action)
 {
-    connect(command(caption), &QAction::triggered, this, [this, adminOnly, action = std::move(action)] {
+    const bool adminOnly = kGuarded.contains(caption);
+    QAction *bar = command(caption);
+    bar->setProperty(kWiredProperty, true);
+    connect(bar, &QAction::triggered, this, [this, adminOnly, action = std::move(action)] {
         // The right is read from the current user record at every click.
         if (adminOnly && !m_ctx.dmFirma->isAdministrator()) {
             messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
             return;
         }
-        if (action)
-            runAction(this, action);
+        runAction(this, action);
     });
 }
 
@@ -218,8 +224,21 @@ void TFrm_Ana_Form::Programdan_Cikis()
     if (!messages::question(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"), QStringLiteral("Bilgi"),
                             messages::Kind::Information))
         return;
-    // Disconnecting commits open work and closes the basket, so an unpaid basket
-    // stays in the database for the next start.
+    Kapat();
+}
+
+void TFrm_Ana_Form::Kapat()
+{
+    // Windows still open give up their unsaved edits first: disconnecting would
+    // commit them. The basket lines are committed already and stay for the next start.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    for (QWidget *window : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (window->isWindow())
+            delete window;
+    }
     m_ctx.dm->IBDatabase.close();
     close();
 }

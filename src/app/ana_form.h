@@ -38,8 +38,11 @@ public:
     QAction *command(const QString &caption) const;
     QToolBar *commandBar() const { return m_bar; }
 
-    // "Programdan Çıkış": asks, then disconnects the company database and closes.
+    // "Programdan Çıkış": asks, then ends the program as Kapat does.
     void Programdan_Cikis();
+    // Ends the program without asking (also on SIGTERM, SIGINT, SIGHUP): open windows
+    // give up their unsaved edits, the basket stays, the company database is closed.
+    void Kapat();
 
     // The first showing's work: the company transactions, the settings, the basket and
     // the buttons. The login calls it before showing the window, so that a database
@@ -57,9 +60,9 @@ private:
     QMenu *addMenu(const QString &caption, const QStringList &items, bool startsGroup);
     QAction *addCommand(const QString &caption, bool startsGroup);
     void wireCommands();
-    // Connects a command of the bar: the administrator check first when guarded, and the
-    // action through the program's error boundary.
-    void wireCommand(const QString &caption, bool adminOnly, std::function<void()> action);
+    // Connects a command of the bar: the administrator check first when the command is
+    // guarded, and the action through the program's error boundary.
+    void wireCommand(const QString &caption, std::function<void()> action);
     void placeOnWorkArea();
     bool handleSaleKey(const QKeyEvent *key);
 

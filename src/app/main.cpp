@@ -4,8 +4,11 @@
 #include "db_error.h"
 #include "giris.h"
 #include "messages.h"
+#include "stop_signals.h"
+#include "user_action.h"
 
 #include <QDir>
+#include <QPointer>
 
 using namespace kasiva;
 
@@ -25,7 +28,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    TFrm_Ana_Form *mainWindow = nullptr;
+    QPointer<TFrm_Ana_Form> mainWindow;
+    // A logout, a shutdown or kill ends the program as "Programdan Çıkış" does, without asking.
+    StopSignals stop;
+    QObject::connect(&stop, &StopSignals::received, &app, [&mainWindow] {
+        if (mainWindow)
+            runAction(mainWindow, [&mainWindow] { mainWindow->Kapat(); });
+        QCoreApplication::exit(0);
+    });
     try {
         TFrm_Giris login(context);
         if (!login.prepare())
@@ -33,9 +43,12 @@ int main(int argc, char *argv[])
         login.exec();
         mainWindow = login.mainWindow();
     } catch (const DbError &error) {
-        Application::showError(error.message());
+        messages::error(nullptr, error.userText(), QStringLiteral("Uyarı"), error.message());
         return 1;
     }
     // Without a login there is no main window, and the program ends at once.
-    return mainWindow ? app.exec() : 0;
+    const int result = mainWindow ? app.exec() : 0;
+    // The windows go before the databases, so that what they left unsaved is rolled back.
+    delete mainWindow;
+    return result;
 }

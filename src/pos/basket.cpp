@@ -202,8 +202,6 @@ void Basket::reload()
 void Basket::close()
 {
     setDirection(0);
-    if (Tbl_TmpSatis.isOpen())
-        deleteLines();
 }
 
 Undo Basket::undo()

@@ -72,7 +72,7 @@ public:
     bool recall(const QVariant &bekletId);
     // Reads the basket again after another transaction emptied or filled it.
     void reload();
-    // The closing step of the till: direction 0 and an unpaid basket discarded.
+    // The closing step of the till: direction 0. An unpaid basket stays for the next start.
     void close();
 
     // What a failed basket action leaves to undo: the line not written, the basket re-read.

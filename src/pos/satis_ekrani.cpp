@@ -156,6 +156,8 @@ QWidget *SatisEkrani::buildEntryArea()
     bt_urun_sec = makeButton(QStringLiteral("ÜRÜN SEÇ"), QStringLiteral("(F10)"));
     bt_urun_iade = makeButton(QStringLiteral("ÜRÜN İADE"), QStringLiteral("(F7)"));
     connectButton(bt_urun_sec, &SatisEkrani::openPicker);
+    // The product picker is not there yet: the button gives no false hope.
+    bt_urun_sec->setEnabled(false);
     connectButton(bt_urun_iade, &SatisEkrani::toggleReturnMode);
 
     grid->addWidget(caption(QStringLiteral("BARKOD OKUT : (F5)"), area), 0, 0);

@@ -36,7 +36,8 @@ public:
     // First showing: transactions, number formats, total and the pending receipt number.
     // Throws when the company database cannot be read; the main window is then not shown.
     void prepare();
-    // The closing step of the main window: an unpaid basket still open is discarded.
+    // The closing step of the main window: the clock stops; an unpaid basket stays
+    // in the database for the next start, however the window is closed.
     void closingStep();
 
     Basket &basket() const { return m_basket; }

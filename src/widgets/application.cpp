@@ -12,17 +12,22 @@ namespace kasiva {
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Only the name: a display name would be appended to every window title, and the
+    // titles are the program's own texts.
     setApplicationName(QStringLiteral("Velmo Kasiva 1.0.4"));
-    setApplicationDisplayName(QStringLiteral("Velmo Kasiva 1.0.4"));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    // Every action runs through runAction; an error that still arrives here is a
+    // fault of the program, shown all the same rather than ending it.
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &error) {
-        showError(error.message());
+        qWarning("Error outside an action: %s", error.what());
+        messages::error(activeWindow(), error.userText(), QStringLiteral("Uyarı"), error.message());
     } catch (const std::exception &error) {
+        qWarning("Error outside an action: %s", error.what());
         showError(QString::fromUtf8(error.what()));
     }
     return false;
@@ -30,7 +35,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 void Application::showError(const QString &text)
 {
-    messages::error(activeWindow(), text, applicationDisplayName());
+    messages::error(activeWindow(), text, QStringLiteral("Uyarı"));
 }
 
 bool Application::loadTurkishTexts()

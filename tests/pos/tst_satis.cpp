@@ -63,7 +63,7 @@ private Q_SLOTS:
     void keyMap();
     void guardedCommands_data();
     void guardedCommands();
-    void exitKeepsBasketCloseDiscardsIt();
+    void bothExitsKeepTheBasket();
 
 private:
     void start(const QString &user = "yonetici");
@@ -260,7 +260,8 @@ void TestSatis::buttonStates()
             QVERIFY2(b->isEnabled() == hasLines, qPrintable(b->text()));
         for (QPushButton *b : whenEmpty)
             QVERIFY2(b->isEnabled() == !hasLines, qPrintable(b->text()));
-        QVERIFY(s->bt_urun_sec->isEnabled());
+        // The product picker is not there yet.
+        QVERIFY(!s->bt_urun_sec->isEnabled());
         QVERIFY(s->bt_fiyat_gor->isEnabled());
     };
     check(false);
@@ -283,7 +284,7 @@ void TestSatis::keyMap_data()
     QTest::newRow("Shift+F2 with lines") << int(Qt::Key_F2) << int(Qt::ShiftModifier) << true << "NAKİT" << true;
     QTest::newRow("F2 empty basket") << int(Qt::Key_F2) << none << false << "" << true;
     QTest::newRow("F4 with lines") << int(Qt::Key_F4) << none << true << "KREDİ KARTI" << true;
-    QTest::newRow("F10 picker") << int(Qt::Key_F10) << none << false << "ÜRÜN SEÇ" << false;
+    QTest::newRow("F10 without a picker goes on") << int(Qt::Key_F10) << none << false << "" << true;
     QTest::newRow("F11 price check") << int(Qt::Key_F11) << none << true << "FİYAT GÖR" << false;
     QTest::newRow("F12 quantity") << int(Qt::Key_F12) << none << true << "MİKTAR" << false;
     QTest::newRow("F12 empty basket goes on") << int(Qt::Key_F12) << none << false << "" << true;
@@ -291,8 +292,8 @@ void TestSatis::keyMap_data()
     QTest::newRow("F7 with lines does nothing") << int(Qt::Key_F7) << none << true << "" << true;
     QTest::newRow("F5 goes on") << int(Qt::Key_F5) << none << true << "" << true;
     QTest::newRow("Ctrl+F10 parks") << int(Qt::Key_F10) << int(Qt::ControlModifier) << true << "BEKLET" << false;
-    QTest::newRow("Ctrl+F10 empty opens the picker") << int(Qt::Key_F10) << int(Qt::ControlModifier) << false
-                                                     << "ÜRÜN SEÇ" << false;
+    QTest::newRow("Ctrl+F10 empty without a picker goes on") << int(Qt::Key_F10) << int(Qt::ControlModifier)
+                                                             << false << "" << true;
     QTest::newRow("Ctrl+F11 recalls") << int(Qt::Key_F11) << int(Qt::ControlModifier) << false << "BEKLEYEN" << false;
     QTest::newRow("Ctrl+F11 with lines checks a price") << int(Qt::Key_F11) << int(Qt::ControlModifier) << true
                                                         << "FİYAT GÖR" << false;
@@ -326,33 +327,32 @@ void TestSatis::keyMap()
 void TestSatis::guardedCommands_data()
 {
     QTest::addColumn<QString>("user");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("administrator") << "yonetici" << false;
-    QTest::newRow("cashier") << "kasiyer" << true;
-    QTest::newRow("TRUE in capitals is not True") << "buyuk" << true;
+    QTest::newRow("administrator") << "yonetici";
+    QTest::newRow("cashier") << "kasiyer";
 }
 
 void TestSatis::guardedCommands()
 {
     QFETCH(QString, user);
-    QFETCH(bool, refused);
     start(user);
-    const QStringList guarded{"Ürün Tanımları", "Ürün Hareketler", "Ürün Mevcut Listesi", "Barkod Yazdır",
-                              "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Gün Sonu Özet Rapor",
-                              "Günlük Satış Raporu", "Günlük Satış Raporu Detaylı", "Ayarlar", "Kullanıcı Tanımları",
-                              "Şirketim"};
-    for (const QString &caption : guarded) {
+    // Commands whose windows are not there yet are disabled for everybody: a click gives no sign.
+    const QStringList withoutWindows{"Ürün Tanımları", "Ürün Hareketler", "Ürün Mevcut Listesi", "Barkod Yazdır",
+                                     "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Gün Sonu Özet Rapor",
+                                     "Günlük Satış Raporu", "Günlük Satış Raporu Detaylı", "Ayarlar",
+                                     "Kullanıcı Tanımları", "Şirketim", "Kategori Tanımları", "Çıktı Tasarla"};
+    for (const QString &caption : withoutWindows) {
         test::MessageRecorder recorder;
         QAction *action = m_main.window()->command(caption);
         QVERIFY2(action, qPrintable(caption));
+        QVERIFY2(!action->isEnabled(), qPrintable(caption));
         action->trigger();
-        QCOMPARE(recorder.texts(), refused ? QStringList{"Yetkiniz Yok !"} : QStringList());
-        if (refused)
-            QCOMPARE(recorder.messages().first().title, "Uyarı");
+        QCOMPARE(recorder.texts(), QStringList());
     }
+    for (const QString &caption : QStringList{"Özel Barkod Tanımları", "Günlük Kur Girişi", "Programdan Çıkış"})
+        QVERIFY2(m_main.window()->command(caption)->isEnabled(), qPrintable(caption));
 }
 
-void TestSatis::exitKeepsBasketCloseDiscardsIt()
+void TestSatis::bothExitsKeepTheBasket()
 {
     test::MessageRecorder recorder;
     start();
@@ -376,10 +376,10 @@ void TestSatis::exitKeepsBasketCloseDiscardsIt()
     scan("AB123");
     QCOMPARE(s->Tbl_TmpSatis.rowCount(), 3);
 
-    // Closing the window any other way discards the unpaid basket.
+    // Closing the window by its close box keeps the unpaid basket as well.
     m_main.window()->close();
     QTRY_VERIFY(!m_main.window());
-    QCOMPARE(basketRows(), 0);
+    QCOMPARE(basketRows(), 3);
 }
 
 KASIVA_TEST_MAIN(TestSatis)
