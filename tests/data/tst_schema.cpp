@@ -62,6 +62,13 @@ void TestSchema::basketLineAmounts_data()
                                  << QStringList{"15.00", "0.00", "15.00", "12.0000"};
     QTest::newRow("half a kurus rounds up") << "1.5" << "0.01" << QVariant() << 2
                                             << QStringList{"0.02", "0.00", "0.02", "0.0133"};
+    // Half a kuruş after an even digit: rounding half to even would keep the even digit.
+    QTest::newRow("half a kurus after an even digit rounds up") << "2.5" << "0.01" << QVariant() << 2
+                                                                << QStringList{"0.03", "0.00", "0.03", "0.0120"};
+    QTest::newRow("half a kurus of discount after an even digit") << "2.5" << "0.1" << QVariant(10) << 2
+                                                                  << QStringList{"0.25", "0.03", "0.22", "0.0880"};
+    QTest::newRow("half of the fourth decimal of the line price") << "8" << "0.0013" << QVariant() << 2
+                                                                  << QStringList{"0.01", "0.00", "0.01", "0.0013"};
     QTest::newRow("a third off") << "3" << "1" << QVariant(QStringLiteral("33.3333")) << 2
                                  << QStringList{"3.00", "1.00", "2.00", "0.6667"};
 }
