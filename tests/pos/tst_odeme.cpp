@@ -429,6 +429,8 @@ void TestOdeme::discount_data()
     QTest::newRow("second replaces first") << "10|" << "5" << "" << "200,00 |10,00 |190,00 " << "5.0000";
     QTest::newRow("0 % removes it") << "10|" << "0" << "" << "200,00 |0,00 |200,00 " << "0.0000";
     QTest::newRow("amount wins") << "" << "5" << "50" << "200,00 |50,00 |150,00 " << "25.0000";
+    // The amount is a share of the gross total, not of what an earlier discount left.
+    QTest::newRow("amount over a rate") << "10|" << "" << "20" << "200,00 |20,00 |180,00 " << "10.0000";
     QTest::newRow("both empty") << "10|" << "" << "" << "200,00 |20,00 |180,00 " << "10.0000";
 }
 
