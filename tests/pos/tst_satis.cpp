@@ -87,7 +87,8 @@ void TestSatis::init()
     Transaction tr(&databases.company(), "setup");
     const QStringList products{"(1, 'Simit', '8690000000011', 'ADET', 7)", "(2, 'Beyaz Peynir', '12345', 'KG', 289)",
                                "(3, 'Zeytin', '0042', 'KG', 150)",           "(4, 'Domates', '00077', 'ADET', 3)",
-                               "(5, 'Ayran', '1234567', 'ADET', 10)",        "(6, 'Harfli', 'AB123', 'ADET', 4.5)"};
+                               "(5, 'Ayran', '1234567', 'ADET', 10)",        "(6, 'Harfli', 'AB123', 'ADET', 4.5)",
+                               "(7, 'Şehir', 'İSTANBUL', 'ADET', 2)"};
     for (const QString &row : products)
         Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT) values " + row);
     Query::exec(&tr, "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values (27, 1, 5, 5, 3)");
@@ -150,6 +151,7 @@ void TestSatis::scans_data()
                                               << "Barkod bilgisi özel barkod tanımına uygun değil.";
     QTest::newRow("undefined flag looked up plain") << "-" << "1234567" << "Ayran|1.0000|10.0000" << "";
     QTest::newRow("letters typed as capitals") << "-" << "ab123" << "Harfli|1.0000|4.5000" << "";
+    QTest::newRow("dotted i typed as İ") << "-" << "istanbul" << "Şehir|1.0000|2.0000" << "";
     QTest::newRow("full code of a scale item") << "-" << "27123450123470" << ""
                                                << "Barkod bilgisi özel barkod tanımına uygun değil.";
 }
