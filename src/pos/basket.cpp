@@ -1,6 +1,7 @@
 #include "basket.h"
 
 #include "app_context.h"
+#include "app_error.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 
@@ -17,7 +18,29 @@ Decimal sumOf(const QVariant &value)
     return value.userType() == qMetaTypeId<Decimal>() ? value.value<Decimal>() : Decimal(0, 2);
 }
 
+Decimal decimalOf(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<Decimal>())
+        return value.value<Decimal>();
+    return value.isNull() ? Decimal(0, 0) : Decimal::fromDouble(value.toDouble(), 4);
+}
+
 } // namespace
+
+void checkLineFits(const Decimal &quantity, const Decimal &price, const Decimal &rate)
+{
+    try {
+        if (!Decimal::fits(quantity, 18, 4) || !Decimal::fits(price, 18, 4) || !Decimal::fits(rate, 18, 4))
+            throw DecimalOverflow("column");
+        const Decimal amount = quantity.rescaled(4).multiplied(price.rescaled(4)).rescaled(2);
+        const Decimal discount = amount.multiplied(rate.rescaled(4)).divided(Decimal(100, 0), 2);
+        if (!quantity.isZero())
+            (amount - discount).divided(quantity.rescaled(4), 6);
+    } catch (const std::overflow_error &) {
+        throw AppError(QStringLiteral("Girilen miktar ya da fiyat çok büyük: satır tutarı hesaplanamaz. "
+                                      "Satır yazılmadı; miktarı ve fiyatı denetleyin."));
+    }
+}
 
 Basket::Basket(AppContext &context)
     : QObject(&context)
@@ -103,6 +126,7 @@ void Basket::committed()
 void Basket::addLine(const QVariant &productId, const QVariant &quantity, const QVariant &price,
                      const QString &barcode)
 {
+    checkLineFits(decimalOf(quantity), decimalOf(price));
     open();
     Tbl_TmpSatis.append();
     try {
@@ -127,6 +151,9 @@ void Basket::addLine(const QVariant &productId, const QVariant &quantity, const 
 
 void Basket::writeCurrentLine()
 {
+    checkLineFits(decimalOf(Tbl_TmpSatis.value(QStringLiteral("MIKTAR"))),
+                  decimalOf(Tbl_TmpSatis.value(QStringLiteral("FIYAT"))),
+                  decimalOf(Tbl_TmpSatis.value(QStringLiteral("ISK_ORAN"))));
     Tbl_TmpSatis.post();
     committed();
 }
@@ -155,6 +182,9 @@ void Basket::setDiscountRate(const QVariant &rate)
 {
     if (Tbl_TmpSatis.state() != Dataset::State::Browse)
         Tbl_TmpSatis.post();
+    for (int row = 0; row < Tbl_TmpSatis.rowCount(); ++row)
+        checkLineFits(decimalOf(Tbl_TmpSatis.value(row, QStringLiteral("MIKTAR"))),
+                      decimalOf(Tbl_TmpSatis.value(row, QStringLiteral("FIYAT"))), decimalOf(rate));
     // One statement for the whole basket: every line has the same discount or none changes.
     Query::exec(&m_ctx.dm->Tr_Satis, QStringLiteral("UPDATE TMP_SATIS SET ISK_ORAN=:ORAN"), {{QStringLiteral("ORAN"), rate}});
     m_ctx.dm->Tr_Satis.commitRetaining();

@@ -15,6 +15,13 @@ namespace kasiva {
 
 class AppContext;
 
+// Refuses, before anything is written, a line whose amounts the database could not
+// compute: quantity and price must fit their NUMERIC(18,4) columns, and the products
+// and quotients the basket trigger forms (quantity × price at 8 decimals, the amount
+// × discount rate at 6, the net amount ÷ quantity at 6) must fit its 64-bit numbers.
+// Throws AppError with the Turkish message.
+void checkLineFits(const Decimal &quantity, const Decimal &price, const Decimal &rate = Decimal(0, 0));
+
 // The sale in progress: the basket lines (TMP_SATIS), the sale direction, the pending
 // receipt number, the date and time the screen shows, and the totals. Every window
 // of the till that adds, changes, posts, parks or recalls lines goes through it.

@@ -90,7 +90,8 @@ void TFrm_Bekleyen::Iptal()
     if (parked.isEmpty())
         return;
     if (!messages::question(this, QStringLiteral("Seçili Beklemeyi İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
-                            messages::Kind::Warning))
+                            messages::Kind::Warning,
+                            messages::Default::No))
         return;
     bekleyenSil(*m_ctx.dm, parked.value(QStringLiteral("ID")));
     parked.refresh();

@@ -111,7 +111,8 @@ void TFrm_Ozel_Barkod::KayitSil()
         return;
     }
     if (!messages::question(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), QStringLiteral("Dikkat"),
-                            messages::Kind::Warning))
+                            messages::Kind::Warning,
+                            messages::Default::No))
         return;
     tbl.remove();
     m_session->save();

@@ -38,6 +38,8 @@ namespace {
 
 const QString kTotalPattern = QStringLiteral(",0.00 ;-,0.00 ");
 const QString kProductByBarcode = QStringLiteral("SELECT * FROM STOK WHERE BARKOD=:P1");
+// STOK.BARKOD is VARCHAR(30): a longer text (two codes run together) is no stored barcode.
+constexpr int kBarcodeLength = 30;
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -144,6 +146,8 @@ QWidget *SatisEkrani::buildEntryArea()
     Ed_Miktar->setFont(bold);
     Ed_Miktar->setPattern([this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; });
     Ed_Miktar->setValue(Decimal(1, 0));
+    // Enter ends the quantity: the next scan goes into the barcode box, not onto the quantity.
+    connect(Ed_Miktar, &QLineEdit::returnPressed, this, &SatisEkrani::focusBarcode);
 
     Ed_Toplam = new QLineEdit(area);
     Ed_Toplam->setReadOnly(true);
@@ -311,6 +315,8 @@ bool SatisEkrani::scanSpecial(const QString &code)
 
 std::optional<SatisEkrani::Product> SatisEkrani::findProduct(const QString &barcode)
 {
+    if (barcode.size() > kBarcodeLength)
+        return std::nullopt;
     Tbl_Stok.setParam(QStringLiteral("P1"), barcode);
     Tbl_Stok.execute();
     if (!Tbl_Stok.next())
@@ -455,7 +461,8 @@ void SatisEkrani::removeCurrentLine()
     if (!hasLines())
         return;
     if (!messages::question(this, QStringLiteral("Seçili Ürünü İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
-                            messages::Kind::Warning))
+                            messages::Kind::Warning,
+                            messages::Default::No))
         return;
     m_basket.removeCurrentLine();
     focusBarcode();
@@ -466,7 +473,8 @@ void SatisEkrani::cancelSale()
     if (!hasLines())
         return;
     if (!messages::question(this, QStringLiteral("Satışı İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
-                            messages::Kind::Warning))
+                            messages::Kind::Warning,
+                            messages::Default::No))
         return;
     // The number stays: the next sale takes the number shown.
     m_basket.clear();

@@ -3,9 +3,11 @@
 #include "dataset.h"
 #include "formats.h"
 #include "number_format.h"
+#include "user_action.h"
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace kasiva {
@@ -193,12 +195,11 @@ void DataGrid::followDataset()
     const int row = m_dataset->currentRow();
     if (row < 0 || row >= model()->rowCount() || (currentIndex().isValid() && currentIndex().row() == row))
         return;
-    m_syncing = true;
+    const QScopedValueRollback syncing(m_syncing, true);
     int column = 0;
     if (!m_columns.isEmpty())
         column = qMax(0, m_dataset->fieldIndex(m_columns.first().field));
     setCurrentIndex(model()->index(row, column));
-    m_syncing = false;
 }
 
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -208,9 +209,13 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         m_footerWidget->update();
     if (!m_dataset || m_syncing || !current.isValid())
         return;
-    m_syncing = true;
-    m_dataset->setCurrentRow(current.row());
-    m_syncing = false;
+    // Moving to another row writes a row left editing, which may fail: the error is shown,
+    // the row re-read, and the grid goes back to the dataset's row, so that the two never
+    // disagree about which row a command acts on.
+    const QScopedValueRollback syncing(m_syncing, true);
+    const int row = current.row();
+    if (!runAction(this, [this, row] { m_dataset->setCurrentRow(row); }, Undo{{m_dataset.data()}, {}}))
+        QMetaObject::invokeMethod(this, &DataGrid::followDataset, Qt::QueuedConnection);
 }
 
 } // namespace kasiva

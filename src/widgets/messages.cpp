@@ -14,10 +14,10 @@ Handler &handler()
 }
 
 bool show(QWidget *parent, Kind kind, const QString &text, const QString &title, Kind icon,
-          const QString &detail = {})
+          const QString &detail = {}, Default defaultButton = Default::Yes)
 {
     if (handler())
-        return handler()(Message{kind, title, text, icon, detail});
+        return handler()(Message{kind, title, text, icon, detail, defaultButton});
     static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                               QMessageBox::Critical, QMessageBox::Question};
     QMessageBox box(icons[int(icon)], title, text, QMessageBox::NoButton, parent);
@@ -30,7 +30,7 @@ bool show(QWidget *parent, Kind kind, const QString &text, const QString &title,
     }
     QPushButton *yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultButton == Default::Yes ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
@@ -58,9 +58,9 @@ void error(QWidget *parent, const QString &text, const QString &title, const QSt
     show(parent, Kind::Error, text, title, Kind::Error, detail);
 }
 
-bool question(QWidget *parent, const QString &text, const QString &title, Kind icon)
+bool question(QWidget *parent, const QString &text, const QString &title, Kind icon, Default defaultButton)
 {
-    return show(parent, Kind::Question, text, title, icon);
+    return show(parent, Kind::Question, text, title, icon, {}, defaultButton);
 }
 
 } // namespace kasiva::messages

@@ -11,6 +11,9 @@ class QWidget;
 namespace kasiva::messages {
 
 enum class Kind { Information, Warning, Error, Question };
+// The button Enter presses in a question. A question that deletes something defaults
+// to "Hayır", so that a stray Enter from a scanner confirms nothing.
+enum class Default { Yes, No };
 
 struct Message
 {
@@ -19,6 +22,7 @@ struct Message
     QString text;
     Kind icon = kind;   // a question may carry another icon (information, warning)
     QString detail;     // shown under "Ayrıntılar" (the engine's own text of an error)
+    Default defaultButton = Default::Yes;
 };
 
 // Answers a message instead of showing it; for a question, true means "Evet".
@@ -32,6 +36,6 @@ void error(QWidget *parent, const QString &text, const QString &title = QStringL
            const QString &detail = {});
 // A Yes/No question ("Evet" / "Hayır"); true when answered "Evet".
 bool question(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Onay"),
-              Kind icon = Kind::Question);
+              Kind icon = Kind::Question, Default defaultButton = Default::Yes);
 
 } // namespace kasiva::messages

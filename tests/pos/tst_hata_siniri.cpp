@@ -6,6 +6,8 @@
 #include "application.h"
 #include "basket.h"
 #include "data_grid.h"
+#include "database.h"
+#include "db_error.h"
 #include "datamodul.h"
 #include "kur.h"
 #include "main_window_fixture.h"
@@ -21,6 +23,9 @@
 #include "transaction.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -67,6 +72,8 @@ private Q_SLOTS:
     void lockedRatesWindow();
     void twoEditingWindows();
     void unreadableDatabaseClosesMainWindow();
+    void engineErrorsInTurkish_data();
+    void engineErrorsInTurkish();
 
 private:
     void start();
@@ -263,6 +270,62 @@ void TestHataSiniri::unreadableDatabaseClosesMainWindow()
     QCOMPARE(recorder.messages().size(), 1);
     QCOMPARE(recorder.messages().first().kind, messages::Kind::Error);
     QTRY_VERIFY(!window);
+}
+
+void TestHataSiniri::engineErrorsInTurkish_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("missing file") << "missing"
+                                  << "Veritabanı dosyası bulunamadı. Ayarlar/Db_Ayar.ini dosyasındaki veri klasörü "
+                                     "ayarını denetleyin.";
+    QTest::newRow("damaged file") << "damaged"
+                                  << "Veritabanı dosyası bozuk ya da bu programın dosyası değil. Son yedeği geri "
+                                     "yükleyin ya da teknik destek isteyin.";
+    QTest::newRow("server down") << "server"
+                                 << "Veritabanı sunucusuna ulaşılamıyor. Sunucu bilgisayarın açık ve ağa bağlı "
+                                    "olduğunu denetleyip programı yeniden başlatın.";
+    QTest::newRow("opened by another program") << "other"
+                                               << "Veritabanı dosyası başka bir program tarafından açık. O programı "
+                                                  "kapatın; birden çok kasa için veritabanı sunucusu kullanın.";
+}
+
+void TestHataSiniri::engineErrorsInTurkish()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, sentence);
+    if (test::TestDatabases::instance().serverMode() && situation == "other")
+        QSKIP("Through a server several programs share a file.");
+    QTemporaryDir dir;
+    QString path = dir.filePath("DATA.FDB");
+    QProcess holder;
+    if (situation == "damaged") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64 * 1024, 'x'));
+    } else if (situation == "server") {
+        // Nothing listens on this port.
+        path = "127.0.0.1/3999:" + path;
+    } else if (situation == "other") {
+        Database::create(ConnectionParams(path), {4096, false});
+        // Another program of the engine holds the file open.
+        holder.start("isql-fb", {"-q", "-user", "SYSDBA", path});
+        QVERIFY(holder.waitForStarted());
+        holder.write("select 1 from rdb$database;\n");
+        QVERIFY(holder.waitForReadyRead(10000));
+    }
+    Database database;
+    try {
+        database.open(ConnectionParams(path, "SYSDBA", "masterkey"));
+        QFAIL("opened");
+    } catch (const DbError &error) {
+        QCOMPARE(error.userText(), sentence);
+        QVERIFY(!error.message().isEmpty());
+    }
+    if (holder.state() != QProcess::NotRunning) {
+        holder.closeWriteChannel();
+        holder.waitForFinished(10000);
+    }
 }
 
 KASIVA_TEST_MAIN(TestHataSiniri)
