@@ -37,6 +37,18 @@ std::shared_ptr<MemorySource> twoDays()
                             {QDate(2024, 12, 11), QStringLiteral("Şeker"), dec("5.00")}});
 }
 
+// Movement rows of three days, so that one group lies between two others.
+std::shared_ptr<MemorySource> threeDays()
+{
+    return std::make_shared<MemorySource>(
+        QStringList{QStringLiteral("TARIH"), QStringLiteral("STOK_ADI"), QStringLiteral("CIRO")},
+        QList<QVariantList>{{QDate(2024, 12, 10), QStringLiteral("Simit"), dec("10.50")},
+                            {QDate(2024, 12, 10), QStringLiteral("Çay"), dec("20.25")},
+                            {QDate(2024, 12, 11), QStringLiteral("Şeker"), dec("5.00")},
+                            {QDate(2024, 12, 11), QStringLiteral("Tuz"), dec("1.25")},
+                            {QDate(2024, 12, 12), QStringLiteral("Un"), dec("7.00")}});
+}
+
 double pageOf(const LayoutResult &layout, const QString &text)
 {
     for (qsizetype page = 0; page < layout.pages.size(); ++page) {
@@ -56,6 +68,7 @@ private Q_SLOTS:
     void formats_data();
     void formats();
     void sumsPerGroupAndOverall();
+    void middleGroupSumsOnlyItsRows();
     void unknownFieldIsReportedOnce();
     void unboundChannelReadsEmpty();
     void missingTemplateGivesEmptyReport();
@@ -120,6 +133,25 @@ void TestLayout::sumsPerGroupAndOverall()
              (QStringList{QStringLiteral("10.12.2024 günü"), QStringLiteral("1. Simit"), QStringLiteral("2. Çay"),
                           QStringLiteral("2 satır 30,75 "), QStringLiteral("11.12.2024 günü"), QStringLiteral("1. Şeker"),
                           QStringLiteral("1 satır 5,00 "), QStringLiteral("Genel 35,75  / 20,25 ")}));
+}
+
+void TestLayout::middleGroupSumsOnlyItsRows()
+{
+    const LayoutResult layout = layOut(QStringLiteral(R"(<report>
+  <group by="[R1.TARIH]">
+    <header height="5"><text x="0" y="0" width="60" height="5" format="money">[R1.TARIH]: [SUM(R1.CIRO)]</text></header>
+    <detail dataset="R1" height="5"><text x="0" y="0" width="60" height="5">[R1.STOK_ADI]</text></detail>
+    <footer height="5"><text x="0" y="0" width="60" height="5" format="money">[COUNT(R1)] satır [SUM(R1.CIRO)]</text></footer>
+  </group>
+  <summary height="5"><text x="0" y="0" width="60" height="5" format="money">Genel [COUNT(R1)] satır [SUM(R1.CIRO)]</text></summary>
+</report>)"), {{QStringLiteral("R1"), threeDays()}});
+
+    QVERIFY(layout.issues.isEmpty());
+    QCOMPARE(texts(layout.pages.first()),
+             (QStringList{QStringLiteral("10.12.2024: 30,75 "), QStringLiteral("Simit"), QStringLiteral("Çay"),
+                          QStringLiteral("2 satır 30,75 "), QStringLiteral("11.12.2024: 6,25 "), QStringLiteral("Şeker"),
+                          QStringLiteral("Tuz"), QStringLiteral("2 satır 6,25 "), QStringLiteral("12.12.2024: 7,00 "),
+                          QStringLiteral("Un"), QStringLiteral("1 satır 7,00 "), QStringLiteral("Genel 5 satır 44,00 ")}));
 }
 
 void TestLayout::unknownFieldIsReportedOnce()
