@@ -7,7 +7,8 @@ namespace kasiva::reports {
 const QStringList &reportDatasetNames()
 {
     static const QStringList names{QStringLiteral("Fr_Rapor"), QStringLiteral("Fr_Firma"), QStringLiteral("R1"),
-                                   QStringLiteral("F1"),       QStringLiteral("Fr_FU"),    QStringLiteral("Fr_FT")};
+                                   QStringLiteral("F1"),       QStringLiteral("Fr_FU"),    QStringLiteral("Fr_FT"),
+                                   QStringLiteral("Fr_Odeme")};
     return names;
 }
 

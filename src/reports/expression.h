@@ -11,7 +11,8 @@
 // "[[" writes a bracket.
 namespace kasiva::reports {
 
-// The six data channels a template can read; nothing else reaches a report.
+// The seven data channels a template can read; nothing else reaches a report. Fr_Odeme
+// carries the cash a receipt was paid with (ALINAN, PARA_USTU), one row or unbound.
 const QStringList &reportDatasetNames();
 // The channel's own spelling for any capitalisation, or empty when it is none of them.
 QString canonicalDatasetName(const QString &name);

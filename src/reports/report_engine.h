@@ -19,7 +19,7 @@ class Dataset;
 
 namespace kasiva::reports {
 
-// The report engine the report data module owns: six named data channels, one
+// The report engine the report data module owns: seven named data channels, one
 // loaded template, and the four things done with it (print without a dialog,
 // preview, design, export).
 //
@@ -34,7 +34,7 @@ public:
     explicit ReportEngine(QObject *parent = nullptr);
     ~ReportEngine() override;
 
-    // name is one of Fr_Rapor, Fr_Firma, R1, F1, Fr_FU, Fr_FT; false for any other.
+    // name is one of Fr_Rapor, Fr_Firma, R1, F1, Fr_FU, Fr_FT, Fr_Odeme; false for any other.
     bool bind(const QString &name, std::shared_ptr<const ReportSource> source);
     bool bind(const QString &name, Dataset *dataset);
     void unbind(const QString &name);

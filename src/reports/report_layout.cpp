@@ -107,6 +107,22 @@ QString plainText(const QVariant &value)
     return value.toString().trimmed();
 }
 
+// What a band's printIf reads as: nothing, a zero and false keep the band out.
+bool readsAsSomething(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.userType() == qMetaTypeId<Decimal>())
+        return !value.value<Decimal>().isZero();
+    if (isNumber(value))
+        return toDouble(value) != 0;
+    if (value.typeId() == QMetaType::QString)
+        return !value.toString().trimmed().isEmpty();
+    return true;
+}
+
 // Which rows of the detail channel a band sees: its own row, and the rows its sums run over.
 struct Scope
 {
@@ -340,6 +356,7 @@ private:
         QList<PlacedItem> items; // relative to the band's top left corner
     };
 
+    bool printed(const ReportBand &band, const Scope &scope) const;
     BandInstance evaluate(const ReportBand &band, const Scope &scope);
     PlacedItem placeText(const ReportItem &item, const Scope &scope);
     PlacedItem placeImage(const ReportItem &item, const Scope &scope);
@@ -463,6 +480,19 @@ PlacedItem Layouter::placeBarcode(const ReportItem &item, const Scope &scope)
     return placed;
 }
 
+bool Layouter::printed(const ReportBand &band, const Scope &scope) const
+{
+    if (band.printIf.isEmpty())
+        return true;
+    const ParsedText parsed = parseText(band.printIf);
+    // The reader has reported a malformed condition; its band stays out.
+    if (!parsed.error.isEmpty())
+        return false;
+    if (parsed.isSingleExpression())
+        return readsAsSomething(m_evaluator.value(*parsed.parts.first().expression, scope, band.line));
+    return !m_evaluator.plain(band.printIf, scope, band.line).trimmed().isEmpty();
+}
+
 Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &scope)
 {
     BandInstance instance;
@@ -569,6 +599,16 @@ QList<Layouter::BandInstance> Layouter::bodySequence()
         return true;
     };
 
+    // By reference: a laid-out band keeps pointing at its band of the template.
+    auto append = [&](const ReportBand &band, const Scope &scope) {
+        if (printed(band, scope))
+            sequence.append(evaluate(band, scope));
+    };
+    auto appendAny = [&](const std::optional<ReportBand> &band, const Scope &scope) {
+        if (band)
+            append(*band, scope);
+    };
+
     QList<int> begins(levels, 0);
     QList<int> ends(levels, rows);
     for (int row = 0; row < rows; ++row) {
@@ -584,10 +624,8 @@ QList<Layouter::BandInstance> Layouter::bodySequence()
             }
         }
         if (row > 0) {
-            for (qsizetype k = levels - 1; k >= changed; --k) {
-                if (m_report.groups[k].footer)
-                    sequence.append(evaluate(*m_report.groups[k].footer, {row - 1, begins[k], row}));
-            }
+            for (qsizetype k = levels - 1; k >= changed; --k)
+                appendAny(m_report.groups[k].footer, {row - 1, begins[k], row});
         }
         for (qsizetype k = changed; k < levels; ++k) {
             begins[k] = row;
@@ -595,20 +633,16 @@ QList<Layouter::BandInstance> Layouter::bodySequence()
             ends[k] = row + 1;
             while (ends[k] < rows && sameGroup(row, ends[k], k))
                 ++ends[k];
-            if (m_report.groups[k].header)
-                sequence.append(evaluate(*m_report.groups[k].header, {row, row, ends[k]}));
+            appendAny(m_report.groups[k].header, {row, row, ends[k]});
         }
-        sequence.append(evaluate(*m_report.detail, {row, levels > 0 ? begins[levels - 1] : 0,
-                                                    levels > 0 ? ends[levels - 1] : rows}));
+        appendAny(m_report.detail, {row, levels > 0 ? begins[levels - 1] : 0, levels > 0 ? ends[levels - 1] : rows});
     }
     if (rows > 0) {
-        for (qsizetype k = levels - 1; k >= 0; --k) {
-            if (m_report.groups[k].footer)
-                sequence.append(evaluate(*m_report.groups[k].footer, {rows - 1, begins[k], rows}));
-        }
+        for (qsizetype k = levels - 1; k >= 0; --k)
+            appendAny(m_report.groups[k].footer, {rows - 1, begins[k], rows});
     }
-    if (m_report.summary)
-        sequence.append(evaluate(*m_report.summary, {rows - 1, 0, rows}));
+    for (const ReportBand &summary : m_report.summaries)
+        append(summary, {rows - 1, 0, rows});
     return sequence;
 }
 
@@ -639,7 +673,8 @@ void Layouter::startPage(const Scope &headerScope, bool first, const BandInstanc
         m_y += title->height;
         m_pageHasBody = true;
     }
-    if (m_report.pageHeader && (!first || m_report.pageHeader->repeatOnFirstPage)) {
+    if (m_report.pageHeader && (!first || m_report.pageHeader->repeatOnFirstPage)
+        && printed(*m_report.pageHeader, headerScope)) {
         const BandInstance header = evaluate(*m_report.pageHeader, headerScope);
         place(header, m_y);
         m_y += header.height;
@@ -649,7 +684,9 @@ void Layouter::startPage(const Scope &headerScope, bool first, const BandInstanc
 void Layouter::finishPage(const Scope &footerScope)
 {
     const bool first = m_result.pages.size() == 1;
-    if (m_report.pageFooter && (!first || m_report.pageFooter->repeatOnFirstPage)) {
+    // A page footer left out by its condition keeps its room on a fixed page.
+    if (m_report.pageFooter && (!first || m_report.pageFooter->repeatOnFirstPage)
+        && printed(*m_report.pageFooter, footerScope)) {
         const BandInstance footer = evaluate(*m_report.pageFooter, footerScope);
         const double y = m_report.rollPage ? m_y : m_report.pageHeight - m_report.marginBottom - m_report.pageFooter->height;
         place(footer, y);
@@ -712,7 +749,7 @@ void Layouter::layoutLabels()
         const Scope scope{row, 0, rows};
         for (int copy = 0; copy < copies; ++copy) {
             startPage(scope, m_result.pages.isEmpty());
-            if (m_report.detail) {
+            if (m_report.detail && printed(*m_report.detail, scope)) {
                 const BandInstance label = evaluate(*m_report.detail, scope);
                 place(label, m_y);
                 m_y += label.height;
@@ -747,8 +784,9 @@ LayoutResult Layouter::run()
         const ReportSource *source = m_evaluator.source(m_report.detailDataset);
         const int rows = m_report.detail && source ? source->rowCount() : 0;
         std::optional<BandInstance> title;
-        if (m_report.reportHeader)
-            title = evaluate(*m_report.reportHeader, {rows > 0 ? 0 : -1, 0, rows});
+        const Scope all{rows > 0 ? 0 : -1, 0, rows};
+        if (m_report.reportHeader && printed(*m_report.reportHeader, all))
+            title = evaluate(*m_report.reportHeader, all);
         paginate(title, bodySequence());
     }
     resolvePageNumbers();

@@ -67,6 +67,9 @@ struct ReportBand
     double height = 0;
     bool keepWithNext = false;
     bool repeatOnFirstPage = true; // page header / footer on the first page
+    // An expression; the band prints only where it reads as something (not empty, 0
+    // or false). Empty: always.
+    QString printIf;
     QList<ReportItem> items;
 };
 
@@ -103,13 +106,13 @@ struct ReportTemplate
     QList<ReportGroup> groups; // outermost first
     std::optional<ReportBand> detail;
     QString detailDataset;
-    std::optional<ReportBand> summary;
+    QList<ReportBand> summaries; // after the last row, in the order written
     std::optional<ReportBand> pageFooter;
 
     bool isLabelReport() const { return !labelDataset.isEmpty(); }
     bool isEmpty() const
     {
-        return !reportHeader && !pageHeader && groups.isEmpty() && !detail && !summary && !pageFooter;
+        return !reportHeader && !pageHeader && groups.isEmpty() && !detail && summaries.isEmpty() && !pageFooter;
     }
 };
 

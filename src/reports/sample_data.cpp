@@ -173,6 +173,13 @@ std::shared_ptr<MemorySource> settings()
         QList<QVariantList>{{1, 2, 3, QStringLiteral("000128")}});
 }
 
+// Cash for the sample basket, whose net total is 620,36.
+std::shared_ptr<MemorySource> cashPayment()
+{
+    return std::make_shared<MemorySource>(QStringList{QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU")},
+                                          QList<QVariantList>{{money(700), money(79.64)}});
+}
+
 void collectFields(const QString &text, QHash<QString, QSet<QString>> &fields)
 {
     for (const TextPart &part : parseText(text).parts) {
@@ -181,15 +188,20 @@ void collectFields(const QString &text, QHash<QString, QSet<QString>> &fields)
     }
 }
 
-void collectFields(const std::optional<ReportBand> &band, QHash<QString, QSet<QString>> &fields)
+void collectFields(const ReportBand &band, QHash<QString, QSet<QString>> &fields)
 {
-    if (!band)
-        return;
-    for (const ReportItem &item : band->items) {
+    collectFields(band.printIf, fields);
+    for (const ReportItem &item : band.items) {
         collectFields(item.content, fields);
         if (item.kind == ItemKind::Barcode)
             collectFields(item.barcodeType, fields);
     }
+}
+
+void collectFields(const std::optional<ReportBand> &band, QHash<QString, QSet<QString>> &fields)
+{
+    if (band)
+        collectFields(*band, fields);
 }
 
 } // namespace
@@ -208,14 +220,18 @@ QList<std::shared_ptr<MemorySource>> sampleSourcesFor(const QString &channel)
         return {labels()};
     if (name == QLatin1String("Fr_FT"))
         return {settings()};
+    if (name == QLatin1String("Fr_Odeme"))
+        return {cashPayment()};
     return {};
 }
 
 SourceMap sampleSources(const ReportTemplate &report, const SourceMap &bound)
 {
     QHash<QString, QSet<QString>> fields;
-    for (const auto *band : {&report.reportHeader, &report.pageHeader, &report.detail, &report.summary, &report.pageFooter})
+    for (const auto *band : {&report.reportHeader, &report.pageHeader, &report.detail, &report.pageFooter})
         collectFields(*band, fields);
+    for (const ReportBand &band : report.summaries)
+        collectFields(band, fields);
     for (const ReportGroup &group : report.groups) {
         collectFields(group.by, fields);
         collectFields(group.header, fields);

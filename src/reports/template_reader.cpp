@@ -184,8 +184,12 @@ void Reader::readReport()
             single(report.reportHeader, BandKind::ReportHeader, {});
         else if (name == QLatin1String("pageHeader"))
             single(report.pageHeader, BandKind::PageHeader, {QStringLiteral("firstPage")});
-        else if (name == QLatin1String("summary"))
-            single(report.summary, BandKind::Summary, {});
+        else if (name == QLatin1String("summary")) {
+            // Several summaries print one after another, so that a part of the end of a
+            // report can depend on a condition of its own and take no room without it.
+            report.summaries.append(readBand(BandKind::Summary, {}));
+            report.summaries.last().line = at;
+        }
         else if (name == QLatin1String("pageFooter"))
             single(report.pageFooter, BandKind::PageFooter, {QStringLiteral("firstPage")});
         else if (name == QLatin1String("group") || name == QLatin1String("detail"))
@@ -274,10 +278,12 @@ ReportBand Reader::readBand(BandKind kind, const QStringList &extraAttributes)
     ReportBand band;
     band.kind = kind;
     band.line = line();
-    QStringList allowed{QStringLiteral("height")};
+    QStringList allowed{QStringLiteral("height"), QStringLiteral("printIf")};
     allowed += extraAttributes;
     const Attributes attributes(this, allowed);
     band.height = attributes.number(QStringLiteral("height"), 0, true);
+    band.printIf = attributes.text(QStringLiteral("printIf")).trimmed();
+    checkExpressionText(band.printIf, band.line);
     band.keepWithNext = attributes.flag(QStringLiteral("keepWithNext"), false);
     band.repeatOnFirstPage = attributes.flag(QStringLiteral("firstPage"), true);
     if (kind == BandKind::Detail) {

@@ -38,6 +38,7 @@ struct BasketLine
     const char *price;
     const char *gross;
     const char *discount;
+    int direction = 2; // GIRIS_CIKIS: 2 sale, 1 return
 };
 
 inline std::shared_ptr<MemorySource> basket(const QList<BasketLine> &lines)
@@ -45,14 +46,15 @@ inline std::shared_ptr<MemorySource> basket(const QList<BasketLine> &lines)
     auto source = std::make_shared<MemorySource>(QStringList{
         QStringLiteral("STOK_ADI"), QStringLiteral("MIKTAR"), QStringLiteral("BIRIM"), QStringLiteral("FIYAT"),
         QStringLiteral("TUTAR"), QStringLiteral("ISKONTO"), QStringLiteral("SATIR_TUTAR"), QStringLiteral("EVRAK_NO"),
-        QStringLiteral("TARIH"), QStringLiteral("SAAT"), QStringLiteral("KULLANICI"), QStringLiteral("ODEME")});
+        QStringLiteral("TARIH"), QStringLiteral("SAAT"), QStringLiteral("KULLANICI"), QStringLiteral("ODEME"),
+        QStringLiteral("GIRIS_CIKIS")});
     for (const BasketLine &line : lines) {
         const Decimal gross = dec(line.gross).value<Decimal>();
         const Decimal discount = dec(line.discount).value<Decimal>();
         const Decimal net(gross.rescaled(2).units() - discount.rescaled(2).units(), 2);
         source->addRow({line.name, dec(line.quantity), QString::fromLatin1(line.unit), dec(line.price), dec(line.gross),
                         dec(line.discount), QVariant::fromValue(net), QStringLiteral("000042"), QDate(2024, 12, 12),
-                        QTime(14, 35, 10), QStringLiteral("Kasiyer"), 1});
+                        QTime(14, 35, 10), QStringLiteral("Kasiyer"), 1, line.direction});
     }
     return source;
 }

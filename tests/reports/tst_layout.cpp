@@ -75,6 +75,10 @@ private Q_SLOTS:
     void receiptShowsItsValues();
     void receiptGrowsOneRowPerLine_data();
     void receiptGrowsOneRowPerLine();
+    void receiptMarksReturns_data();
+    void receiptMarksReturns();
+    void bandPrintIf_data();
+    void bandPrintIf();
     void labelPagesAreRowsTimesCopies_data();
     void labelPagesAreRowsTimesCopies();
     void pageHeaderAndNumbersOnEveryPage();
@@ -252,6 +256,82 @@ void TestLayout::receiptGrowsOneRowPerLine()
     QCOMPARE(nextPages, 1);
     QVERIFY2(std::abs(nextHeight - height - rowHeight) < 1e-9,
              qPrintable(QStringLiteral("%1 -> %2 mm").arg(height).arg(nextHeight)));
+}
+
+void TestLayout::receiptMarksReturns_data()
+{
+    QTest::addColumn<QString>("directions"); // GIRIS_CIKIS of each line
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("sale") << QStringLiteral("22") << QStringLiteral("SATIŞ FİŞİ");
+    QTest::newRow("sale with a return line") << QStringLiteral("12") << QStringLiteral("SATIŞ FİŞİ");
+    QTest::newRow("every line a return") << QStringLiteral("11") << QStringLiteral("İADE FİŞİ");
+}
+
+void TestLayout::receiptMarksReturns()
+{
+    QFETCH(QString, directions);
+    QFETCH(QString, heading);
+    const QStringList names{QStringLiteral("Çay 500 g"), QStringLiteral("Simit")};
+    QList<BasketLine> lines;
+    for (qsizetype index = 0; index < names.size(); ++index)
+        lines.append({names[index], "1", "ADET", "7.00", "7.00", "0", directions.at(index).digitValue()});
+
+    ReportEngine engine;
+    engine.bind(QStringLiteral("Fr_Firma"), company());
+    engine.bind(QStringLiteral("Fr_Rapor"), basket(lines));
+    QVERIFY(engine.loadFromFile(templatePath(QStringLiteral("Satis_Fisi.fr3"))));
+    const LayoutResult layout = engine.prepare();
+    QVERIFY2(layout.issues.isEmpty(), qPrintable(ReportEngine::describeIssues(layout.issues)));
+    const QStringList shown = texts(layout.pages.first());
+    QVERIFY2(shown.contains(heading), qPrintable(shown.join(u'|')));
+    // The mark stands on the line's own row, right after its name.
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        const qsizetype at = shown.indexOf(names[index]);
+        QVERIFY(at >= 0);
+        QCOMPARE(shown.value(at + 1), directions.at(index) == u'1' ? QStringLiteral("İADE") : QString());
+    }
+}
+
+void TestLayout::bandPrintIf_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("bound"); // Fr_Odeme bound with one row holding `value` as ALINAN
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("printed");
+    const QString field = QStringLiteral("[Fr_Odeme.ALINAN]");
+    QTest::newRow("amount") << field << true << dec("200.00") << true;
+    QTest::newRow("zero") << field << true << dec("0.00") << false;
+    QTest::newRow("null") << field << true << QVariant() << false;
+    QTest::newRow("blank text") << field << true << QVariant(QStringLiteral(" ")) << false;
+    QTest::newRow("false") << field << true << QVariant(false) << false;
+    QTest::newRow("channel not bound") << field << false << QVariant() << false;
+    QTest::newRow("count of a bound channel") << QStringLiteral("[COUNT(Fr_Odeme)]") << true << QVariant() << true;
+    QTest::newRow("count of an unbound channel") << QStringLiteral("[COUNT(Fr_Odeme)]") << false << QVariant() << false;
+    // Literal text is always something.
+    QTest::newRow("text around an empty field") << QStringLiteral("Alınan [Fr_Odeme.ALINAN]") << false << QVariant() << true;
+}
+
+void TestLayout::bandPrintIf()
+{
+    QFETCH(QString, condition);
+    QFETCH(bool, bound);
+    QFETCH(QVariant, value);
+    QFETCH(bool, printed);
+    SourceMap sources;
+    if (bound)
+        sources.insert(QStringLiteral("Fr_Odeme"), std::make_shared<MemorySource>(QStringList{QStringLiteral("ALINAN")},
+                                                                                   QList<QVariantList>{{value}}));
+    const LayoutResult layout = layOut(QStringLiteral(R"(<report width="80" height="auto" margin="0">
+  <summary height="5"><text x="0" y="0" width="60" height="5">Önce</text></summary>
+  <summary height="5" printIf="%1"><text x="0" y="0" width="60" height="5">Koşullu</text></summary>
+  <summary height="5"><text x="0" y="0" width="60" height="5">Sonra</text></summary>
+</report>)").arg(condition.toHtmlEscaped()), sources);
+    QVERIFY(layout.issues.isEmpty());
+    const QStringList expected = printed ? QStringList{QStringLiteral("Önce"), QStringLiteral("Koşullu"), QStringLiteral("Sonra")}
+                                         : QStringList{QStringLiteral("Önce"), QStringLiteral("Sonra")};
+    QCOMPARE(texts(layout.pages.first()), expected);
+    // A band left out takes no room.
+    QCOMPARE(findText(layout.pages.first(), QStringLiteral("Sonra"))->rect.top(), printed ? 10.0 : 5.0);
 }
 
 void TestLayout::labelPagesAreRowsTimesCopies_data()

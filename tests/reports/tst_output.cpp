@@ -93,9 +93,9 @@ void TestOutput::csvHoldsTheMainRows()
     QVERIFY(content.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(content.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0], QStringLiteral("STOK_ADI;MIKTAR;BIRIM;FIYAT;TUTAR;ISKONTO;SATIR_TUTAR;EVRAK_NO;TARIH;SAAT;KULLANICI;ODEME"));
-    QCOMPARE(lines[1], QStringLiteral("\"Çay \"\"Bahçe\"\"; 500 g\";2;PAKET;129,9;259,8;0;259,8;000042;12.12.2024;14:35:10;Kasiyer;1"));
-    QCOMPARE(lines[2], QStringLiteral("Kaşar Peyniri;1,5;KG;349;523,5;0;523,5;000042;12.12.2024;14:35:10;Kasiyer;1"));
+    QCOMPARE(lines[0], QStringLiteral("STOK_ADI;MIKTAR;BIRIM;FIYAT;TUTAR;ISKONTO;SATIR_TUTAR;EVRAK_NO;TARIH;SAAT;KULLANICI;ODEME;GIRIS_CIKIS"));
+    QCOMPARE(lines[1], QStringLiteral("\"Çay \"\"Bahçe\"\"; 500 g\";2;PAKET;129,9;259,8;0;259,8;000042;12.12.2024;14:35:10;Kasiyer;1;2"));
+    QCOMPARE(lines[2], QStringLiteral("Kaşar Peyniri;1,5;KG;349;523,5;0;523,5;000042;12.12.2024;14:35:10;Kasiyer;1;2"));
 }
 
 QTEST_MAIN(TestOutput)
