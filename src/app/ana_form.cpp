@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "fis_yazdir.h"
 #include "formats.h"
 #include "kur.h"
 #include "messages.h"
@@ -113,6 +114,8 @@ void TFrm_Ana_Form::buildCommandBar()
              QStringLiteral("Günlük Kur Girişi"), QStringLiteral("Çıktı Tasarla"), QString(),
              QStringLiteral("Kullanıcı Tanımları"), QStringLiteral("Şirketim")},
             false);
+    // Open to every cashier: a receipt the printer lost is printed again at the till.
+    addCommand(QStringLiteral("Son Fişi Yazdır"), true);
     auto *spacer = new QWidget(m_bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_bar->addWidget(spacer);
@@ -173,6 +176,7 @@ void TFrm_Ana_Form::wireCommands()
         auto *window = new TFrm_Kur(m_ctx, nullptr, this);
         window->show();
     });
+    wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
     // A command whose window is not there yet gives no sign when clicked: it stays disabled.
     for (QAction *action : findChildren<QAction *>()) {

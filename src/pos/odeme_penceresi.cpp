@@ -2,15 +2,11 @@
 
 #include "app_context.h"
 #include "basket.h"
-#include "datamodul.h"
-#include "datamodul_rapor.h"
 #include "ini_file.h"
-#include "report_source.h"
 #include "satis_kaydi.h"
 #include "user_action.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -19,7 +15,6 @@ namespace kasiva {
 namespace {
 
 const QString kSection = QStringLiteral("Yazdir");
-const QString kReceipt = QStringLiteral("Satis_Fisi.fr3");
 
 } // namespace
 
@@ -87,33 +82,18 @@ void OdemePenceresi::done(int result)
 void OdemePenceresi::Tamam()
 {
     const std::optional<KayitliSatis> satis = m_basket.post(m_odeme);
-    // The sale stands whatever the printer does; a printer failure is reported by the engine.
+    // The sale stands whatever happens to its receipt: a printer failure is reported by
+    // the engine, a receipt that cannot be read back by its own message, and the window
+    // closes either way ("Son Fişi Yazdır" prints the receipt again). Printed from the
+    // posted movements, it is the same receipt "Son Fişi Yazdır" prints.
     if (satis && cb_yazdir->isChecked())
-        printReceipt(*satis);
+        runAction(this, [&] { fisYazdir(m_ctx, satis->fisNo, nakitOdeme(), this); });
     accept();
-}
-
-void OdemePenceresi::printReceipt(const KayitliSatis &satis)
-{
-    auto lines = std::make_shared<reports::MemorySource>(satis.fields);
-    for (const QVariantList &row : satis.rows)
-        lines->addRow(row);
-    TFrm_DataModule_Rapor &rapor = *m_ctx.dmRapor;
-    rapor.bindCompany();
-    rapor.frxReport.bind(QStringLiteral("Fr_Rapor"), lines);
-    const QString path = rapor.templatePath(kReceipt);
-    // A missing template prints nothing and says nothing.
-    if (rapor.frxReport.loadFromFile(path) || QFileInfo::exists(path))
-        rapor.frxReport.print(this);
 }
 
 void OdemePenceresi::Yazdir()
 {
-    TFrm_DataModule_Rapor &rapor = *m_ctx.dmRapor;
-    rapor.bindCompany();
-    rapor.frxReport.bind(QStringLiteral("Fr_Rapor"), &m_basket.Tbl_TmpSatis);
-    rapor.frxReport.loadFromFile(rapor.templatePath(kReceipt));
-    rapor.frxReport.preview(this);
+    fisOnizle(m_ctx, &m_basket.Tbl_TmpSatis, nakitOdeme(), this);
 }
 
 } // namespace kasiva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fis_yazdir.h"
 #include "keyed_dialog.h"
 
 class QCheckBox;
@@ -28,6 +29,7 @@ public:
     QCheckBox *cb_yazdir = nullptr;
 
     // "Tamam": posts the sale and closes; on a database error the window stays open.
+    // The receipt is printed from the posted movements, after the commit.
     void Tamam();
     // "Yazdır": the receipt of the basket as it is now, in the preview.
     void Yazdir();
@@ -43,13 +45,13 @@ protected:
     QPushButton *makeButton(const QString &name, int key = 0);
 
     void showEvent(QShowEvent *event) override;
+    // The cash lines of the receipt; none for a card payment.
+    virtual std::optional<NakitOdeme> nakitOdeme() const { return std::nullopt; }
 
     AppContext &m_ctx;
     Basket &m_basket;
 
 private:
-    void printReceipt(const struct KayitliSatis &satis);
-
     int m_odeme;
 };
 

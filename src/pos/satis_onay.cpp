@@ -189,7 +189,17 @@ void TFrm_Satis_Onay::receivedChanged()
         return;
     const auto received = Ed_Alinan->value();
     const Decimal amount = received ? *received : Decimal(0, 2);
-    Ed_ParaUstu->setText(money(amount > m_net ? amount - m_net : Decimal(0, 2)));
+    m_change = (amount > m_net ? amount - m_net : Decimal(0, 2)).rescaled(2);
+    Ed_ParaUstu->setText(money(*m_change));
+}
+
+std::optional<NakitOdeme> TFrm_Satis_Onay::nakitOdeme() const
+{
+    // Nothing typed, or the "0,00" button: the receipt shows no cash lines.
+    const auto received = Ed_Alinan->value();
+    if (!received || received->isZero())
+        return std::nullopt;
+    return NakitOdeme{received->rescaled(2), m_change};
 }
 
 void TFrm_Satis_Onay::GKur()

@@ -45,6 +45,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The amount received and the change, when an amount received was typed.
+    std::optional<NakitOdeme> nakitOdeme() const override;
 
 private:
     QWidget *buildTotals();
@@ -56,6 +58,8 @@ private:
     Decimal m_gross{0, 2};
     Decimal m_discount{0, 2};
     Decimal m_net{0, 2};
+    // The change as Ed_ParaUstu shows it; none until the amount received changes.
+    std::optional<Decimal> m_change;
 };
 
 } // namespace kasiva

@@ -79,6 +79,9 @@ private Q_SLOTS:
     void emptyBasketPostsNothing();
     void printBoxSharedThroughYazdirIni();
     void receiptShowsPostedLinesAndPrinterFailureKeepsSale();
+    void receiptAndReprint_data();
+    void receiptAndReprint();
+    void reprintWithoutClosedSale();
     void discount_data();
     void discount();
     void discountAmountOnZeroGross();
@@ -101,6 +104,11 @@ private:
     void setRates(const QVariant &usd, const QVariant &euro);
     // Changes the price of every basket line behind the screen; the payment windows read the sums anew.
     void setPrice(double price);
+    // The receipt template in the program folder and the print box checked.
+    void printOnTamam();
+    // The receipt as laid out for the printer from what was bound last, without blanks.
+    QStringList receiptTexts();
+    void addManualMovement(const QString &evrakNo);
 
     test::MainWindow m_main;
     SatisEkrani *s = nullptr;
@@ -415,6 +423,131 @@ void TestOdeme::receiptShowsPostedLinesAndPrinterFailureKeepsSale()
     QCOMPARE(receipt->value(1, "STOK_ADI").toString(), "Kiraz");
     QCOMPARE(receipt->value(1, "ODEME").toInt(), 2);
     QCOMPARE(receipt->value(1, "EVRAK_NO").toString(), "000042");
+}
+
+void TestOdeme::printOnTamam()
+{
+    const QString folder = QDir(m_main.programDir().path()).filePath("Rapor");
+    QDir().mkpath(folder);
+    QFile::remove(folder + "/Satis_Fisi.fr3");
+    QVERIFY(QFile::copy(QStringLiteral(KASIVA_TEMPLATE_DIR "/Satis_Fisi.fr3"), folder + "/Satis_Fisi.fr3"));
+    IniFile file(m_main.context().settingsFile("Yazdir.ini"));
+    file.setValue("Yazdir", "Yazdir", "True");
+    QVERIFY(file.save());
+}
+
+QStringList TestOdeme::receiptTexts()
+{
+    const reports::LayoutResult layout = m_main.context().dmRapor->frxReport.prepare();
+    [&] { QVERIFY2(layout.issues.isEmpty(), qPrintable(reports::ReportEngine::describeIssues(layout.issues))); }();
+    QStringList shown;
+    for (const reports::ReportPage &page : layout.pages) {
+        for (const reports::PlacedItem &item : page.items) {
+            if (item.kind == reports::ItemKind::Text && !item.text.isEmpty())
+                shown << item.text;
+        }
+    }
+    return shown;
+}
+
+void TestOdeme::addManualMovement(const QString &evrakNo)
+{
+    Transaction tr(&test::TestDatabases::instance().company(), "manual");
+    Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, ISLEM_YERI) "
+                     "select min(ID), current_date, current_time, 5, 1, :E, 1, 1 from STOK",
+                {{"E", evrakNo}});
+    tr.commit();
+}
+
+void TestOdeme::receiptAndReprint_data()
+{
+    QTest::addColumn<int>("key");          // F2 cash, F4 card
+    QTest::addColumn<bool>("iade");        // the lines entered in return mode
+    QTest::addColumn<QString>("discount"); // ISK_ORAN of the lines
+    QTest::addColumn<QString>("received"); // typed into the cash window
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QStringList>("cash"); // the cash lines of the receipt printed at payment
+    QTest::newRow("card") << int(Qt::Key_F4) << false << "" << "" << "140,00 TL" << QStringList{};
+    QTest::newRow("cash, amount received typed")
+        << int(Qt::Key_F2) << false << "" << "200" << "140,00 TL" << QStringList{"ALINAN", "200,00", "PARA ÜSTÜ", "60,00"};
+    QTest::newRow("cash, less than the total") << int(Qt::Key_F2) << false << "" << "100" << "140,00 TL"
+                                               << QStringList{"ALINAN", "100,00", "PARA ÜSTÜ", "0,00"};
+    QTest::newRow("cash, nothing typed") << int(Qt::Key_F2) << false << "" << "" << "140,00 TL" << QStringList{};
+    // The posted lines carry their price after discount, so both receipts show the net amounts.
+    QTest::newRow("card, 10 % discount") << int(Qt::Key_F4) << false << "10" << "" << "126,00 TL" << QStringList{};
+    QTest::newRow("cash return") << int(Qt::Key_F2) << true << "" << "150" << "140,00 TL"
+                                 << QStringList{"ALINAN", "150,00", "PARA ÜSTÜ", "10,00"};
+}
+
+void TestOdeme::receiptAndReprint()
+{
+    QFETCH(int, key);
+    QFETCH(bool, iade);
+    QFETCH(QString, discount);
+    QFETCH(QString, received);
+    QFETCH(QString, total);
+    QFETCH(QStringList, cash);
+    start();
+    printOnTamam();
+    if (iade)
+        s->bt_urun_iade->click();
+    scan(kElma);
+    scan(kKiraz);
+    if (!discount.isEmpty()) {
+        Transaction tr(&test::TestDatabases::instance().company(), "discount");
+        Query::exec(&tr, "update TMP_SATIS set ISK_ORAN = " + discount);
+        tr.commit();
+    }
+    test::MessageRecorder recorder;
+    const auto run = pay(Qt::Key(key), [&](QDialog &window) {
+        if (auto *cashWindow = qobject_cast<TFrm_Satis_Onay *>(&window))
+            QTest::keyClicks(cashWindow->Ed_Alinan, received);
+        QTest::keyClick(&window, Qt::Key_F2);
+    });
+    QVERIFY(run.ok());
+    // No printer: the sale stands and the cashier is told the receipt did not print.
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
+    QCOMPARE(rows("select count(*), min(EVRAK_NO) from STOK_HAREKET"), "2|000042");
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
+
+    const QStringList printed = receiptTexts();
+    for (const QString &text : {QString("Elma"), QString("Kiraz"), QString("FİŞ NO: 000042"), total})
+        QVERIFY2(printed.contains(text), qPrintable(text + " not in " + printed.join('|')));
+    QVERIFY(!printed.contains("İNDİRİM"));
+    QCOMPARE(printed.contains("İADE FİŞİ"), iade);
+    QCOMPARE(printed.contains("SATIŞ FİŞİ"), !iade);
+    QCOMPARE(printed.count("İADE"), iade ? 2 : 0);
+    const qsizetype at = printed.indexOf("ALINAN");
+    QCOMPARE(at >= 0, !cash.isEmpty());
+    QVERIFY(!printed.contains("PARA ÜSTÜ") || at >= 0);
+    if (at >= 0)
+        QCOMPARE(printed.mid(at, cash.size()), cash);
+
+    // "Son Fişi Yazdır" reads the receipt back from the movements: the same receipt but
+    // for the amount received, which is not stored. A manual movement under the same
+    // number is no part of it.
+    addManualMovement("000042");
+    m_main.context().dmRapor->frxReport.unbind("Fr_Rapor");
+    m_main.window()->command("Son Fişi Yazdır")->trigger();
+    QCOMPARE(recorder.messages().size(), 2);
+    QCOMPARE(recorder.messages().last().kind, messages::Kind::Warning);
+    QStringList expected = printed;
+    if (at >= 0)
+        expected.remove(at, cash.size());
+    QCOMPARE(receiptTexts(), expected);
+}
+
+void TestOdeme::reprintWithoutClosedSale()
+{
+    start("kasiyer");
+    printOnTamam();
+    // FIS_NO holds 000041, but no sale was closed under it: a manual movement is no receipt.
+    addManualMovement("000041");
+    test::MessageRecorder recorder;
+    m_main.window()->command("Son Fişi Yazdır")->trigger();
+    QCOMPARE(recorder.texts(), QStringList{"Yazdırılacak fiş bulunamadı."});
+    QCOMPARE(recorder.messages().first().kind, messages::Kind::Information);
 }
 
 void TestOdeme::discount_data()

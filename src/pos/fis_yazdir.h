@@ -1,0 +1,53 @@
+#pragma once
+
+#include "decimal.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace kasiva {
+
+class AppContext;
+class Dataset;
+class Transaction;
+
+namespace reports {
+class MemorySource;
+}
+
+// The cash side of a receipt as the cash payment window showed it: the amount
+// received and the change (none when the window showed none).
+struct NakitOdeme
+{
+    Decimal alinan{0, 2};
+    std::optional<Decimal> paraUstu;
+};
+
+// The number of the last closed receipt, TANIMLAR.FIS_NO; empty when there is none.
+QString sonFisNo(Transaction &tr);
+
+// The lines of a closed receipt read back from its movements: the till's rows of
+// STOK_HAREKET (ISLEM_YERI 2) with that EVRAK_NO, in the order they were posted,
+// named as the basket columns the receipt reads, with the product's BARKOD, BIRIM and
+// STOK_ADI. A movement keeps only the price after discount, so FIYAT and SATIR_FIYAT
+// are the net unit price, TUTAR and SATIR_TUTAR the net amount, ISKONTO and ISK_ORAN 0.
+// No rows when no sale carries the number.
+std::shared_ptr<reports::MemorySource> fisSatirlari(Transaction &tr, const QString &fisNo);
+
+// Prints the closed receipt fisNo from its movements on Rapor/Satis_Fisi.fr3 without a
+// dialog, with the cash lines when given. A missing template prints nothing and says
+// nothing; the engine reports a missing printer. false when no line carries the number.
+bool fisYazdir(AppContext &context, const QString &fisNo, const std::optional<NakitOdeme> &nakit, QWidget *parent);
+
+// The receipt of the basket before it is paid, in the preview ("Yazdır" of the payment windows).
+void fisOnizle(AppContext &context, Dataset *basket, const std::optional<NakitOdeme> &nakit, QWidget *parent);
+
+// "Son Fişi Yazdır": the last closed receipt once more, or an information message when
+// no sale has been closed yet.
+void sonFisiYazdir(AppContext &context, QWidget *parent);
+
+} // namespace kasiva
