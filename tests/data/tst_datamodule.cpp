@@ -30,6 +30,8 @@ private Q_SLOTS:
     void typedNumbers_data();
     void typedNumbers();
     void iniKeepsBlanksAndTurkishText();
+    void iniValueReadsBackAsSaved_data();
+    void iniValueReadsBackAsSaved();
 
 private:
     void setSettingsRow(const QString &values);
@@ -216,6 +218,35 @@ void TestDataModule::iniKeepsBlanksAndTurkishText()
     QVERIFY(again.save());
     QVERIFY(again.load());
     QCOMPARE(again.value("ACILIS", "ANIMSA"), "False");
+}
+
+void TestDataModule::iniValueReadsBackAsSaved_data()
+{
+    QTest::addColumn<QString>("value");
+    // Only the first "=" of a line ends the key: a value may hold more of them.
+    QTest::newRow("equals sign in a path") << "/srv/a=b";
+    QTest::newRow("several equals signs") << "a==b=c";
+    QTest::newRow("starts with an equals sign") << "=x";
+    QTest::newRow("ends with an equals sign") << "x=";
+    QTest::newRow("looks like a section") << "[ACILIS]";
+    QTest::newRow("comment signs inside") << "a;b#c";
+    QTest::newRow("empty") << "";
+}
+
+void TestDataModule::iniValueReadsBackAsSaved()
+{
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Ayarlar/Db_Ayar.ini");
+    IniFile ini(path);
+    ini.setValue("DB_YOL", "Yol", value);
+    ini.setValue("DB_YOL", "Sonraki", "var");
+    QVERIFY(ini.save());
+
+    IniFile again(path);
+    QVERIFY(again.load());
+    QCOMPARE(again.value("DB_YOL", "Yol"), value);
+    QCOMPARE(again.value("DB_YOL", "Sonraki"), "var");
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)
