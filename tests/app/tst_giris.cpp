@@ -79,6 +79,8 @@ private Q_SLOTS:
     void rememberedLoginHoldsATokenNotThePassword();
     void loginWithoutRememberingForgets();
     void passwordChangeEndsRememberedLogin();
+    void rememberedTokenIsCheckedAtTamam_data();
+    void rememberedTokenIsCheckedAtTamam();
     void missingCatalogueIsExplained();
     void missingCompanyDatabaseKeepsTheWindow();
     void unreadableCompanyDatabaseKeepsTheWindow();
@@ -297,6 +299,45 @@ void TestGiris::passwordChangeEndsRememberedLogin()
     Transaction tr(&catalogue, "t");
     setUserPassword(tr, Query::scalar(&tr, "select ID from KULLANICI where KULLANICI_ADI = 'ayse'"), kPassword);
     tr.commit();
+}
+
+void TestGiris::rememberedTokenIsCheckedAtTamam_data()
+{
+    QTest::addColumn<QString>("change"); // made while the filled-in window waits for "Tamam"
+    QTest::newRow("another login took a new token") << "new token";
+    QTest::newRow("remembering was ended") << "no token";
+    QTest::newRow("another user typed") << "user";
+}
+
+void TestGiris::rememberedTokenIsCheckedAtTamam()
+{
+    QFETCH(QString, change);
+    {
+        LoginRun *run = newRun();
+        QVERIFY(run->start());
+        run->fill("Merkez", "ayse", kPassword, true);
+        run->login->bt_tamam->click();
+        QVERIFY(run->login->mainWindow());
+    }
+    test::MessageRecorder recorder;
+    LoginRun *run = newRun();
+    QVERIFY(run->start());
+    QVERIFY(!run->login->ed_sifre->text().isEmpty());
+    QVERIFY(run->login->bt_tamam->hasFocus());
+    if (change == "user") {
+        run->login->ed_kullanici->selectAll();
+        QTest::keyClicks(run->login->ed_kullanici, "bos");
+    } else {
+        auto &catalogue = test::TestDatabases::instance().catalogue();
+        Transaction tr(&catalogue, "t");
+        Query::exec(&tr, "update KULLANICI set ANIMSA_OZET = :OZET where KULLANICI_ADI = 'ayse'",
+                    {{"OZET", change == "new token" ? QVariant(password::hash(password::randomToken())) : QVariant()}});
+        tr.commit();
+    }
+    run->login->bt_tamam->click();
+    QCOMPARE(recorder.texts(), QStringList{"Yanlış Şifre"});
+    QVERIFY(!run->login->mainWindow());
+    QVERIFY(run->login->isVisible());
 }
 
 void TestGiris::missingCatalogueIsExplained()
