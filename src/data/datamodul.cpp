@@ -83,6 +83,12 @@ void TFrm_DataModule::startTransactions()
         transaction->start();
 }
 
+void TFrm_DataModule::quietPoint()
+{
+    for (Transaction *transaction : {&Tr_Satis, &Tr_List, &Tr_Tmp, &Tr_Edit, &Tr_Edit1, &Tr_Tanim})
+        transaction->commit();
+}
+
 bool TFrm_DataModule::applyDecimals(NumberFormatItem &item, const char *field, int maximum)
 {
     if (!Tbl_Tanimlar.isOpen())

@@ -62,8 +62,14 @@ public:
 
     // Opens the company database, closing the one open before.
     void open(const ConnectionParams &params);
-    // Starts the six company transactions (done when the sale screen is first shown).
+    // Starts the six company transactions. The till no longer calls it: a transaction
+    // starts when first used, since one left idle holds back garbage collection.
     void startTransactions();
+    // The till's quiet point (a sale posted, parked or cancelled): every company
+    // transaction ends with a full commit, so that the record versions the sale left
+    // behind can be collected. Open datasets keep their rows; the next statement
+    // starts a new transaction.
+    void quietPoint();
 
     // Money decimals from PARA_ONDALIK (0 to 6) of the current settings row; other values leave the format.
     void Para_Ondalik();

@@ -6,6 +6,8 @@
 #include "sql_text.h"
 #include "transaction.h"
 
+#include <QScopedValueRollback>
+
 namespace kasiva {
 
 namespace {
@@ -92,12 +94,16 @@ void Dataset::prepareTableStatements()
         assignments << quoted(column) + QStringLiteral(" = :") + column;
     }
     const QString keyCondition = key + QStringLiteral(" = :OLD_") + m_keyField;
+    const QString returning =
+        m_returnsStoredRow ? QStringLiteral(" returning ") + names.join(QStringLiteral(", ")) : QString();
     if (m_insertSql.isEmpty())
         m_insertSql = QStringLiteral("insert into %1 (%2) values (%3)")
-                          .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+                          .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
+                      + returning;
     if (m_updateSql.isEmpty())
         m_updateSql = QStringLiteral("update %1 set %2 where %3")
-                          .arg(table, assignments.join(QStringLiteral(", ")), keyCondition);
+                          .arg(table, assignments.join(QStringLiteral(", ")), keyCondition)
+                      + returning;
     if (m_deleteSql.isEmpty())
         m_deleteSql = QStringLiteral("delete from %1 where %2").arg(table, keyCondition);
     if (m_refreshSql.isEmpty())
@@ -257,7 +263,7 @@ int Dataset::recordCount()
 
 void Dataset::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_rows.size() || row == m_current)
+    if (m_removingRow || row < 0 || row >= m_rows.size() || row == m_current)
         return;
     if (m_state == State::Edit || m_state == State::Insert)
         post();
@@ -434,9 +440,17 @@ void Dataset::post()
     query.execute();
 
     // The database fills derived columns: show them as it stored them.
-    const QVector<QVariant> stored = readRowByKey(value(m_keyField));
-    if (!stored.isEmpty())
-        m_rows[m_current] = stored;
+    if (m_returnsStoredRow && query.rowsAffected() > 0 && query.next()) {
+        for (int column = 0; column < query.columnCount(); ++column) {
+            const int field = fieldIndex(query.columnName(column));
+            if (field >= 0)
+                m_rows[m_current][field] = query.value(column);
+        }
+    } else {
+        const QVector<QVariant> stored = readRowByKey(value(m_keyField));
+        if (!stored.isEmpty())
+            m_rows[m_current] = stored;
+    }
     m_old.clear();
     setState(State::Browse);
     Q_EMIT dataChanged(index(m_current, 0), index(m_current, int(m_fields.size()) - 1));
@@ -446,10 +460,7 @@ void Dataset::post()
 void Dataset::cancel()
 {
     if (m_state == State::Insert) {
-        beginRemoveRows({}, m_current, m_current);
-        m_rows.removeAt(m_current);
-        endRemoveRows();
-        m_current = qMin(m_current, int(m_rows.size()) - 1);
+        removeCurrentFromRows();
         m_old.clear();
         setState(State::Browse);
         Q_EMIT afterScroll();
@@ -478,12 +489,21 @@ void Dataset::remove()
     Query &query = prepared(m_deleteSql);
     bindRowParams(query, m_rows.at(m_current), m_rows.at(m_current));
     query.execute();
-    beginRemoveRows({}, m_current, m_current);
-    m_rows.removeAt(m_current);
-    endRemoveRows();
-    m_current = qMin(m_current, int(m_rows.size()) - 1);
+    removeCurrentFromRows();
     Q_EMIT afterDelete();
     Q_EMIT afterScroll();
+}
+
+void Dataset::removeCurrentFromRows()
+{
+    // A view moves its current row away from a row being removed and tells the dataset
+    // so while the rows change: the row to remove is the one chosen before.
+    const int row = m_current;
+    const QScopedValueRollback removing(m_removingRow, true);
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    m_current = qMin(row, int(m_rows.size()) - 1);
 }
 
 void Dataset::refreshRow()

@@ -56,6 +56,10 @@ public:
     const QString &keyField() const { return m_keyField; }
     // A new row takes the generator's next value into the key field.
     void setGenerator(const QString &generator) { m_generator = generator; }
+    // Table writes return the stored row (RETURNING key and columns), which replaces the
+    // row in one round trip instead of a re-read through the refresh statement. Without
+    // a generator, the table's trigger gives a new row its key.
+    void setReturnsStoredRow(bool returns) { m_returnsStoredRow = returns; }
 
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
@@ -121,6 +125,7 @@ private:
     void requireBrowse(const char *operation) const;
     void fetchRows(int limit);
     void closeCursor();
+    void removeCurrentFromRows();
     void prepareTableStatements();
     void bindRowParams(Query &query, const QVector<QVariant> &row, const QVector<QVariant> &old) const;
     QVector<QVariant> readRowByKey(const QVariant &key);
@@ -137,6 +142,7 @@ private:
     QStringList m_updateColumns;
     QString m_keyField = QStringLiteral("ID");
     QString m_generator;
+    bool m_returnsStoredRow = false;
     QHash<QString, QVariant> m_params;
     QPointer<Dataset> m_master;
     QString m_masterParam;
@@ -150,6 +156,8 @@ private:
     QVector<QVector<QVariant>> m_rows;
     QVector<QVariant> m_old;
     int m_current = -1;
+    // Set while a row leaves m_rows: a view's move of its current row then is not a scroll.
+    bool m_removingRow = false;
     QHash<QString, QString> m_labels;
     QStringList m_editableFields;
 };

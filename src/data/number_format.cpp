@@ -1,5 +1,6 @@
 #include "number_format.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <cmath>
@@ -110,10 +111,45 @@ Section parseSection(const QString &text)
     return section;
 }
 
+// The digits of a non-negative value with exactly this many decimals, as text: more
+// decimals than the value has are added as zeros, so no 64-bit limit is reached.
+QString scaledDigits(const Decimal &magnitude, int decimals)
+{
+    if (decimals < magnitude.scale())
+        return QString::number(magnitude.rescaled(decimals).units());
+    return QString::number(magnitude.units()) + QString(decimals - magnitude.scale(), u'0');
+}
+
+// A pattern read once: the cells of a grid show thousands of values with a handful of patterns.
+struct ParsedPattern
+{
+    int parts = 0;
+    bool ownNegative = false;
+    Section positive;
+    Section negative;
+    Section zero;
+};
+
+const ParsedPattern &parsedPattern(const QString &pattern)
+{
+    static QHash<QString, ParsedPattern> cache;
+    if (const auto found = cache.constFind(pattern); found != cache.cend())
+        return *found;
+    if (cache.size() > 256)
+        cache.clear();
+    const QStringList parts = sections(pattern);
+    ParsedPattern parsed;
+    parsed.parts = int(parts.size());
+    parsed.positive = parseSection(parts.at(0));
+    parsed.ownNegative = parts.size() > 1 && !parts.at(1).isEmpty();
+    parsed.negative = parsed.ownNegative ? parseSection(parts.at(1)) : parsed.positive;
+    parsed.zero = parts.size() > 2 ? parseSection(parts.at(2)) : parsed.positive;
+    return *cache.insert(pattern, parsed);
+}
+
 QString render(const Decimal &magnitude, const Section &section)
 {
-    const Decimal rounded = magnitude.rescaled(section.maxDecimals);
-    QString digits = QString::number(rounded.units());
+    QString digits = scaledDigits(magnitude, section.maxDecimals);
     if (digits.size() <= section.maxDecimals)
         digits.prepend(QString(section.maxDecimals - digits.size() + 1, u'0'));
     QString integer = digits.left(digits.size() - section.maxDecimals);
@@ -138,19 +174,19 @@ QString render(const Decimal &magnitude, const Section &section)
 
 QString format(const Decimal &value, const QString &pattern)
 {
-    const QStringList parts = sections(pattern);
-    const Section positive = parseSection(parts.at(0));
+    const ParsedPattern &parsed = parsedPattern(pattern);
     const bool negative = value.units() < 0;
-    const Decimal magnitude(negative ? -value.units() : value.units(), value.scale());
+    const Decimal magnitude = value.abs();
     // The section follows the value as it will be shown: -0,001 with two decimals is zero.
-    const Decimal shown = magnitude.rescaled(positive.maxDecimals);
-    if (shown.units() == 0 && parts.size() > 2)
-        return render(magnitude, parseSection(parts.at(2)));
-    if (!negative || shown.units() == 0)
-        return render(magnitude, positive);
-    if (parts.size() > 1 && !parts.at(1).isEmpty())
-        return render(magnitude, parseSection(parts.at(1)));
-    return QLatin1Char('-') + render(magnitude, positive);
+    const QString shownDigits = scaledDigits(magnitude, parsed.positive.maxDecimals);
+    const bool shownAsZero = shownDigits.count(u'0') == shownDigits.size();
+    if (shownAsZero && parsed.parts > 2)
+        return render(magnitude, parsed.zero);
+    if (!negative || shownAsZero)
+        return render(magnitude, parsed.positive);
+    if (parsed.ownNegative)
+        return render(magnitude, parsed.negative);
+    return QLatin1Char('-') + render(magnitude, parsed.positive);
 }
 
 QString format(double value, const QString &pattern)

@@ -301,6 +301,8 @@ void Query::execute()
             if (isSelect) {
                 m_cursor = m_statement->openCursor(status, tra, inMeta, inData, m_outMeta, 0);
             } else {
+                // Whatever the statement changes waits in the transaction for its commit.
+                m_transaction->noteWrite();
                 auto *out = reinterpret_cast<unsigned char *>(m_outBuffer.data());
                 const bool hasOutput = m_outMeta->getCount(status) > 0;
                 m_statement->execute(status, tra, inMeta, inData, hasOutput ? m_outMeta : nullptr,

@@ -71,17 +71,19 @@ void Transaction::rollback()
 
 void Transaction::commitRetaining()
 {
-    if (!m_handle)
+    if (!m_handle || !m_pending)
         return;
     fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) { m_handle->commitRetaining(status); });
+    m_pending = false;
     Q_EMIT committed();
 }
 
 void Transaction::rollbackRetaining()
 {
-    if (!m_handle)
+    if (!m_handle || !m_pending)
         return;
     fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) { m_handle->rollbackRetaining(status); });
+    m_pending = false;
     Q_EMIT rolledBack();
 }
 
@@ -99,6 +101,7 @@ void Transaction::end(bool commitWork)
             m_handle->rollback(status);
     });
     m_handle = nullptr;
+    m_pending = false;
     if (commitWork)
         Q_EMIT committed();
     else

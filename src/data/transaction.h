@@ -33,6 +33,11 @@ public:
     void setLockTimeout(int seconds) { m_lockTimeout = seconds; }
     void start();
     bool isActive() const { return m_handle != nullptr; }
+    // True when a statement has written since the last commit or rollback. A retaining
+    // commit or rollback of a transaction with nothing pending is skipped: with forced
+    // writes on, each is a flush to disk for nothing.
+    bool hasPendingWrites() const { return m_pending; }
+    void noteWrite() { m_pending = true; }
 
     void commit();
     void commitRetaining();
@@ -58,6 +63,7 @@ private:
     Database *m_database;
     Mode m_mode = Mode::ReadWrite;
     int m_lockTimeout = 0;
+    bool m_pending = false;
     Firebird::ITransaction *m_handle = nullptr;
 };
 

@@ -27,6 +27,13 @@ Decimal decimalOf(const QVariant &value)
 
 } // namespace
 
+BasketProduct BasketProduct::fromRow(const Query &row)
+{
+    return {row.value(QStringLiteral("ID")), row.value(QStringLiteral("SATIS_FIYAT")),
+            row.value(QStringLiteral("STOK_ADI")), row.value(QStringLiteral("BIRIM")),
+            row.value(QStringLiteral("BARKOD"))};
+}
+
 void checkLineFits(const Decimal &quantity, const Decimal &price, const Decimal &rate)
 {
     try {
@@ -51,7 +58,9 @@ Basket::Basket(AppContext &context)
     Tbl_TmpSatis.setSelectSql(QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
                                              "LEFT join stok on (tmp_satis.stok_id = stok.id)"));
     Tbl_TmpSatis.setUpdateTable(QStringLiteral("TMP_SATIS"));
-    Tbl_TmpSatis.setGenerator(QStringLiteral("GEN_TMP_SATIS_ID"));
+    // A scan is one round trip: the trigger gives the key and the amounts, and the insert
+    // returns them; the product's name, unit and barcode come with the scan.
+    Tbl_TmpSatis.setReturnsStoredRow(true);
     m_clock = QDateTime::currentDateTime();
 }
 
@@ -72,7 +81,6 @@ void Basket::prepare()
 {
     setDirection(2);
     TFrm_DataModule &dm = *m_ctx.dm;
-    dm.startTransactions();
     dm.Tbl_Tanimlar.open();
     dm.Para_Ondalik();
     dm.Miktar_Ondalik();
@@ -117,14 +125,30 @@ void Basket::Toplam()
     Q_EMIT changed();
 }
 
+void Basket::sumLines()
+{
+    Decimal gross(0, 2);
+    Decimal discount(0, 2);
+    Decimal net(0, 2);
+    for (int row = 0; row < Tbl_TmpSatis.rowCount(); ++row) {
+        gross += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("TUTAR")));
+        discount += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("ISKONTO")));
+        net += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("SATIR_TUTAR")));
+    }
+    m_gross = gross;
+    m_discount = discount;
+    m_net = net;
+    Q_EMIT changed();
+}
+
 void Basket::committed()
 {
     m_ctx.dm->Tr_Satis.commitRetaining();
-    Toplam();
+    // The basket holds the line as the database stored it: the sums need no query.
+    sumLines();
 }
 
-void Basket::addLine(const QVariant &productId, const QVariant &quantity, const QVariant &price,
-                     const QString &barcode)
+void Basket::addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price)
 {
     checkLineFits(decimalOf(quantity), decimalOf(price));
     open();
@@ -134,12 +158,14 @@ void Basket::addLine(const QVariant &productId, const QVariant &quantity, const 
         Tbl_TmpSatis.setValue(QStringLiteral("SAAT"), QTime(m_clock.time().hour(), m_clock.time().minute(),
                                                             m_clock.time().second()));
         Tbl_TmpSatis.setValue(QStringLiteral("EVRAK_NO"), m_receiptNumber);
-        Tbl_TmpSatis.setValue(QStringLiteral("STOK_ID"), productId);
+        Tbl_TmpSatis.setValue(QStringLiteral("STOK_ID"), product.id);
         Tbl_TmpSatis.setValue(QStringLiteral("MIKTAR"), quantity);
         Tbl_TmpSatis.setValue(QStringLiteral("FIYAT"), price);
         Tbl_TmpSatis.setValue(QStringLiteral("GIRIS_CIKIS"), m_direction);
         Tbl_TmpSatis.setValue(QStringLiteral("KULLANICI"), m_ctx.dmFirma->currentUserFullName());
-        Tbl_TmpSatis.setValue(QStringLiteral("BARKOD"), barcode);
+        Tbl_TmpSatis.setValue(QStringLiteral("BARKOD"), product.barcode);
+        Tbl_TmpSatis.setValue(QStringLiteral("BIRIM"), product.unit);
+        Tbl_TmpSatis.setValue(QStringLiteral("STOK_ADI"), product.name);
         Tbl_TmpSatis.post();
     } catch (...) {
         // A line the database refused is not left half-made in the grid.
@@ -189,7 +215,7 @@ void Basket::setDiscountRate(const QVariant &rate)
     Query::exec(&m_ctx.dm->Tr_Satis, QStringLiteral("UPDATE TMP_SATIS SET ISK_ORAN=:ORAN"), {{QStringLiteral("ORAN"), rate}});
     m_ctx.dm->Tr_Satis.commitRetaining();
     Tbl_TmpSatis.refresh();
-    Toplam();
+    sumLines();
 }
 
 std::optional<KayitliSatis> Basket::post(int odeme)
@@ -222,10 +248,10 @@ bool Basket::recall(const QVariant &bekletId)
 
 void Basket::reload()
 {
-    m_ctx.dm->Tr_Satis.commitRetaining();
+    m_ctx.dm->quietPoint();
     Tbl_TmpSatis.close();
     Tbl_TmpSatis.open();
-    Toplam();
+    sumLines();
     setReceiptNumber(m_ctx.dm->pendingReceiptNumber());
 }
 

@@ -15,6 +15,20 @@ namespace kasiva {
 
 class AppContext;
 
+// What a line takes from its product: the key and sale price it is written with, and
+// the name, unit and barcode the grid shows beside it.
+struct BasketProduct
+{
+    QVariant id;
+    QVariant salePrice;
+    QVariant name;
+    QVariant unit;
+    QVariant barcode;
+
+    // From a row of STOK (select * from stok).
+    static BasketProduct fromRow(const Query &row);
+};
+
 // Refuses, before anything is written, a line whose amounts the database could not
 // compute: quantity and price must fit their NUMERIC(18,4) columns, and the products
 // and quotients the basket trigger forms (quantity × price at 8 decimals, the amount
@@ -55,14 +69,16 @@ public:
     // The receipt number on the screen, which new lines take.
     const QString &receiptNumber() const { return m_receiptNumber; }
 
-    // Sums of the basket from the last Toplam: gross, discount and net.
+    // Sums of the basket: gross, discount and net. Toplam reads them from the database
+    // (the payment windows do, on opening); after each write the basket adds up the
+    // lines it holds, which are the rows as the database stored them.
     const Decimal &grossTotal() const { return m_gross; }
     const Decimal &discountTotal() const { return m_discount; }
     const Decimal &netTotal() const { return m_net; }
     void Toplam();
 
     // A new line of the product at this quantity and unit price, committed at once.
-    void addLine(const QVariant &productId, const QVariant &quantity, const QVariant &price, const QString &barcode);
+    void addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price);
     // Writes the current line after a window has changed it in place.
     void writeCurrentLine();
     void removeCurrentLine();
@@ -93,6 +109,7 @@ Q_SIGNALS:
 
 private:
     void committed();
+    void sumLines();
     void deleteLines();
     void setReceiptNumber(const QString &number);
 

@@ -37,7 +37,10 @@ namespace kasiva {
 namespace {
 
 const QString kTotalPattern = QStringLiteral(",0.00 ;-,0.00 ");
-const QString kProductByBarcode = QStringLiteral("SELECT * FROM STOK WHERE BARKOD=:P1");
+// The columns a line needs, not the product's picture: a scan reads no BLOB.
+const QString kProductColumns = QStringLiteral("SELECT ID, SATIS_FIYAT, STOK_ADI, BIRIM, BARKOD FROM STOK ");
+const QString kProductByBarcode = kProductColumns + QStringLiteral("WHERE BARKOD=:P1");
+const QString kProductById = kProductColumns + QStringLiteral("WHERE ID=:P1");
 // STOK.BARKOD is VARCHAR(30): a longer text (two codes run together) is no stored barcode.
 constexpr int kBarcodeLength = 30;
 
@@ -55,7 +58,8 @@ QLabel *caption(const QString &text, QWidget *parent)
 SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , Tbl_TmpSatis(Basket::of(context).Tbl_TmpSatis)
-    , Tbl_Stok(&context.dm->Tr_Tmp, kProductByBarcode)
+    , Tbl_Stok(&context.dm->Tr_List, kProductByBarcode)
+    , Tbl_Stok_Id(&context.dm->Tr_List, kProductById)
     , m_ctx(context)
     , m_basket(Basket::of(context))
 {
@@ -283,7 +287,7 @@ void SatisEkrani::scan()
         notFound();
         return;
     }
-    m_basket.addLine(product->id, quantityFromBox(), product->salePrice, code);
+    m_basket.addLine(*product, quantityFromBox(), product->salePrice);
     finishScan();
 }
 
@@ -307,13 +311,12 @@ bool SatisEkrani::scanSpecial(const QString &code)
     }
     const QVariant value = QVariant::fromValue(decoded.deger);
     const bool quantityKind = tanim.fiyatMiktar == 1;
-    m_basket.addLine(product->id, quantityKind ? value : quantityFromBox(),
-                     tanim.fiyatMiktar == 2 ? value : product->salePrice, decoded.urunKodu);
+    m_basket.addLine(*product, quantityKind ? value : quantityFromBox(), tanim.fiyatMiktar == 2 ? value : product->salePrice);
     finishScan();
     return true;
 }
 
-std::optional<SatisEkrani::Product> SatisEkrani::findProduct(const QString &barcode)
+std::optional<BasketProduct> SatisEkrani::findProduct(const QString &barcode)
 {
     if (barcode.size() > kBarcodeLength)
         return std::nullopt;
@@ -321,7 +324,7 @@ std::optional<SatisEkrani::Product> SatisEkrani::findProduct(const QString &barc
     Tbl_Stok.execute();
     if (!Tbl_Stok.next())
         return std::nullopt;
-    Product product{Tbl_Stok.value(QStringLiteral("ID")), Tbl_Stok.value(QStringLiteral("SATIS_FIYAT"))};
+    const BasketProduct product = BasketProduct::fromRow(Tbl_Stok);
     Tbl_Stok.close();
     return product;
 }
@@ -336,21 +339,16 @@ bool SatisEkrani::UrunEkle(const QVariant &productId)
 {
     bool added = false;
     act([&] {
-        Tbl_Stok.setSql(QStringLiteral("SELECT * FROM STOK WHERE id=:P1"));
-        Tbl_Stok.setParam(QStringLiteral("P1"), productId);
-        Tbl_Stok.execute();
-        const bool found = Tbl_Stok.next();
-        const Product product{Tbl_Stok.value(QStringLiteral("ID")), Tbl_Stok.value(QStringLiteral("SATIS_FIYAT"))};
-        Tbl_Stok.close();
-        Tbl_Stok.setSql(kProductByBarcode);
+        Tbl_Stok_Id.setParam(QStringLiteral("P1"), productId);
+        Tbl_Stok_Id.execute();
+        const bool found = Tbl_Stok_Id.next();
+        const BasketProduct product = BasketProduct::fromRow(Tbl_Stok_Id);
+        Tbl_Stok_Id.close();
         m_basket.open();
         // A product deleted since the buttons were built is simply not added.
         if (!found)
             return;
-        m_basket.addLine(product.id, quantityFromBox(), product.salePrice, Ed_Barkod->text());
-        const QVariant line = Tbl_TmpSatis.value(QStringLiteral("ID"));
-        Tbl_TmpSatis.refresh();
-        Tbl_TmpSatis.locate(QStringLiteral("ID"), line);
+        m_basket.addLine(product, quantityFromBox(), product.salePrice);
         added = true;
         openQuantityWindow(true);
     });

@@ -20,6 +20,7 @@ namespace kasiva {
 
 class AppContext;
 class Basket;
+struct BasketProduct;
 class DataGrid;
 class NumberEdit;
 
@@ -72,6 +73,8 @@ public:
     // The basket's lines (the basket owns them).
     Dataset &Tbl_TmpSatis;
     Query Tbl_Stok;
+    // The product of a touch button, by its key.
+    Query Tbl_Stok_Id;
 
     QLabel *lb_kullanici = nullptr;
     QLabel *lb_fisno = nullptr;
@@ -95,12 +98,6 @@ public:
     QPushButton *bt_satis_iptal = nullptr;
 
 private:
-    struct Product
-    {
-        QVariant id;
-        QVariant salePrice;
-    };
-
     QWidget *buildInfoStrip();
     QWidget *buildEntryArea();
     QWidget *buildBasketArea();
@@ -111,7 +108,7 @@ private:
     void connectButton(QPushButton *button, void (SatisEkrani::*command)());
     void tick();
     bool scanSpecial(const QString &code);
-    std::optional<Product> findProduct(const QString &barcode);
+    std::optional<BasketProduct> findProduct(const QString &barcode);
     QVariant quantityFromBox() const;
     void notFound();
     void finishScan();
