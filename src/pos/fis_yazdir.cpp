@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "query.h"
 #include "report_source.h"
+#include "satis_kaydi.h"
 
 #include <QFileInfo>
 
@@ -62,17 +63,31 @@ std::shared_ptr<reports::MemorySource> fisSatirlari(Transaction &tr, const QStri
     return source;
 }
 
-bool fisYazdir(AppContext &context, const QString &fisNo, const std::optional<NakitOdeme> &nakit, QWidget *parent)
+void fisBas(AppContext &context, std::shared_ptr<const reports::ReportSource> lines,
+            const std::optional<NakitOdeme> &nakit, QWidget *parent)
 {
-    std::shared_ptr<reports::MemorySource> lines = fisSatirlari(context.dm->Tr_List, fisNo);
-    if (lines->rowCount() == 0)
-        return false;
     TFrm_DataModule_Rapor &rapor = *context.dmRapor;
     bindReceipt(rapor, std::move(lines), nakit);
     const QString path = rapor.templatePath(kReceipt);
     // A missing template prints nothing and says nothing.
     if (rapor.frxReport.loadFromFile(path) || QFileInfo::exists(path))
         rapor.frxReport.print(parent);
+}
+
+void fisBas(AppContext &context, const KayitliSatis &satis, const std::optional<NakitOdeme> &nakit, QWidget *parent)
+{
+    auto lines = std::make_shared<reports::MemorySource>(satis.fields);
+    for (const QVariantList &row : satis.rows)
+        lines->addRow(row);
+    fisBas(context, std::move(lines), nakit, parent);
+}
+
+bool fisYazdir(AppContext &context, const QString &fisNo, const std::optional<NakitOdeme> &nakit, QWidget *parent)
+{
+    std::shared_ptr<reports::MemorySource> lines = fisSatirlari(context.dm->Tr_List, fisNo);
+    if (lines->rowCount() == 0)
+        return false;
+    fisBas(context, std::move(lines), nakit, parent);
     return true;
 }
 

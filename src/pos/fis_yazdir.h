@@ -15,8 +15,11 @@ class AppContext;
 class Dataset;
 class Transaction;
 
+struct KayitliSatis;
+
 namespace reports {
 class MemorySource;
+class ReportSource;
 }
 
 // The cash side of a receipt as the cash payment window showed it: the amount
@@ -38,8 +41,17 @@ QString sonFisNo(Transaction &tr);
 // No rows when no sale carries the number.
 std::shared_ptr<reports::MemorySource> fisSatirlari(Transaction &tr, const QString &fisNo);
 
-// Prints the closed receipt fisNo from its movements on Rapor/Satis_Fisi.fr3 without a
-// dialog, with the cash lines when given. A missing template prints nothing and says
+// Prints receipt lines on Rapor/Satis_Fisi.fr3 without a dialog, with the cash lines
+// when given. A missing template prints nothing and says nothing; the engine reports a
+// missing printer.
+void fisBas(AppContext &context, std::shared_ptr<const reports::ReportSource> lines,
+            const std::optional<NakitOdeme> &nakit, QWidget *parent);
+// The receipt of a sale just posted, from the lines as the posting read them in its
+// transaction: with their gross prices and discounts, which the movements do not keep.
+void fisBas(AppContext &context, const KayitliSatis &satis, const std::optional<NakitOdeme> &nakit, QWidget *parent);
+
+// Prints the closed receipt fisNo from its movements (net prices only), with the cash
+// lines when given. A missing template prints nothing and says
 // nothing; the engine reports a missing printer. false when no line carries the number.
 bool fisYazdir(AppContext &context, const QString &fisNo, const std::optional<NakitOdeme> &nakit, QWidget *parent);
 

@@ -83,11 +83,9 @@ void OdemePenceresi::Tamam()
 {
     const std::optional<KayitliSatis> satis = m_basket.post(m_odeme);
     // The sale stands whatever happens to its receipt: a printer failure is reported by
-    // the engine, a receipt that cannot be read back by its own message, and the window
-    // closes either way ("Son Fişi Yazdır" prints the receipt again). Printed from the
-    // posted movements, it is the same receipt "Son Fişi Yazdır" prints.
+    // the engine and the window closes either way ("Son Fişi Yazdır" prints it again).
     if (satis && cb_yazdir->isChecked())
-        runAction(this, [&] { fisYazdir(m_ctx, satis->fisNo, nakitOdeme(), this); });
+        runAction(this, [&] { fisBas(m_ctx, *satis, nakitOdeme(), this); });
     accept();
 }
 

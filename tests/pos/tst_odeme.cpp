@@ -473,7 +473,8 @@ void TestOdeme::receiptAndReprint_data()
     QTest::newRow("cash, less than the total") << int(Qt::Key_F2) << false << "" << "100" << "140,00 TL"
                                                << QStringList{"ALINAN", "100,00", "PARA ÜSTÜ", "0,00"};
     QTest::newRow("cash, nothing typed") << int(Qt::Key_F2) << false << "" << "" << "140,00 TL" << QStringList{};
-    // The posted lines carry their price after discount, so both receipts show the net amounts.
+    // The receipt printed at payment shows the gross prices and the discount; the
+    // movements keep only the net amounts, and so does the reprint.
     QTest::newRow("card, 10 % discount") << int(Qt::Key_F4) << false << "10" << "" << "126,00 TL" << QStringList{};
     QTest::newRow("cash return") << int(Qt::Key_F2) << true << "" << "150" << "140,00 TL"
                                  << QStringList{"ALINAN", "150,00", "PARA ÜSTÜ", "10,00"};
@@ -514,7 +515,7 @@ void TestOdeme::receiptAndReprint()
     const QStringList printed = receiptTexts();
     for (const QString &text : {QString("Elma"), QString("Kiraz"), QString("FİŞ NO: 000042"), total})
         QVERIFY2(printed.contains(text), qPrintable(text + " not in " + printed.join('|')));
-    QVERIFY(!printed.contains("İNDİRİM"));
+    QCOMPARE(printed.contains("İNDİRİM"), !discount.isEmpty());
     QCOMPARE(printed.contains("İADE FİŞİ"), iade);
     QCOMPARE(printed.contains("SATIŞ FİŞİ"), !iade);
     QCOMPARE(printed.count("İADE"), iade ? 2 : 0);
@@ -532,10 +533,17 @@ void TestOdeme::receiptAndReprint()
     m_main.window()->command("Son Fişi Yazdır")->trigger();
     QCOMPARE(recorder.messages().size(), 2);
     QCOMPARE(recorder.messages().last().kind, messages::Kind::Warning);
+    const QStringList reprinted = receiptTexts();
+    if (!discount.isEmpty()) {
+        for (const QString &text : {QString("Elma"), QString("Kiraz"), QString("FİŞ NO: 000042"), total})
+            QVERIFY2(reprinted.contains(text), qPrintable(text + " not in " + reprinted.join('|')));
+        QVERIFY(!reprinted.contains("İNDİRİM"));
+        return;
+    }
     QStringList expected = printed;
     if (at >= 0)
         expected.remove(at, cash.size());
-    QCOMPARE(receiptTexts(), expected);
+    QCOMPARE(reprinted, expected);
 }
 
 void TestOdeme::reprintWithoutClosedSale()
