@@ -14,6 +14,7 @@ using namespace kasiva;
 
 int main(int argc, char *argv[])
 {
+    StopSignals::block();
     Application app(argc, argv);
     Application::loadTurkishTexts();
 

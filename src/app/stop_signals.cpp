@@ -3,54 +3,56 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <sys/socket.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace kasiva {
 
 namespace {
 
-int g_pipe[2] = {-1, -1};
-
-extern "C" void onStopSignal(int)
+sigset_t stopSignals()
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, signal);
+    return set;
 }
 
 } // namespace
 
+void StopSignals::block()
+{
+    const sigset_t set = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 StopSignals::StopSignals(QObject *parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0)
+    block();
+    const sigset_t set = stopSignals();
+    m_fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (m_fd < 0)
         return;
-    m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::readPipe);
-    struct sigaction action = {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::read);
 }
 
 StopSignals::~StopSignals()
 {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        std::signal(signal, SIG_DFL);
-    for (int &end : g_pipe) {
-        if (end >= 0)
-            ::close(end);
-        end = -1;
-    }
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
-void StopSignals::readPipe()
+void StopSignals::read()
 {
-    char byte = 0;
-    [[maybe_unused]] const ssize_t read = ::read(g_pipe[1], &byte, 1);
-    Q_EMIT received();
+    signalfd_siginfo info;
+    bool any = false;
+    while (::read(m_fd, &info, sizeof info) == ssize_t(sizeof info))
+        any = true;
+    if (any)
+        Q_EMIT received();
 }
 
 } // namespace kasiva

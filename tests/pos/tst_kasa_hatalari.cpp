@@ -318,6 +318,7 @@ void TestKasaHatalari::stopSignalEndsLikeExit()
         ended = true;
     });
     test::MessageRecorder recorder;
+    // Sent to this thread, where StopSignals has blocked it: it waits for the signalfd.
     std::raise(SIGTERM);
     QTRY_VERIFY(ended);
     QVERIFY(recorder.texts().isEmpty());
