@@ -1,0 +1,137 @@
+#include "ortak.h"
+
+#include "data_folder.h"
+#include "database.h"
+#include "query.h"
+#include "schema_migration.h"
+#include "transaction.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kasiva::bench {
+
+namespace {
+
+void fillCompany(const QString &path)
+{
+    Database db;
+    db.open(ConnectionParams(path));
+    // Raw script statements: the loops' variables are not parameters.
+    db.executeScript(
+        QStringLiteral(
+            "set term ^ ;\n"
+            "execute block as declare i integer = 1; begin "
+            "while (i <= %1) do begin "
+            "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, ALIS_FIYAT, SATIS_FIYAT, KISAYOL) values "
+            "(:i, 'Ürün ' || :i, '869' || lpad(:i, 10, '0'), 'ADET', mod(:i, 97) + 1, mod(:i, 97) + 2.5, 0); "
+            "i = i + 1; end end^\n"
+            "execute block as declare i integer = 1; begin "
+            "while (i <= %2) do begin "
+            "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, ISLEM_YERI, EVRAK_NO) values "
+            "(mod(:i * 7919, %1) + 1, dateadd(-mod(:i, 365) day to current_date), '12:00:00', 1, 2.5, "
+            "mod(:i, 2) + 1, 2, lpad(mod(:i, 100000), 6, '0')); "
+            "i = i + 1; end end^\n"
+            "set term ; ^\n"
+            "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000000');\n"
+            "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) "
+            "values (27, 1, 5, 5, 3);")
+            .arg(kProducts)
+            .arg(kMovements));
+    db.close();
+}
+
+void build(const QString &folder, const QString &catalogue, const QString &company)
+{
+    QDir().mkpath(folder);
+    say(QStringLiteral("Veritabanı hazırlanıyor: %1 ürün, %2 hareket ...").arg(kProducts).arg(kMovements));
+    QElapsedTimer timer;
+    timer.start();
+    // An interrupted build leaves no file that looks finished: the company file gets
+    // its name only when it is full.
+    const QString unfinished = company + QStringLiteral(".yapim");
+    QFile::remove(catalogue);
+    QFile::remove(unfinished);
+    const CreateOptions fast {8192, false};
+    setup::createDatabase(ConnectionParams(catalogue), setup::catalogueScript(), fast);
+    {
+        Database db;
+        db.open(ConnectionParams(catalogue));
+        Transaction tr(&db, QStringLiteral("bench"));
+        Query::exec(&tr,
+                    QStringLiteral("insert into KULLANICI (KULLANICI_ADI, YONETICI, ADI_SOYADI) "
+                                   "values ('kasiyer', 'False', 'Kasiyer')"));
+        tr.commit();
+    }
+    setup::createDatabase(ConnectionParams(unfinished), setup::companyScript(), fast);
+    fillCompany(unfinished);
+    QFile::rename(unfinished, company);
+    say(QStringLiteral("Hazır (%1 s).").arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+}
+
+} // namespace
+
+void say(const QString &text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+QString barcodeOf(int id)
+{
+    return QStringLiteral("869%1").arg(id, 10, 10, QLatin1Char('0'));
+}
+
+std::vector<QString> sampleBarcodes(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    std::vector<QString> codes;
+    codes.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        codes.push_back(barcodeOf(random.bounded(1, kProducts + 1)));
+    return codes;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+QString ms(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
+QString ratio(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString prepareFolder(const QString &folder)
+{
+    const QString catalogue = QDir(folder).filePath(QStringLiteral("FIRMA.FDB"));
+    const QString company = QDir(folder).filePath(QStringLiteral("BENCH.Fdb"));
+    if (!QFileInfo::exists(company))
+        build(folder, catalogue, company);
+    return company;
+}
+
+void bringUpToDate(const QString &path, bool company)
+{
+    Database db;
+    db.open(ConnectionParams(path));
+    migrate(db, company ? SchemaKind::Company : SchemaKind::Catalogue, MigrationOptions {false});
+    db.close();
+}
+
+} // namespace kasiva::bench

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// What the benchmarks share: the cached bench database, output and percentiles.
+namespace kasiva::bench {
+
+constexpr int kProducts = 100000;
+constexpr int kMovements = 1000000;
+
+// One line on standard output, flushed at once so that a long run can be followed.
+void say(const QString &text);
+
+// The barcode of product `id` in the bench database ("869" and ten digits).
+QString barcodeOf(int id);
+
+// `count` barcodes of random products, the same for the same seed.
+std::vector<QString> sampleBarcodes(int count, quint32 seed);
+
+// The value below which the fraction p of the values lies (nearest rank); 0 when empty.
+double percentile(std::vector<double> values, double p);
+
+// Milliseconds with three decimals, ratios with two: the form of every result line.
+QString ms(double value);
+QString ratio(double value);
+
+// The company database with 100,000 products and 1,000,000 movements in `folder`
+// (BENCH.Fdb beside the catalogue FIRMA.FDB), built on first use with forced writes
+// off (the build is throw-away work). Returns the company file's path.
+QString prepareFolder(const QString &folder);
+
+// Brings a database to the program's schema version, as the login does with a real
+// data folder, without the backup copy (bench files are throw-away).
+void bringUpToDate(const QString &path, bool company);
+
+} // namespace kasiva::bench
