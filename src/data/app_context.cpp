@@ -43,6 +43,10 @@ bool AppContext::loadDbSettings()
         db.user = ini.value(section, QStringLiteral("Kullanici"));
     if (ini.contains(section, QStringLiteral("Sifre")))
         db.password = ini.value(section, QStringLiteral("Sifre"));
+    // A missing or unreadable till number is till 1, the only till of a shop with one.
+    bool ok = false;
+    const int kasa = ini.value(QStringLiteral("KASA"), QStringLiteral("Kasa No")).trimmed().toInt(&ok);
+    db.kasaNo = ok && kasa >= 1 && kasa <= 9999 ? kasa : 1;
     return true;
 }
 

@@ -16,6 +16,9 @@ struct DbSettings
     // The account the connections were built with; the embedded engine does not check it.
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("vandolpix");
+    // The number of this till ([KASA] "Kasa No"): several tills may share one company
+    // database through a server, each working on its own basket lines.
+    int kasaNo = 1;
 };
 
 // What every window is given: the program's folder, the database settings and the

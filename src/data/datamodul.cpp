@@ -25,6 +25,7 @@ const char *const kStokColumns =
 TFrm_DataModule::TFrm_DataModule(QObject *parent)
     : QObject(parent)
 {
+    Tr_Fis.setLockTimeout(kReceiptLockSeconds);
     for (NumberFormatItem *item : {&para_ondalik_format, &miktar_ondalik_format}) {
         item->displayFormat = numbers::displayPattern(item->decimals);
         item->editFormat = numbers::editPattern(item->decimals);
@@ -85,7 +86,7 @@ void TFrm_DataModule::startTransactions()
 
 void TFrm_DataModule::quietPoint()
 {
-    for (Transaction *transaction : {&Tr_Satis, &Tr_List, &Tr_Tmp, &Tr_Edit, &Tr_Edit1, &Tr_Tanim})
+    for (Transaction *transaction : {&Tr_Satis, &Tr_List, &Tr_Tmp, &Tr_Edit, &Tr_Edit1, &Tr_Tanim, &Tr_Fis})
         transaction->commit();
 }
 
@@ -125,6 +126,8 @@ QString TFrm_DataModule::Fis_No()
             Tbl_Tanimlar.edit();
         Tbl_Tanimlar.setValue(field, QStringLiteral("%1").arg(0, 6, 10, QLatin1Char('0')));
         Tbl_Tanimlar.post();
+        // Committed at once: left open, it would block the other tills' first start.
+        Tr_Tanim.commitRetaining();
     }
     m_fisNo = Sonraki_No(Tbl_Tanimlar.value(field).toString());
     return m_fisNo;

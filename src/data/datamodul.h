@@ -36,6 +36,10 @@ public:
     Transaction Tr_Edit{&IBDatabase, QStringLiteral("Tr_Edit")};
     Transaction Tr_Edit1{&IBDatabase, QStringLiteral("Tr_Edit1")};
     Transaction Tr_Tanim{&IBDatabase, QStringLiteral("Tr_Tanim")};
+    // The posting of a sale: the only transaction that waits (briefly) for a lock, on
+    // the receipt number that the tills of a company share.
+    Transaction Tr_Fis{&IBDatabase, QStringLiteral("Tr_Fis")};
+    static constexpr int kReceiptLockSeconds = 5;
 
     Dataset Tbl_Birim{&Tr_Tanim};
     Dataset Tbl_Stok_Grup{&Tr_Tanim};

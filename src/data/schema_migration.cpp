@@ -43,6 +43,18 @@ const std::vector<Step> &steps(SchemaKind kind)
     };
     static const std::vector<Step> company{
         /* 1 */ {createVersionTable()},
+        // Several tills on one company database: basket lines, parked sales and the
+        // movements a till posts carry its number (a column a statement leaves out is
+        // till 1's; the till always writes its own) ...
+        /* 2 */
+        {QStringLiteral("ALTER TABLE TMP_SATIS ADD KASA_NO SMALLINT DEFAULT 1"),
+         QStringLiteral("ALTER TABLE BEKLET ADD KASA_NO SMALLINT DEFAULT 1"),
+         QStringLiteral("ALTER TABLE STOK_HAREKET ADD KASA_NO SMALLINT")},
+        // ... and the lines and parked sales there already are till 1's.
+        /* 3 */
+        {QStringLiteral("UPDATE TMP_SATIS SET KASA_NO = 1 WHERE KASA_NO IS NULL"),
+         QStringLiteral("UPDATE BEKLET SET KASA_NO = 1 WHERE KASA_NO IS NULL"),
+         QStringLiteral("CREATE INDEX IX_TMP_SATIS_KASA_NO ON TMP_SATIS (KASA_NO)")},
     };
     return kind == SchemaKind::Catalogue ? catalogue : company;
 }

@@ -9,9 +9,11 @@ namespace kasiva {
 
 namespace {
 
+// Every statement of the basket reads and writes this till's lines only.
 const QString kSums = QStringLiteral(
-    "Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam From TMP_SATIS ");
-const QString kDeleteLines = QStringLiteral("Delete From TMP_SATIS");
+    "Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam From TMP_SATIS "
+    "where KASA_NO = :KASA");
+const QString kDeleteLines = QStringLiteral("Delete From TMP_SATIS where KASA_NO = :KASA");
 
 Decimal sumOf(const QVariant &value)
 {
@@ -56,7 +58,10 @@ Basket::Basket(AppContext &context)
     , m_sums(&context.dm->Tr_Satis, kSums)
 {
     Tbl_TmpSatis.setSelectSql(QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
-                                             "LEFT join stok on (tmp_satis.stok_id = stok.id)"));
+                                             "LEFT join stok on (tmp_satis.stok_id = stok.id) "
+                                             "where tmp_satis.kasa_no = :KASA"));
+    Tbl_TmpSatis.setParam(QStringLiteral("KASA"), context.db.kasaNo);
+    m_sums.setParam(QStringLiteral("KASA"), context.db.kasaNo);
     Tbl_TmpSatis.setUpdateTable(QStringLiteral("TMP_SATIS"));
     // A scan is one round trip: the trigger gives the key and the amounts, and the insert
     // returns them; the product's name, unit and barcode come with the scan.
@@ -163,6 +168,7 @@ void Basket::addLine(const BasketProduct &product, const QVariant &quantity, con
         Tbl_TmpSatis.setValue(QStringLiteral("FIYAT"), price);
         Tbl_TmpSatis.setValue(QStringLiteral("GIRIS_CIKIS"), m_direction);
         Tbl_TmpSatis.setValue(QStringLiteral("KULLANICI"), m_ctx.dmFirma->currentUserFullName());
+        Tbl_TmpSatis.setValue(QStringLiteral("KASA_NO"), m_ctx.db.kasaNo);
         Tbl_TmpSatis.setValue(QStringLiteral("BARKOD"), product.barcode);
         Tbl_TmpSatis.setValue(QStringLiteral("BIRIM"), product.unit);
         Tbl_TmpSatis.setValue(QStringLiteral("STOK_ADI"), product.name);
@@ -194,7 +200,7 @@ void Basket::removeCurrentLine()
 
 void Basket::deleteLines()
 {
-    Query::exec(&m_ctx.dm->Tr_Satis, kDeleteLines);
+    Query::exec(&m_ctx.dm->Tr_Satis, kDeleteLines, {{QStringLiteral("KASA"), m_ctx.db.kasaNo}});
     m_ctx.dm->Tr_Satis.commitRetaining();
 }
 
@@ -212,7 +218,8 @@ void Basket::setDiscountRate(const QVariant &rate)
         checkLineFits(decimalOf(Tbl_TmpSatis.value(row, QStringLiteral("MIKTAR"))),
                       decimalOf(Tbl_TmpSatis.value(row, QStringLiteral("FIYAT"))), decimalOf(rate));
     // One statement for the whole basket: every line has the same discount or none changes.
-    Query::exec(&m_ctx.dm->Tr_Satis, QStringLiteral("UPDATE TMP_SATIS SET ISK_ORAN=:ORAN"), {{QStringLiteral("ORAN"), rate}});
+    Query::exec(&m_ctx.dm->Tr_Satis, QStringLiteral("UPDATE TMP_SATIS SET ISK_ORAN=:ORAN WHERE KASA_NO = :KASA"),
+                {{QStringLiteral("ORAN"), rate}, {QStringLiteral("KASA"), m_ctx.db.kasaNo}});
     m_ctx.dm->Tr_Satis.commitRetaining();
     Tbl_TmpSatis.refresh();
     sumLines();
@@ -222,8 +229,12 @@ std::optional<KayitliSatis> Basket::post(int odeme)
 {
     if (Tbl_TmpSatis.state() != Dataset::State::Browse)
         Tbl_TmpSatis.post();
-    std::optional<KayitliSatis> satis = satisKaydet(*m_ctx.dm, odeme);
+    std::optional<KayitliSatis> satis = satisKaydet(*m_ctx.dm, odeme, m_ctx.db.kasaNo);
     reload();
+    // The lines on the screen were taken by another window or till: nothing was paid.
+    if (!satis)
+        throw AppError(QStringLiteral("Sepette bu kasanın kaydedilecek satırı kalmamış: satırlar başka bir pencerede "
+                                      "ya da kasada kaydedilmiş veya bekletilmiş. Ödeme kaydedilmedi."));
     return satis;
 }
 
@@ -231,7 +242,7 @@ bool Basket::park()
 {
     if (Tbl_TmpSatis.state() != Dataset::State::Browse)
         Tbl_TmpSatis.post();
-    const bool parked = satisBeklet(*m_ctx.dm, m_ctx.dmFirma->currentUserFullName());
+    const bool parked = satisBeklet(*m_ctx.dm, m_ctx.dmFirma->currentUserFullName(), m_ctx.db.kasaNo);
     reload();
     return parked;
 }
@@ -240,7 +251,7 @@ bool Basket::recall(const QVariant &bekletId)
 {
     const QTime time(m_clock.time().hour(), m_clock.time().minute(), m_clock.time().second());
     const bool recalled = bekleyenCagir(*m_ctx.dm, bekletId, m_clock.date(), time, m_receiptNumber,
-                                        m_ctx.dmFirma->currentUserFullName());
+                                        m_ctx.dmFirma->currentUserFullName(), m_ctx.db.kasaNo);
     if (recalled)
         reload();
     return recalled;

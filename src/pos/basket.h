@@ -87,7 +87,8 @@ public:
     // One discount rate on every line.
     void setDiscountRate(const QVariant &rate);
 
-    // Posting with payment kind 1 (cash) or 2 (card); nullopt when there was nothing to post.
+    // Posting with payment kind 1 (cash) or 2 (card). Throws AppError, with nothing
+    // paid, when this till's lines are gone (posted or parked elsewhere meanwhile).
     std::optional<KayitliSatis> post(int odeme);
     // "BEKLET": the basket becomes a parked sale.
     bool park();

@@ -37,12 +37,17 @@ TFrm_Bekleyen::TFrm_Bekleyen(AppContext &context, Basket &basket, QWidget *paren
     auto *layout = new QVBoxLayout(this);
     auto *lists = new QHBoxLayout;
     grid_beklet = new DataGrid(this);
-    grid_beklet->setDataset(&dm.Tbl_Beklet, {{QStringLiteral("TARIH"), QStringLiteral("İşlem Zamanı"), [](const QVariant &value) -> QString {
-                                                 const QDateTime time = value.toDateTime();
-                                                 return formats::dateText(time.date()) + u' ' + formats::timeText(time.time());
-                                             }}});
+    // Parked sales of every till, each with the till that parked it: a customer may pay
+    // at another till.
+    grid_beklet->setDataset(&dm.Tbl_Beklet,
+                            {{QStringLiteral("TARIH"), QStringLiteral("İşlem Zamanı"),
+                              [](const QVariant &value) -> QString {
+                                  const QDateTime time = value.toDateTime();
+                                  return formats::dateText(time.date()) + u' ' + formats::timeText(time.time());
+                              }},
+                             {QStringLiteral("KASA_NO"), QStringLiteral("Kasa"), {}, Qt::AlignRight | Qt::AlignVCenter, 40}});
     grid_beklet->setFitColumns(true);
-    grid_beklet->setMaximumWidth(220);
+    grid_beklet->setMaximumWidth(260);
     const auto quantity = [this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; };
     const auto money = [this] { return m_ctx.dm->para_ondalik_format.displayFormat; };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

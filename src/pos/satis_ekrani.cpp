@@ -123,6 +123,10 @@ QWidget *SatisEkrani::buildInfoStrip()
     row->addWidget(caption(QStringLiteral("KULLANICI :"), strip));
     row->addWidget(lb_kullanici);
     row->addStretch();
+    lb_kasa = new QLabel(QString::number(m_ctx.db.kasaNo), strip);
+    row->addWidget(caption(QStringLiteral("KASA :"), strip));
+    row->addWidget(lb_kasa);
+    row->addStretch();
     row->addWidget(caption(QStringLiteral("FİŞ NO :"), strip));
     row->addWidget(lb_fisno);
     row->addStretch();

@@ -77,6 +77,7 @@ public:
     Query Tbl_Stok_Id;
 
     QLabel *lb_kullanici = nullptr;
+    QLabel *lb_kasa = nullptr;
     QLabel *lb_fisno = nullptr;
     QLabel *lb_tarih = nullptr;
     QLabel *lb_saat = nullptr;

@@ -1,121 +1,164 @@
 #include "satis_kaydi.h"
 
 #include "datamodul.h"
+#include "db_error.h"
+#include "fis_no.h"
 #include "query.h"
 #include "transaction.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 
 namespace kasiva {
 
 namespace {
 
 const QString kLines = QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
-                                      "LEFT join stok on (tmp_satis.stok_id = stok.id) order by tmp_satis.id");
+                                      "LEFT join stok on (tmp_satis.stok_id = stok.id) "
+                                      "where tmp_satis.kasa_no = :KASA order by tmp_satis.id");
 const QString kMovements = QStringLiteral("INSERT INTO STOK_HAREKET \n"
                                           "(STOK_ID,TARIH,SAAT,MIKTAR,TUTAR,FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,"
-                                          "KULLANICI,odeme) \n"
+                                          "KULLANICI,odeme,KASA_NO) \n"
                                           "SELECT \n"
-                                          "STOK_ID,TARIH,SAAT,MIKTAR,SATIR_TUTAR,SATIR_FIYAT,EVRAK_NO,GIRIS_CIKIS,"
-                                          "ISLEM_YERI,KULLANICI,odeme \n"
-                                          "FROM TMP_SATIS");
-const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS");
+                                          "STOK_ID,TARIH,SAAT,MIKTAR,SATIR_TUTAR,SATIR_FIYAT,CAST(:MARK AS VARCHAR(20)),"
+                                          "GIRIS_CIKIS,ISLEM_YERI,KULLANICI,odeme,KASA_NO \n"
+                                          "FROM TMP_SATIS WHERE KASA_NO = :KASA");
+const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS where KASA_NO = :KASA");
 
-// Work of another transaction that the posting's statements must see or must not
-// collide with: the basket's own transaction and the settings row that Fis_No may
-// have just created.
+QVariantHash till(int kasaNo)
+{
+    return {{QStringLiteral("KASA"), kasaNo}};
+}
+
+// Work of another transaction that the posting's statements must see: the lines the
+// basket has written. Nothing is committed when nothing is pending.
 void settlePendingWork(TFrm_DataModule &dm)
 {
     dm.Tr_Satis.commitRetaining();
     dm.Tr_Tanim.commitRetaining();
 }
 
-void writeReceiptNumber(TFrm_DataModule &dm, Transaction &tr, const QString &fisNo)
+// Takes the next receipt number from the shared counter: the update locks the row (the
+// posting transaction waits a few seconds while another till's posting holds it) and
+// returns the number in force, whose successor is written.
+QString drawReceiptNumber(Transaction &tr)
 {
-    const QVariant id = dm.Tbl_Tanimlar.isOpen() && !dm.Tbl_Tanimlar.isEmpty()
-                            ? dm.Tbl_Tanimlar.value(QStringLiteral("ID"))
-                            : QVariant();
-    if (id.isValid()
-        && Query::exec(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO=:FIS_NO WHERE ID=:ID"),
-                       {{QStringLiteral("FIS_NO"), fisNo}, {QStringLiteral("ID"), id}}) > 0)
-        return;
-    Query::exec(&tr, QStringLiteral("INSERT INTO TANIMLAR (FIS_NO) VALUES (:FIS_NO)"), {{QStringLiteral("FIS_NO"), fisNo}});
+    Query current(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) "
+                                      "RETURNING ID, FIS_NO"));
+    current.execute();
+    const bool found = current.rowsAffected() > 0 && current.next();
+    const QVariant id = found ? current.value(0) : QVariant();
+    const QString last = found && !current.value(1).isNull() ? current.value(1).toString() : QStringLiteral("000000");
+    const QString next = Sonraki_No(last);
+    if (id.isValid())
+        Query::exec(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = :FIS_NO WHERE ID = :ID"),
+                    {{QStringLiteral("FIS_NO"), next}, {QStringLiteral("ID"), id}});
+    else
+        Query::exec(&tr, QStringLiteral("INSERT INTO TANIMLAR (FIS_NO) VALUES (:FIS_NO)"), {{QStringLiteral("FIS_NO"), next}});
+    return next;
+}
+
+// A number no receipt has, under which the movements wait for the one drawn at the end.
+QString temporaryNumber()
+{
+    return QStringLiteral("#%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
 } // namespace
 
-std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme)
+std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasaNo)
 {
-    if (!dm.Tbl_Tanimlar.isOpen() || dm.Tbl_Tanimlar.isEmpty() || dm.pendingReceiptNumber().isNull())
-        dm.Fis_No();
     settlePendingWork(dm);
     KayitliSatis satis;
-    satis.fisNo = dm.pendingReceiptNumber();
     {
-        Transaction &tr = dm.Tr_Tmp;
+        Transaction &tr = dm.Tr_Fis;
         TransactionGuard guard(tr);
-        if (Query::exec(&tr, QStringLiteral("UPDATE TMP_SATIS SET ODEME=:ODEME"), {{QStringLiteral("ODEME"), odeme}}) == 0)
+        QVariantHash params = till(kasaNo);
+        params.insert(QStringLiteral("ODEME"), odeme);
+        const int lineCount =
+            Query::exec(&tr, QStringLiteral("UPDATE TMP_SATIS SET ODEME=:ODEME WHERE KASA_NO = :KASA"), params);
+        if (lineCount == 0)
             return std::nullopt;
         // The receipt shows the lines exactly as they go into the movements.
         Query lines(&tr, kLines);
+        lines.setParam(QStringLiteral("KASA"), kasaNo);
         lines.execute();
         for (int column = 0; column < lines.columnCount(); ++column)
             satis.fields << lines.columnName(column);
         while (lines.next())
             satis.rows << QVariantList(lines.row().cbegin(), lines.row().cend());
         lines.close();
-        writeReceiptNumber(dm, tr, satis.fisNo);
-        Query::exec(&tr, kMovements);
-        Query::exec(&tr, kDeleteBasket);
+        const QString mark = temporaryNumber();
+        const int moved = Query::exec(&tr, kMovements, {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark}});
+        Query::exec(&tr, kDeleteBasket, till(kasaNo));
+        if (moved != lineCount || satis.rows.size() != lineCount)
+            throw DbError(QStringLiteral("Satış satırları kaydedilirken değişti; satış kaydedilmedi."));
+        // Last, so that the counter the tills share stays locked only for the stamping.
+        satis.fisNo = drawReceiptNumber(tr);
+        Query::exec(&tr, QStringLiteral("UPDATE STOK_HAREKET SET EVRAK_NO = :FIS_NO WHERE EVRAK_NO = :MARK"),
+                    {{QStringLiteral("FIS_NO"), satis.fisNo}, {QStringLiteral("MARK"), mark}});
         // A full commit: the posting is the till's quiet point, where old record versions may go.
         guard.commitFully();
     }
-    dm.Tbl_Tanimlar.refresh();
+    const int evrakNo = satis.fields.indexOf(QStringLiteral("EVRAK_NO"));
+    for (QVariantList &row : satis.rows)
+        row[evrakNo] = satis.fisNo;
+    if (dm.Tbl_Tanimlar.isOpen())
+        dm.Tbl_Tanimlar.refresh();
     dm.Fis_No();
     return satis;
 }
 
-bool satisBeklet(TFrm_DataModule &dm, const QString &kullanici)
+bool satisBeklet(TFrm_DataModule &dm, const QString &kullanici, int kasaNo)
 {
     dm.Tr_Satis.commitRetaining();
     Transaction &tr = dm.Tr_Tmp;
     TransactionGuard guard(tr);
-    const QVariant id = Query::scalar(&tr, QStringLiteral("INSERT INTO BEKLET (KULLANICI, TARIH) VALUES (:K, :T) RETURNING ID"),
-                                      {{QStringLiteral("K"), kullanici}, {QStringLiteral("T"), QDateTime::currentDateTime()}});
+    const QVariant id = Query::scalar(
+        &tr, QStringLiteral("INSERT INTO BEKLET (KULLANICI, TARIH, KASA_NO) VALUES (:K, :T, :KASA) RETURNING ID"),
+        {{QStringLiteral("K"), kullanici}, {QStringLiteral("T"), QDateTime::currentDateTime()}, {QStringLiteral("KASA"), kasaNo}});
     const int lines = Query::exec(
         &tr,
         QStringLiteral("INSERT INTO BEKLET_STOK (BEKLET_ID, STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, "
                        "ISLEM_YERI, KULLANICI, ISK_ORAN, ODEME) "
                        "SELECT CAST(:B AS INTEGER), STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, ISLEM_YERI, "
-                       "KULLANICI, ISK_ORAN, ODEME FROM TMP_SATIS ORDER BY ID"),
-        {{QStringLiteral("B"), id}});
+                       "KULLANICI, ISK_ORAN, ODEME FROM TMP_SATIS WHERE KASA_NO = :KASA ORDER BY ID"),
+        {{QStringLiteral("B"), id}, {QStringLiteral("KASA"), kasaNo}});
     if (lines == 0)
         return false;
-    Query::exec(&tr, kDeleteBasket);
+    Query::exec(&tr, kDeleteBasket, till(kasaNo));
     guard.commitFully();
     return true;
 }
 
 bool bekleyenCagir(TFrm_DataModule &dm, const QVariant &bekletId, const QDate &tarih, const QTime &saat,
-                   const QString &evrakNo, const QString &kullanici)
+                   const QString &evrakNo, const QString &kullanici, int kasaNo)
 {
     dm.Tr_Satis.commitRetaining();
     Transaction &tr = dm.Tr_Tmp;
     TransactionGuard guard(tr);
     Query::exec(&tr,
                 QStringLiteral("INSERT INTO TMP_SATIS (TARIH, SAAT, EVRAK_NO, STOK_ID, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, "
-                               "ODEME, ISLEM_YERI, KULLANICI) "
+                               "ODEME, ISLEM_YERI, KULLANICI, KASA_NO) "
                                "SELECT CAST(:TARIH AS DATE), CAST(:SAAT AS TIME), CAST(:EVRAK_NO AS VARCHAR(20)), STOK_ID, "
-                               "MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, ODEME, ISLEM_YERI, CAST(:KULLANICI AS VARCHAR(60)) "
-                               "FROM BEKLET_STOK WHERE BEKLET_ID=:ID ORDER BY ID"),
+                               "MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, ODEME, ISLEM_YERI, CAST(:KULLANICI AS VARCHAR(60)), "
+                               "CAST(:KASA AS SMALLINT) FROM BEKLET_STOK WHERE BEKLET_ID=:ID ORDER BY ID"),
                 {{QStringLiteral("TARIH"), tarih},
                  {QStringLiteral("SAAT"), saat},
                  {QStringLiteral("EVRAK_NO"), evrakNo},
                  {QStringLiteral("KULLANICI"), kullanici},
+                 {QStringLiteral("KASA"), kasaNo},
                  {QStringLiteral("ID"), bekletId}});
-    // Deleting the parked sale takes its lines with it; gone already means recalled elsewhere.
-    if (Query::exec(&tr, QStringLiteral("DELETE FROM BEKLET WHERE ID=:ID"), {{QStringLiteral("ID"), bekletId}}) == 0)
-        return false;
+    // Deleting the parked sale takes its lines with it; gone already means recalled
+    // elsewhere, and a lock on it means another till is recalling it right now.
+    try {
+        if (Query::exec(&tr, QStringLiteral("DELETE FROM BEKLET WHERE ID=:ID"), {{QStringLiteral("ID"), bekletId}}) == 0)
+            return false;
+    } catch (const DbError &error) {
+        if (error.isLockConflict())
+            return false;
+        throw;
+    }
     guard.commitFully();
     return true;
 }

@@ -7,6 +7,9 @@
 
 #include <optional>
 
+class QDate;
+class QTime;
+
 namespace kasiva {
 
 class TFrm_DataModule;
@@ -20,24 +23,27 @@ struct KayitliSatis
     QList<QVariantList> rows;
 };
 
-// Closes the sale in the basket with the given payment kind (1 cash, 2 card). The
-// payment kind of every line, the receipt number in TANIMLAR.FIS_NO, the movement
-// rows and the emptied basket are committed together or not at all: on a database
-// error nothing of it stays and the error is thrown on, so that paying again cannot
-// post the sale twice. Afterwards the settings row is read again and the data
-// module holds the next pending receipt number. An empty basket posts nothing
-// (nullopt).
-std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme);
+// Closes the sale in this till's basket with the given payment kind (1 cash, 2 card).
+// The payment kind of every line, the movement rows, the emptied basket and the
+// receipt number are committed together or not at all: on a database error nothing of
+// it stays and the error is thrown on, so that paying again cannot post the sale
+// twice. The receipt number is drawn last, from the counter the tills share
+// (TANIMLAR.FIS_NO), waiting briefly while another till holds it, so that no two sales
+// get one number and none is skipped; the movements carry the number drawn.
+// Afterwards the data module holds the next pending receipt number. A basket without
+// lines of this till posts nothing (nullopt).
+std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasaNo);
 
-// Moves the basket into a new parked sale of this cashier, in one transaction;
+// Moves this till's basket into a new parked sale of this cashier, in one transaction;
 // false when the basket was empty.
-bool satisBeklet(TFrm_DataModule &dm, const QString &kullanici);
+bool satisBeklet(TFrm_DataModule &dm, const QString &kullanici, int kasaNo);
 
-// Moves the parked sale into the basket, in one transaction: the lines take the
-// given date, time, receipt number and cashier. false when the parked sale no longer
-// exists; then nothing changes.
+// Moves the parked sale, whichever till parked it, into this till's basket in one
+// transaction: the lines take the given date, time, receipt number and cashier. false
+// when the parked sale no longer exists or another till is recalling it at the same
+// moment; then nothing changes.
 bool bekleyenCagir(TFrm_DataModule &dm, const QVariant &bekletId, const QDate &tarih, const QTime &saat,
-                   const QString &evrakNo, const QString &kullanici);
+                   const QString &evrakNo, const QString &kullanici, int kasaNo);
 
 // Deletes a parked sale with its lines (BEKLET_AD), committed at once; false when it
 // was gone already.

@@ -380,8 +380,22 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("check");   // a statement that works only after the step
     QTest::addColumn<QString>("expected");
-    QTest::newRow("catalogue 1: version row") << SchemaKind::Catalogue << 1 << "select NUMARA from SURUM" << "1";
-    QTest::newRow("company 1: version row") << SchemaKind::Company << 1 << "select NUMARA from SURUM" << "1";
+    QTest::addColumn<QStringList>("filled"); // TABLE.COLUMN the step fills: the rest of the data must stay
+    QTest::newRow("catalogue 1: version row") << SchemaKind::Catalogue << 1 << "select NUMARA from SURUM" << "1"
+                                              << QStringList();
+    QTest::newRow("company 1: version row") << SchemaKind::Company << 1 << "select NUMARA from SURUM" << "1"
+                                            << QStringList();
+    QTest::newRow("company 2: till numbers")
+        << SchemaKind::Company << 2
+        << "select (select count(*) from TMP_SATIS where KASA_NO is null) || ' ' "
+           "|| (select count(*) from STOK_HAREKET where KASA_NO is null) from RDB$DATABASE"
+        << "1 1" << QStringList();
+    QTest::newRow("company 3: lines and parked sales kept are till 1's, with the basket's index")
+        << SchemaKind::Company << 3
+        << "select (select count(*) from TMP_SATIS where KASA_NO = 1) || '/' || (select count(*) from TMP_SATIS) || ' ' "
+           "|| (select count(*) from BEKLET where KASA_NO = 1) || '/' || (select count(*) from BEKLET) || ' ' "
+           "|| (select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'IX_TMP_SATIS_KASA_NO') from RDB$DATABASE"
+        << "1/1 1/1 1" << QStringList{"TMP_SATIS.KASA_NO", "BEKLET.KASA_NO"};
 }
 
 void TestMigration::stepAddsItsPartAndKeepsData()
@@ -390,13 +404,16 @@ void TestMigration::stepAddsItsPartAndKeepsData()
     QFETCH(int, step);
     QFETCH(QString, check);
     QFETCH(QString, expected);
+    QFETCH(QStringList, filled);
     const ConnectionParams params(path(QString("adim_%1_%2.fdb").arg(int(kind)).arg(step)));
     createVersionZero(params, kind);
     Database db;
     db.open(params);
     fill(db, kind);
     QCOMPARE(migrate(db, kind, MigrationOptions{false, step - 1}).toVersion, step - 1);
-    const Columns before = columnsOf(db);
+    Columns before = columnsOf(db);
+    for (const QString &column : filled)
+        before[column.section('.', 0, 0)].removeAll(column.section('.', 1));
     const QStringList content = contentOf(db, before);
     QVERIFY(content.size() > 2);
 

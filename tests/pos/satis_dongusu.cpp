@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     dm.startTransactions();
     dm.Fis_No();
     // A sale that a killed run left in the basket is paid first, as the till would.
-    satisKaydet(dm, 1);
+    satisKaydet(dm, 1, 1);
     QTextStream(stdout) << "HAZIR" << Qt::endl;
     const qint64 pid = QCoreApplication::applicationPid();
     QRandomGenerator random{quint32(pid)};
@@ -44,6 +44,6 @@ int main(int argc, char *argv[])
                              {QStringLiteral("K"), QStringLiteral("%1-%2-%3").arg(pid).arg(sale).arg(lines)}});
             guard.commit();
         }
-        satisKaydet(dm, 1);
+        satisKaydet(dm, 1, 1);
     }
 }

@@ -367,7 +367,7 @@ void TestOdeme::failedPostingChangesNothing()
 void TestOdeme::emptyBasketPostsNothing()
 {
     start();
-    QVERIFY(!satisKaydet(*m_main.context().dm, 1));
+    QVERIFY(!satisKaydet(*m_main.context().dm, 1, 1));
     QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000041");
     QCOMPARE(rows("select count(*) from STOK_HAREKET"), "0");
 }
