@@ -37,6 +37,14 @@ public:
     static std::unique_ptr<SheetWriter> createXlsx();
 
     static QString sheetName(int index) { return QStringLiteral("Sayfa%1").arg(index + 1); }
+    // The header row every sheet starts with.
+    static QVariantList captionRow(const QList<SheetColumn> &columns)
+    {
+        QVariantList captions;
+        for (const SheetColumn &column : columns)
+            captions << column.caption;
+        return captions;
+    }
 
 protected:
     QString m_error;

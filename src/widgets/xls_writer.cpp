@@ -385,10 +385,7 @@ bool XlsWriter::beginSheet()
     m_sheets << sheet;
     if (!write(m_cells, head))
         return false;
-    QVariantList captions;
-    for (const SheetColumn &column : std::as_const(m_columns))
-        captions << column.caption;
-    return writeRow(captions, true);
+    return writeRow(captionRow(m_columns), true);
 }
 
 bool XlsWriter::addRow(const QVariantList &values)

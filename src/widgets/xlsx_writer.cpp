@@ -118,10 +118,7 @@ bool XlsxWriter::beginSheet()
                                                                       m_columns.at(i).width + 1, nullptr)))
             return false;
     }
-    QVariantList captions;
-    for (const SheetColumn &column : std::as_const(m_columns))
-        captions << column.caption;
-    return writeRow(captions, m_header);
+    return writeRow(captionRow(m_columns), m_header);
 }
 
 bool XlsxWriter::addRow(const QVariantList &values)

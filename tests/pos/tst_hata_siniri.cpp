@@ -91,12 +91,8 @@ void TestHataSiniri::initTestCase()
 
 void TestHataSiniri::init()
 {
-    auto &databases = test::TestDatabases::instance();
-    databases.clearCompany();
-    Transaction tr(&databases.company(), "setup");
-    for (const char *row : {"(1, 'Simit', '111', 7)", "(2, 'Ayran', '222', 10)", "(3, 'Çay', '333', 5)"})
-        Query::exec(&tr, QString("insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT) values ") + row);
-    Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')");
+    test::MainWindow::seedSmallShop();
+    Transaction tr(&test::TestDatabases::instance().company(), "setup");
     Query::exec(&tr, "insert into KUR (ID, USD, EURO) values (1, 30, 33)");
     tr.commit();
 }

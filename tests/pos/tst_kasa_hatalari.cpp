@@ -81,13 +81,7 @@ void TestKasaHatalari::initTestCase()
 
 void TestKasaHatalari::init()
 {
-    auto &databases = test::TestDatabases::instance();
-    databases.clearCompany();
-    Transaction tr(&databases.company(), "setup");
-    for (const char *row : {"(1, 'Simit', '111', 7)", "(2, 'Ayran', '222', 10)", "(3, 'Çay', '333', 5)"})
-        Query::exec(&tr, QString("insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT) values ") + row);
-    Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')");
-    tr.commit();
+    test::MainWindow::seedSmallShop();
 }
 
 void TestKasaHatalari::cleanup()

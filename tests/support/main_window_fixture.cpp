@@ -1,7 +1,10 @@
 #include "main_window_fixture.h"
 
 #include "ana_form.h"
+#include "query.h"
 #include "satis_ekrani.h"
+#include "test_databases.h"
+#include "transaction.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -42,6 +45,17 @@ SatisEkrani *MainWindow::satis() const
 UrunButonlari *MainWindow::buttons() const
 {
     return m_window ? m_window->urunButonlari() : nullptr;
+}
+
+void MainWindow::seedSmallShop()
+{
+    auto &databases = TestDatabases::instance();
+    databases.clearCompany();
+    Transaction tr(&databases.company(), QStringLiteral("setup"));
+    for (const char *row : {"(1, 'Simit', '111', 7)", "(2, 'Ayran', '222', 10)", "(3, 'Çay', '333', 5)"})
+        Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT) values ") + QString::fromUtf8(row));
+    Query::exec(&tr, QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')"));
+    tr.commit();
 }
 
 void MainWindow::scan(const QString &code)

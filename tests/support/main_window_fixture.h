@@ -35,6 +35,10 @@ public:
     SatisEkrani *satis() const;
     UrunButonlari *buttons() const;
 
+    // A small shop for the till's tests: Simit (111, 7 TL), Ayran (222, 10 TL) and Çay
+    // (333, 5 TL), two money and three quantity decimals, receipt number 000041.
+    static void seedSmallShop();
+
     // Types a code into the barcode box and presses Enter, as a scanner does.
     void scan(const QString &code);
 
