@@ -70,17 +70,21 @@ constexpr QSize kTillScreen(1366, 768);
 
 // The product columns a basket line shows; the barcode is the one scanned.
 const QString kProductByBarcode = QStringLiteral("SELECT ID, SATIS_FIYAT, STOK_ADI, BIRIM FROM STOK WHERE BARKOD=:P1");
-const QString kInsertLine
-    = QStringLiteral("INSERT INTO TMP_SATIS (TARIH, SAAT, EVRAK_NO, STOK_ID, MIKTAR, FIYAT, GIRIS_CIKIS, KULLANICI) "
-                     "VALUES (:TARIH, :SAAT, :EVRAK_NO, :STOK_ID, :MIKTAR, :FIYAT, :GIRIS_CIKIS, :KULLANICI) "
-                     "RETURNING ID, TUTAR, ISKONTO, SATIR_TUTAR, SATIR_FIYAT, ISLEM_YERI");
-const QString kSums
-    = QStringLiteral("Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam From TMP_SATIS ");
+// The till's own basket statements, each on this till's lines (KASA_NO) as the till's are.
+const QString kInsertLine = QStringLiteral(
+    "INSERT INTO TMP_SATIS (TARIH, SAAT, EVRAK_NO, STOK_ID, MIKTAR, FIYAT, GIRIS_CIKIS, KULLANICI, KASA_NO) "
+    "VALUES (:TARIH, :SAAT, :EVRAK_NO, :STOK_ID, :MIKTAR, :FIYAT, :GIRIS_CIKIS, :KULLANICI, :KASA) "
+    "RETURNING ID, TUTAR, ISKONTO, SATIR_TUTAR, SATIR_FIYAT, ISLEM_YERI");
+const QString kSums = QStringLiteral("Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam "
+                                     "From TMP_SATIS where KASA_NO = :KASA");
 const QString kMovements = QStringLiteral(
-    "INSERT INTO STOK_HAREKET (STOK_ID,TARIH,SAAT,MIKTAR,TUTAR,FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,KULLANICI,odeme) "
-    "SELECT STOK_ID,TARIH,SAAT,MIKTAR,SATIR_TUTAR,SATIR_FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,KULLANICI,odeme "
-    "FROM TMP_SATIS");
-const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS");
+    "INSERT INTO STOK_HAREKET "
+    "(STOK_ID,TARIH,SAAT,MIKTAR,TUTAR,FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,KULLANICI,odeme,KASA_NO) "
+    "SELECT STOK_ID,TARIH,SAAT,MIKTAR,SATIR_TUTAR,SATIR_FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,KULLANICI,odeme,KASA_NO "
+    "FROM TMP_SATIS WHERE KASA_NO = :KASA");
+const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS where KASA_NO = :KASA");
+// Every till's lines: what a copy of the cache may hold from an earlier run.
+const QString kDeleteAllBaskets = QStringLiteral("Delete From TMP_SATIS");
 
 class BenchError : public std::runtime_error {
 public:
@@ -178,7 +182,7 @@ CopyState emptyBasket(const QString &path)
     CopyState state;
     {
         Transaction tr(&db, QStringLiteral("bench"));
-        state.basketLinesRemoved = Query::exec(&tr, kDeleteBasket);
+        state.basketLinesRemoved = Query::exec(&tr, kDeleteAllBaskets);
         tr.commit();
         // A read after the commit collects the deleted versions.
         Transaction read(&db, QStringLiteral("bench_oku"), Transaction::Mode::ReadOnly);
@@ -287,6 +291,7 @@ public:
 
     TFrm_DataModule &dm() { return *m_context.dm; }
     QString cashier() const { return m_context.dmFirma->currentUserFullName(); }
+    int kasaNo() const { return m_context.db.kasaNo; }
     SatisEkrani &screen() const { return *m_window->satisEkrani(); }
     int gridRows() const { return screen().Tbl_TmpSatis.rowCount(); }
 
@@ -427,7 +432,7 @@ double Kasa::pay()
 // The database work of the till without the till, on its attachment.
 class Floor {
 public:
-    Floor(TFrm_DataModule &dm, QString cashier)
+    Floor(TFrm_DataModule &dm, QString cashier, int kasaNo)
         : m_dm(dm)
         , m_cashier(std::move(cashier))
         , m_tr(&dm.IBDatabase, QStringLiteral("bench_floor"))
@@ -437,6 +442,9 @@ public:
         , m_movements(&m_tr, kMovements)
         , m_delete(&m_tr, kDeleteBasket)
     {
+        m_insert.setParam(QStringLiteral("KASA"), kasaNo);
+        for (Query *query : {&m_sums, &m_movements, &m_delete})
+            query->setParam(QStringLiteral("KASA"), kasaNo);
     }
 
     ~Floor()
@@ -591,7 +599,7 @@ Olcum measureScans(WorkFolder &work, bool forcedWrites)
     const std::vector<QString> floorCodes = sampleBarcodes(kScans, 4242);
     Olcum olcum;
     {
-        Floor floor(kasa->dm(), kasa->cashier());
+        Floor floor(kasa->dm(), kasa->cashier(), kasa->kasaNo());
         for (int i = 0; i < kScans; ++i) {
             // Who goes first changes every step, so neither always meets the other's warm pages.
             if (i % 2 == 0) {
@@ -625,7 +633,7 @@ Olcum measurePosting(WorkFolder &work)
     const qint64 movementsBefore = movementRows(kasa->dm());
     Olcum olcum;
     {
-        Floor floor(kasa->dm(), kasa->cashier());
+        Floor floor(kasa->dm(), kasa->cashier(), kasa->kasaNo());
         size_t next = 0;
         const auto basket = [&] {
             std::vector<QString> lines(codes.begin() + qsizetype(next),
