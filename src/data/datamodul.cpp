@@ -86,7 +86,9 @@ void TFrm_DataModule::startTransactions()
 
 void TFrm_DataModule::quietPoint()
 {
-    for (Transaction *transaction : {&Tr_Satis, &Tr_List, &Tr_Tmp, &Tr_Edit, &Tr_Edit1, &Tr_Tanim, &Tr_Fis})
+    // The read-only list transaction holds nothing back (the engine starts a read-only
+    // read-committed transaction as committed already): it runs on.
+    for (Transaction *transaction : {&Tr_Satis, &Tr_Tmp, &Tr_Edit, &Tr_Edit1, &Tr_Tanim, &Tr_Fis})
         transaction->commit();
 }
 
