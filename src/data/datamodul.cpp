@@ -4,6 +4,11 @@
 #include "fis_no.h"
 #include "number_format.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <ibase.h>
+
 namespace kasiva {
 
 namespace {
@@ -33,7 +38,7 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent)
 
     editable(Tbl_Birim, "select * from BIRIM", "BIRIM", "BIRIM", "GEN_BIRIM_ID");
     editable(Tbl_Stok_Grup, "select * from kategori", "KATEGORI", "KATEGORI", "GEN_KATEGORI_ID");
-    editable(Tbl_Tanimlar, "select * from tanimlar", "TANIMLAR", "PARA_ONDALIK MIKTAR_ONDALIK FIS_NO",
+    editable(Tbl_Tanimlar, "select * from tanimlar order by id", "TANIMLAR", "PARA_ONDALIK MIKTAR_ONDALIK FIS_NO",
              "GEN_TANIMLAR_ID");
     editable(Tbl_Stok_Kart, "select * from stok", "STOK", kStokColumns, "GEN_STOK_ID");
     editable(Tbl_StokKontrol, "select * from stok", "STOK", kStokColumns, "GEN_STOK_ID");
@@ -116,20 +121,42 @@ void TFrm_DataModule::Miktar_Ondalik()
         Q_EMIT formatsChanged();
 }
 
+bool TFrm_DataModule::startReceiptCounter()
+{
+    // One settings row for all tills: the first to start writes it as row 1; a till
+    // starting at the same moment finds the row taken, lets its own go and reads the
+    // other's once it is committed.
+    try {
+        if (Tbl_Tanimlar.isEmpty())
+            Query::exec(&Tr_Tanim, QStringLiteral("INSERT INTO TANIMLAR (ID, FIS_NO) VALUES (1, '000000')"));
+        else
+            Query::exec(&Tr_Tanim, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000000' "
+                                                  "WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) AND FIS_NO IS NULL"));
+        Tr_Tanim.commitRetaining();
+        return true;
+    } catch (const DbError &error) {
+        Tr_Tanim.rollbackRetaining();
+        if (!error.isLockConflict() && !error.hasCode(isc_unique_key_violation) && !error.hasCode(isc_no_dup))
+            throw;
+        return false;
+    }
+}
+
 QString TFrm_DataModule::Fis_No()
 {
     if (!Tbl_Tanimlar.isOpen())
         Tbl_Tanimlar.open();
     const QString field = QStringLiteral("FIS_NO");
-    if (Tbl_Tanimlar.isEmpty() || Tbl_Tanimlar.value(field).isNull()) {
-        if (Tbl_Tanimlar.isEmpty())
-            Tbl_Tanimlar.append();
-        else
-            Tbl_Tanimlar.edit();
-        Tbl_Tanimlar.setValue(field, QStringLiteral("%1").arg(0, 6, 10, QLatin1Char('0')));
-        Tbl_Tanimlar.post();
-        // Committed at once: left open, it would block the other tills' first start.
-        Tr_Tanim.commitRetaining();
+    QElapsedTimer waited;
+    waited.start();
+    while (Tbl_Tanimlar.isEmpty() || Tbl_Tanimlar.value(field).isNull()) {
+        if (!startReceiptCounter()) {
+            if (waited.elapsed() > kReceiptLockSeconds * 1000)
+                throw DbError(QStringLiteral("Fiş numarası başlatılamadı: ayarlar başka bir kasada yazılıyor."));
+            QThread::msleep(20);
+        }
+        Tbl_Tanimlar.close();
+        Tbl_Tanimlar.open();
     }
     m_fisNo = Sonraki_No(Tbl_Tanimlar.value(field).toString());
     return m_fisNo;

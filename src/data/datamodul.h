@@ -87,6 +87,9 @@ Q_SIGNALS:
     void formatsChanged();
 
 private:
+    // Writes the first receipt number ("000000") into the settings row, committed at
+    // once; false when another till is doing the same at this moment.
+    bool startReceiptCounter();
     bool applyDecimals(NumberFormatItem &item, const char *field, int maximum);
 
     QString m_fisNo;

@@ -76,8 +76,8 @@ DbError DbError::fromStatus(const Firebird::IStatus *status, const QString &sql)
 
 bool DbError::isLockConflict() const
 {
-    return m_gdsCode == isc_deadlock || m_gdsCode == isc_lock_conflict
-        || m_gdsCode == isc_update_conflict;
+    return hasCode(isc_deadlock) || hasCode(isc_lock_conflict) || hasCode(isc_update_conflict)
+           || hasCode(isc_lock_timeout);
 }
 
 QString DbError::userText() const

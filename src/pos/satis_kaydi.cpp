@@ -7,6 +7,7 @@
 #include "transaction.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 namespace kasiva {
@@ -38,14 +39,26 @@ void settlePendingWork(TFrm_DataModule &dm)
     dm.Tr_Tanim.commitRetaining();
 }
 
-// Takes the next receipt number from the shared counter: the update locks the row (the
-// posting transaction waits a few seconds while another till's posting holds it) and
-// returns the number in force, whose successor is written.
+// Takes the next receipt number from the shared counter: the update locks the row and
+// returns the number in force, whose successor is written. While another till's posting
+// holds the row the update waits; when that posting commits, a read-committed update
+// reports the conflict instead of reading the new number, and is simply run again in
+// the same transaction, for as long as the posting may wait.
 QString drawReceiptNumber(Transaction &tr)
 {
     Query current(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) "
                                       "RETURNING ID, FIS_NO"));
-    current.execute();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            current.execute();
+            break;
+        } catch (const DbError &error) {
+            if (!error.isLockConflict() || waited.elapsed() > TFrm_DataModule::kReceiptLockSeconds * 1000)
+                throw;
+        }
+    }
     const bool found = current.rowsAffected() > 0 && current.next();
     const QVariant id = found ? current.value(0) : QVariant();
     const QString last = found && !current.value(1).isNull() ? current.value(1).toString() : QStringLiteral("000000");
@@ -54,7 +67,8 @@ QString drawReceiptNumber(Transaction &tr)
         Query::exec(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = :FIS_NO WHERE ID = :ID"),
                     {{QStringLiteral("FIS_NO"), next}, {QStringLiteral("ID"), id}});
     else
-        Query::exec(&tr, QStringLiteral("INSERT INTO TANIMLAR (FIS_NO) VALUES (:FIS_NO)"), {{QStringLiteral("FIS_NO"), next}});
+        Query::exec(&tr, QStringLiteral("INSERT INTO TANIMLAR (ID, FIS_NO) VALUES (1, :FIS_NO)"),
+                    {{QStringLiteral("FIS_NO"), next}});
     return next;
 }
 

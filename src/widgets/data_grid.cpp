@@ -97,6 +97,12 @@ void DataGrid::setDataset(Dataset *dataset, const QList<GridColumn> &columns)
     for (const GridColumn &column : columns)
         dataset->setDisplayLabel(column.field, column.caption);
     connect(dataset, &Dataset::afterScroll, this, &DataGrid::followDataset);
+    // Anything but rows appended at the end lays out and repaints the grid whole.
+    const auto wholeLayout = [this] { m_appendedFrom = -2; };
+    connect(dataset, &QAbstractItemModel::rowsRemoved, this, wholeLayout);
+    connect(dataset, &QAbstractItemModel::rowsMoved, this, wholeLayout);
+    connect(dataset, &QAbstractItemModel::layoutChanged, this, wholeLayout);
+    connect(dataset, &QAbstractItemModel::modelReset, this, wholeLayout);
     connect(dataset, &QAbstractItemModel::modelReset, this, &DataGrid::showColumns);
     showColumns();
 }
@@ -119,6 +125,28 @@ void DataGrid::showColumns()
     }
     layoutColumns();
     followDataset();
+}
+
+void DataGrid::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QTableView::rowsInserted(parent, start, end);
+    const bool atEnd = !parent.isValid() && end == model()->rowCount() - 1;
+    m_appendedFrom = atEnd && m_appendedFrom != -2 ? (m_appendedFrom < 0 ? start : qMin(m_appendedFrom, start)) : -2;
+}
+
+void DataGrid::doItemsLayout()
+{
+    // The view lays out and repaints every visible row after any change of the row
+    // count; for rows appended at the end the rows above stay where they were.
+    const int from = m_appendedFrom;
+    m_appendedFrom = -1;
+    if (from < 0 || !isVisible()) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    updateGeometries();
+    const int top = rowViewportPosition(from);
+    viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - qMax(0, top)));
 }
 
 void DataGrid::setFooterText(const QString &field, const QString &text)

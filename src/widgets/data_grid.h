@@ -47,6 +47,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void doItemsLayout() override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
@@ -62,6 +64,9 @@ private:
     Footer *m_footerWidget = nullptr;
     bool m_fit = false;
     bool m_syncing = false;
+    // Rows appended at the end since the last layout (a scan at the till): only they are
+    // repainted, not every visible row. -1 when anything else changed.
+    int m_appendedFrom = -1;
 };
 
 // Shows one column's values through its CellText.
