@@ -20,10 +20,21 @@
 // On the same database: the product list's search statement with stock on hand, for a
 // name part and for every product, against the bare product statement with the same
 // criteria (all rows read). Each line gives the median of 3 runs and the ratio.
+//
+//   kasiva-bench kasalar [--klasor DIR] [--satis SATIS] [--fw on|off]
+//
+// 1, 2 and 3 till programs posting SATIS sales each (300) at once on a fresh company
+// database on the Firebird server (started through scripts/fb-server.sh unless one
+// answers), forced writes on unless --fw off. Ends with, for N = 1, 2, 3:
+//   kasaN sps=... p99_ms=...
+// (sales per second of all tills together; p99 of one posting's time as the till reports it),
+// after the details of each round: CPU and disk waits, the receipt counter's hold time
+// alone, and three tills on databases of their own for comparison.
 
 #include "application.h"
 #include "database.h"
 #include "dataset.h"
+#include "kasalar_bench.h"
 #include "ortak.h"
 #include "satis_bench.h"
 #include "transaction.h"
@@ -115,6 +126,14 @@ int main(int argc, char *argv[])
     }
     if (args.value(0) == QLatin1String("urun_arama"))
         return runUrunArama(folder);
-    say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama [--klasor KLASOR] [--gun SATIS] [--gun-fw on|off]"));
+    if (args.value(0) == QLatin1String("kasalar")) {
+        KasalarAyarlari ayarlar;
+        if (const QString sales = option(args, QStringLiteral("--satis")); !sales.isEmpty())
+            ayarlar.satis = std::max(1, sales.toInt());
+        ayarlar.zorunluYazma = option(args, QStringLiteral("--fw")) != QLatin1String("off");
+        return runKasalar(folder, ayarlar);
+    }
+    say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar [--klasor KLASOR] [--gun SATIS] "
+                           "[--gun-fw on|off] [--satis SATIS] [--fw on|off]"));
     return 2;
 }
