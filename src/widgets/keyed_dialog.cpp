@@ -56,7 +56,11 @@ QHBoxLayout *KeyedDialog::confirmRow(const QString &confirm, const QString &canc
 
 void KeyedDialog::reject()
 {
-    if (m_options.escape == Escape::Cancels && m_cancel && m_cancel->isEnabled())
+    if (m_options.escape != Escape::Cancels)
+        return;
+    if (!m_cancel)
+        QDialog::reject();
+    else if (m_cancel->isEnabled())
         m_cancel->click();
 }
 

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void keys_data();
     void keys();
     void childWindowKeepsItsKeys();
+    void escapeWithoutCancelButtonCloses();
     void singleInstance();
 };
 
@@ -120,6 +121,16 @@ void TestPencereKiti::childWindowKeepsItsKeys()
     QCOMPARE(child.confirmed, 1);
     QCOMPARE(parent.confirmed, 0);
     child.dialog.setParent(nullptr);
+}
+
+void TestPencereKiti::escapeWithoutCancelButtonCloses()
+{
+    KeyedDialog dialog(nullptr, QStringLiteral("Liste"), {KeyedDialog::Enter::Default, KeyedDialog::Escape::Cancels, true});
+    auto *field = new QLineEdit(&dialog);
+    dialog.show();
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 void TestPencereKiti::singleInstance()
