@@ -14,9 +14,8 @@
 
 namespace kasiva {
 
-TFrm_Indirim::TFrm_Indirim(AppContext &context, Basket &basket, TFrm_Satis_Onay &payment, QWidget *parent)
+TFrm_Indirim::TFrm_Indirim(Basket &basket, TFrm_Satis_Onay &payment, QWidget *parent)
     : KeyedDialog(parent, QStringLiteral("İndirim Giriş"), {Enter::MovesOn, Escape::Ignored})
-    , m_ctx(context)
     , m_basket(basket)
     , m_payment(payment)
 {
@@ -39,7 +38,6 @@ TFrm_Indirim::TFrm_Indirim(AppContext &context, Basket &basket, TFrm_Satis_Onay 
         button->setFocusPolicy(Qt::NoFocus);
     connectAction(bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, m_basket.undo());
     connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, m_basket.undo());
-    Q_UNUSED(m_ctx)
 }
 
 void TFrm_Indirim::showEvent(QShowEvent *event)
@@ -68,7 +66,7 @@ void TFrm_Indirim::Tamam()
         // The rate is stored with the four decimals of ISK_ORAN.
         m_basket.setDiscountRate(amount ? QVariant::fromValue((*amount * Decimal(100, 0)).divided(gross, 4)) : QVariant());
     }
-    m_payment.setTotals(m_basket.grossTotal(), m_basket.discountTotal(), m_basket.netTotal());
+    m_payment.showTotals();
     accept();
 }
 

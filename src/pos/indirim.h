@@ -4,7 +4,6 @@
 
 namespace kasiva {
 
-class AppContext;
 class Basket;
 class NumberEdit;
 class TFrm_Satis_Onay;
@@ -17,7 +16,7 @@ class TFrm_Indirim : public KeyedDialog
     Q_OBJECT
 
 public:
-    TFrm_Indirim(AppContext &context, Basket &basket, TFrm_Satis_Onay &payment, QWidget *parent = nullptr);
+    TFrm_Indirim(Basket &basket, TFrm_Satis_Onay &payment, QWidget *parent = nullptr);
 
     void Tamam();
     void Iptal();
@@ -32,7 +31,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    AppContext &m_ctx;
     Basket &m_basket;
     TFrm_Satis_Onay &m_payment;
 };

@@ -161,20 +161,27 @@ void TFrm_Satis_Onay::showEvent(QShowEvent *event)
     OdemePenceresi::showEvent(event);
     runAction(this, [this] {
         m_basket.Toplam();
-        setTotals(m_basket.grossTotal(), m_basket.discountTotal(), m_basket.netTotal());
+        showTotals();
         GKur();
     });
     Ed_Alinan->setFocus();
 }
 
-void TFrm_Satis_Onay::setTotals(const Decimal &gross, const Decimal &discount, const Decimal &net)
+const Decimal &TFrm_Satis_Onay::netTotal() const
 {
-    m_gross = gross;
-    m_discount = discount;
-    m_net = net;
-    ed_aratoplam->setText(money(gross));
-    ed_indirim->setText(money(discount));
-    Ed_Toplam->setText(money(net));
+    return m_basket.netTotal();
+}
+
+const Decimal &TFrm_Satis_Onay::grossTotal() const
+{
+    return m_basket.grossTotal();
+}
+
+void TFrm_Satis_Onay::showTotals()
+{
+    ed_aratoplam->setText(money(m_basket.grossTotal()));
+    ed_indirim->setText(money(m_basket.discountTotal()));
+    Ed_Toplam->setText(money(m_basket.netTotal()));
 }
 
 void TFrm_Satis_Onay::addToReceived(const Decimal &amount)
@@ -185,11 +192,11 @@ void TFrm_Satis_Onay::addToReceived(const Decimal &amount)
 
 void TFrm_Satis_Onay::receivedChanged()
 {
-    if (m_net <= Decimal(0, 2))
+    if (netTotal() <= Decimal(0, 2))
         return;
     const auto received = Ed_Alinan->value();
     const Decimal amount = received ? *received : Decimal(0, 2);
-    m_change = (amount > m_net ? amount - m_net : Decimal(0, 2)).rescaled(2);
+    m_change = (amount > netTotal() ? amount - netTotal() : Decimal(0, 2)).rescaled(2);
     Ed_ParaUstu->setText(money(*m_change));
 }
 
@@ -208,13 +215,13 @@ void TFrm_Satis_Onay::GKur()
     Dataset &rates = m_ctx.dm->Tbl_Kur;
     rates.close();
     rates.open();
-    if (rates.isEmpty() || m_net.isZero())
+    if (rates.isEmpty() || netTotal().isZero())
         return;
     rates.first();
     const auto show = [&](QLineEdit *field, const char *column, const QString &pattern) {
         const QVariant rate = rates.value(QLatin1String(column));
         if (rate.userType() == qMetaTypeId<Decimal>() && !rate.value<Decimal>().isZero())
-            field->setText(money(m_net.divided(rate.value<Decimal>(), 2), pattern));
+            field->setText(money(netTotal().divided(rate.value<Decimal>(), 2), pattern));
     };
     show(ed_usd, "USD", QStringLiteral(",0.00 $;-,0.00 $"));
     show(ed_euro, "EURO", QStringLiteral(",0.00 €;-,0.00 €"));
@@ -226,7 +233,7 @@ void TFrm_Satis_Onay::Indirim()
         messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
         return;
     }
-    TFrm_Indirim window(m_ctx, m_basket, *this, this);
+    TFrm_Indirim window(m_basket, *this, this);
     window.exec();
     Ed_Alinan->setFocus();
     GKur();

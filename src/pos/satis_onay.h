@@ -27,10 +27,10 @@ public:
     // "Günlük Kur Girişi": the rates window, which updates this window's totals when confirmed.
     void KurGirisi();
 
-    const Decimal &netTotal() const { return m_net; }
-    const Decimal &grossTotal() const { return m_gross; }
-    // The discount window's new sums.
-    void setTotals(const Decimal &gross, const Decimal &discount, const Decimal &net);
+    const Decimal &netTotal() const;
+    const Decimal &grossTotal() const;
+    // Shows the basket's sums (again after the discount window changed them).
+    void showTotals();
 
     QLineEdit *ed_aratoplam = nullptr;
     QLineEdit *ed_indirim = nullptr;
@@ -55,9 +55,6 @@ private:
     void addToReceived(const Decimal &amount);
     void receivedChanged();
 
-    Decimal m_gross{0, 2};
-    Decimal m_discount{0, 2};
-    Decimal m_net{0, 2};
     // The change as Ed_ParaUstu shows it; none until the amount received changes.
     std::optional<Decimal> m_change;
 };

@@ -199,6 +199,17 @@ std::optional<double> sheetDateNumber(const QDateTime &when)
     return double(dayZero.daysTo(when.date())) + when.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+std::optional<double> sheetCellNumber(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return sheetDateNumber(value.toDate().startOfDay());
+    if (value.typeId() == QMetaType::QDateTime)
+        return sheetDateNumber(value.toDateTime());
+    if (value.typeId() == QMetaType::Double && std::isfinite(value.toDouble()))
+        return value.toDouble();
+    return std::nullopt;
+}
+
 std::unique_ptr<SheetWriter> SheetWriter::forPath(const QString &path)
 {
     if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))

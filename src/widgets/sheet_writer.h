@@ -54,4 +54,8 @@ protected:
 // from 1900); nullopt for dates before 1 March 1900, which those formats count wrongly.
 std::optional<double> sheetDateNumber(const QDateTime &when);
 
+// The number a cell holds for a date, a date and time or a finite double; nullopt for
+// anything else (the cell is left empty).
+std::optional<double> sheetCellNumber(const QVariant &value);
+
 } // namespace kasiva

@@ -419,13 +419,7 @@ bool XlsWriter::writeRow(const QVariantList &values, bool header)
             put32(data, index);
             m_cellRecords += record(kLabelSst, data);
         } else {
-            std::optional<double> number;
-            if (value.typeId() == QMetaType::QDate)
-                number = sheetDateNumber(value.toDate().startOfDay());
-            else if (value.typeId() == QMetaType::QDateTime)
-                number = sheetDateNumber(value.toDateTime());
-            else if (value.typeId() == QMetaType::Double && std::isfinite(value.toDouble()))
-                number = value.toDouble();
+            const std::optional<double> number = sheetCellNumber(value);
             if (!number)
                 continue;
             put16(data, m_columnXf.at(column));

@@ -144,13 +144,7 @@ bool XlsxWriter::writeRow(const QVariantList &values, lxw_format *textFormat)
             const QByteArray text = value.toString().left(kMaxTextLength).toUtf8();
             error = worksheet_write_string(m_sheet, row, col, text.constData(), textFormat);
         } else {
-            std::optional<double> number;
-            if (value.typeId() == QMetaType::QDate)
-                number = sheetDateNumber(value.toDate().startOfDay());
-            else if (value.typeId() == QMetaType::QDateTime)
-                number = sheetDateNumber(value.toDateTime());
-            else if (value.typeId() == QMetaType::Double && std::isfinite(value.toDouble()))
-                number = value.toDouble();
+            const std::optional<double> number = sheetCellNumber(value);
             if (number)
                 error = worksheet_write_number(m_sheet, row, col, *number, m_columnFormats.at(column));
         }
