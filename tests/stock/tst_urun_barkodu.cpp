@@ -28,9 +28,9 @@ void TestUrunBarkodu::fromSerial_data()
 {
     QTest::addColumn<qint64>("serial");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("zero") << qint64(0) << "8690000000002";
-    QTest::newRow("twelve") << qint64(12) << "8690000000125";
-    QTest::newRow("largest") << qint64(999'999'999) << "8699999999993";
+    QTest::newRow("zero") << qint64(0) << "8690000000005";
+    QTest::newRow("twelve") << qint64(12) << "8690000000128";
+    QTest::newRow("largest") << qint64(999'999'999) << "8699999999994";
 }
 
 void TestUrunBarkodu::fromSerial()
