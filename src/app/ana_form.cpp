@@ -1,10 +1,12 @@
 #include "ana_form.h"
 
 #include "app_context.h"
+#include "ayarlar.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "fis_yazdir.h"
 #include "formats.h"
+#include "kullanici.h"
 #include "kur.h"
 #include "messages.h"
 #include "ozel_barkod.h"
@@ -175,6 +177,14 @@ void TFrm_Ana_Form::wireCommands()
     wireCommand(QStringLiteral("Günlük Kur Girişi"), [this] {
         auto *window = new TFrm_Kur(m_ctx, nullptr, this);
         window->show();
+    });
+    wireCommand(QStringLiteral("Ayarlar"), [this] {
+        TFrm_Ayarlar window(m_ctx, this);
+        window.exec();
+    });
+    wireCommand(QStringLiteral("Kullanıcı Tanımları"), [this] {
+        TFrm_Kullanici window(m_ctx, this);
+        window.exec();
     });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
