@@ -77,6 +77,8 @@ CREATE TABLE BIRIM (
 /* =====================================================================
    TMP_SATIS: lines of the open sale basket.
    GIRIS_CIKIS: 2 sale, 1 return.  ODEME: 1 cash, 2 card, null not paid.
+   KDV: the line's VAT rate in per cent, the product's rate when the line
+   was made (TMP_SATIS_KDV fills it when the statement leaves it null).
    TUTAR, ISKONTO, SATIR_TUTAR, SATIR_FIYAT and ISLEM_YERI are derived
    by TMP_SATIS_BIU. Whatever a statement writes there is replaced.
    ===================================================================== */
@@ -97,7 +99,8 @@ CREATE TABLE TMP_SATIS (
   ISLEM_YERI      SMALLINT,
   KULLANICI       VARCHAR(60),
   ODEME           SMALLINT,
-  KASA_NO         SMALLINT DEFAULT 1
+  KASA_NO         SMALLINT DEFAULT 1,
+  KDV             NUMERIC(5,2)
 );
 
 CREATE INDEX IX_TMP_SATIS_STOK_ID ON TMP_SATIS (STOK_ID);
@@ -111,6 +114,9 @@ CREATE INDEX IX_TMP_SATIS_KASA_NO ON TMP_SATIS (KASA_NO);
    GIRIS, CIKIS, GIRIS_TUTAR, CIKIS_TUTAR are derived by STOK_HAREKET_BIU.
    TUTAR is computed from MIKTAR x FIYAT unless the statement gives it
    (the sale posting writes the net line amount after discount).
+   KDV: the VAT rate in per cent the movement was made with: the basket
+   line's for a sale, otherwise the product's rate at the time
+   (STOK_HAREKET_KDV fills it when the statement leaves it null).
    ===================================================================== */
 CREATE TABLE STOK_HAREKET (
   ID              INTEGER NOT NULL PRIMARY KEY,
@@ -129,7 +135,8 @@ CREATE TABLE STOK_HAREKET (
   ISLEM_YERI      SMALLINT,
   KULLANICI       VARCHAR(60),
   ODEME           SMALLINT,
-  KASA_NO         SMALLINT
+  KASA_NO         SMALLINT,
+  KDV             NUMERIC(5,2)
 );
 
 CREATE INDEX IX_STOK_HAREKET_STOK_ID ON STOK_HAREKET (STOK_ID);
@@ -137,8 +144,24 @@ CREATE INDEX IX_STOK_HAREKET_TARIH ON STOK_HAREKET (TARIH);
 CREATE INDEX IX_STOK_HAREKET_EVRAK_NO ON STOK_HAREKET (EVRAK_NO);
 
 /* =====================================================================
+   STOK_MEVCUT: stock in and out of every product that has moved, the
+   sums of GIRIS and CIKIS of its movements, kept by STOK_HAREKET_MEVCUT
+   on every insert, update and delete of a movement. On hand is
+   GIRIS - CIKIS; a product without a row has never moved (0).
+   Adding up the movements of every product takes seconds at a million
+   movements; this table answers for all products at once.
+   ===================================================================== */
+CREATE TABLE STOK_MEVCUT (
+  STOK_ID         INTEGER NOT NULL PRIMARY KEY,
+  GIRIS           NUMERIC(18,4) NOT NULL,
+  CIKIS           NUMERIC(18,4) NOT NULL
+);
+
+/* =====================================================================
    BEKLET, BEKLET_STOK: parked (waiting) sales and their lines.
    Deleting a BEKLET row deletes its lines (BEKLET_AD).
+   BEKLET_STOK.KDV: the parked line's VAT rate (BEKLET_STOK_KDV fills it
+   from the product when the statement leaves it null).
    ===================================================================== */
 CREATE TABLE BEKLET (
   ID              INTEGER NOT NULL PRIMARY KEY,
@@ -160,7 +183,8 @@ CREATE TABLE BEKLET_STOK (
   ISLEM_YERI      SMALLINT,
   KULLANICI       VARCHAR(60),
   ISK_ORAN        NUMERIC(18,4),
-  ODEME           SMALLINT
+  ODEME           SMALLINT,
+  KDV             NUMERIC(5,2)
 );
 
 CREATE INDEX IX_BEKLET_STOK_BEKLET_ID ON BEKLET_STOK (BEKLET_ID);
@@ -376,6 +400,62 @@ BEGIN
 END^
 
 /* =====================================================================
+   KDV_ORANI: the VAT rate a product's KDV text stands for, in per cent.
+   The text is typed by hand or imported: "18", "%8", "8 %", "1,5" and
+   "18.00" are read; blanks are ignored, a comma is a decimal point.
+   Anything else (empty, letters, more than two decimals, above 100) reads
+   as 0, so a line is never refused for its product's rate.
+   ===================================================================== */
+CREATE FUNCTION KDV_ORANI (
+  METIN VARCHAR(10)
+)
+RETURNS NUMERIC(5,2)
+AS
+  DECLARE VARIABLE T VARCHAR(10);
+BEGIN
+  T = REPLACE(REPLACE(COALESCE(METIN, ''), ' ', ''), ',', '.');
+  IF (LEFT(T, 1) = '%') THEN
+    T = SUBSTRING(T FROM 2);
+  ELSE IF (RIGHT(T, 1) = '%') THEN
+    T = LEFT(T, CHAR_LENGTH(T) - 1);
+  IF (T SIMILAR TO '[0-9]{1,3}([.][0-9]{0,2})?') THEN
+    IF (CAST(T AS NUMERIC(5,2)) <= 100) THEN
+      RETURN CAST(T AS NUMERIC(5,2));
+  RETURN 0;
+END^
+
+/* =====================================================================
+   TMP_SATIS_KDV, BEKLET_STOK_KDV, STOK_HAREKET_KDV: a line or movement
+   whose statement leaves KDV null takes its product's current rate
+   (0 without a product). Statements that carry a line on (parking,
+   recalling, posting) copy its KDV, so a line keeps the rate it was
+   made with.
+   ===================================================================== */
+CREATE TRIGGER TMP_SATIS_KDV FOR TMP_SATIS
+ACTIVE BEFORE INSERT POSITION 5
+AS
+BEGIN
+  IF (NEW.KDV IS NULL) THEN
+    NEW.KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0);
+END^
+
+CREATE TRIGGER BEKLET_STOK_KDV FOR BEKLET_STOK
+ACTIVE BEFORE INSERT POSITION 5
+AS
+BEGIN
+  IF (NEW.KDV IS NULL) THEN
+    NEW.KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0);
+END^
+
+CREATE TRIGGER STOK_HAREKET_KDV FOR STOK_HAREKET
+ACTIVE BEFORE INSERT POSITION 5
+AS
+BEGIN
+  IF (NEW.KDV IS NULL) THEN
+    NEW.KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0);
+END^
+
+/* =====================================================================
    BEKLET_AD: a deleted parked sale takes its lines with it.
    ===================================================================== */
 CREATE TRIGGER BEKLET_AD FOR BEKLET
@@ -386,10 +466,77 @@ BEGIN
 END^
 
 /* =====================================================================
-   SP_STOK_MEVCUT: stock on hand of every product.
+   STOK_MEVCUT_EKLE: adds stock in and out to a product's STOK_MEVCUT row,
+   making the row for its first movement. Nothing to add (or no product)
+   takes no lock. Two first movements of one product at once: the second
+   insert waits for the first and then finds the key taken, and adds to
+   the row the first one made; a row still not visible after that is an
+   error, never a lost amount.
+   ===================================================================== */
+CREATE PROCEDURE STOK_MEVCUT_EKLE (
+  P_STOK_ID INTEGER,
+  P_GIRIS   NUMERIC(18,4),
+  P_CIKIS   NUMERIC(18,4)
+)
+AS
+  DECLARE VARIABLE G NUMERIC(18,4);
+  DECLARE VARIABLE C NUMERIC(18,4);
+BEGIN
+  G = COALESCE(P_GIRIS, 0);
+  C = COALESCE(P_CIKIS, 0);
+  IF (P_STOK_ID IS NULL OR (G = 0 AND C = 0)) THEN
+    EXIT;
+  UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);
+    WHEN GDSCODE UNIQUE_KEY_VIOLATION DO
+    BEGIN
+      UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;
+      IF (ROW_COUNT = 0) THEN
+        EXCEPTION;
+    END
+  END
+END^
+
+/* =====================================================================
+   STOK_HAREKET_MEVCUT: keeps STOK_MEVCUT equal to the sums of GIRIS and
+   CIKIS (null as 0) of each product's movements. An update that moves a
+   movement to another product takes its amounts from the old product
+   and gives them to the new one, the lower product key first, so that
+   two such updates never wait for each other crosswise. An update that
+   changes neither the product nor the amounts (the posting's receipt
+   number, say) touches no row.
+   ===================================================================== */
+CREATE TRIGGER STOK_HAREKET_MEVCUT FOR STOK_HAREKET
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+  IF (INSERTING) THEN
+    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;
+  ELSE IF (DELETING) THEN
+    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;
+  ELSE IF (NEW.STOK_ID IS NOT DISTINCT FROM OLD.STOK_ID) THEN
+    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID,
+      COALESCE(NEW.GIRIS, 0) - COALESCE(OLD.GIRIS, 0),
+      COALESCE(NEW.CIKIS, 0) - COALESCE(OLD.CIKIS, 0);
+  ELSE IF (OLD.STOK_ID < NEW.STOK_ID) THEN
+  BEGIN
+    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;
+    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;
+  END
+  ELSE
+  BEGIN
+    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;
+    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;
+  END
+END^
+
+/* =====================================================================
+   SP_STOK_MEVCUT: stock on hand of every product, in key order.
    One row per STOK row, products without movements give 0.
-   A single grouped pass: each product picks up its movements through
-   IX_STOK_HAREKET_STOK_ID. Movements of deleted products are not listed.
+   Read from STOK_MEVCUT: one key look-up per product.
+   Movements of deleted products are not listed.
    ===================================================================== */
 CREATE PROCEDURE SP_STOK_MEVCUT
 RETURNS (
@@ -398,11 +545,10 @@ RETURNS (
 )
 AS
 BEGIN
-  FOR SELECT S.ID,
-             COALESCE(SUM(H.GIRIS), 0) - COALESCE(SUM(H.CIKIS), 0)
+  FOR SELECT S.ID, COALESCE(M.GIRIS - M.CIKIS, 0)
         FROM STOK S
-        LEFT JOIN STOK_HAREKET H ON H.STOK_ID = S.ID
-       GROUP BY S.ID
+        LEFT JOIN STOK_MEVCUT M ON M.STOK_ID = S.ID
+       ORDER BY S.ID
         INTO :OP_STOK_ID, :OP_MEVCUT
   DO
     SUSPEND;
@@ -519,4 +665,4 @@ CREATE TABLE SURUM (
   TARIH           TIMESTAMP
 );
 
-INSERT INTO SURUM (NUMARA, TARIH) VALUES (3, CURRENT_TIMESTAMP);
+INSERT INTO SURUM (NUMARA, TARIH) VALUES (7, CURRENT_TIMESTAMP);

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "db_error.h"
+#include "fb_api.h"
 #include "query.h"
 #include "transaction.h"
 
@@ -30,6 +31,133 @@ QString createVersionTable()
                           ")");
 }
 
+// Stock in and out per product (STOK_MEVCUT), kept by a trigger on the movements; the
+// texts are those of db/company.sql, whose sources the migration test compares.
+const char kStokMevcutEkle[] =
+    "CREATE PROCEDURE STOK_MEVCUT_EKLE (\n"
+    "  P_STOK_ID INTEGER,\n"
+    "  P_GIRIS   NUMERIC(18,4),\n"
+    "  P_CIKIS   NUMERIC(18,4)\n"
+    ")\n"
+    "AS\n"
+    "  DECLARE VARIABLE G NUMERIC(18,4);\n"
+    "  DECLARE VARIABLE C NUMERIC(18,4);\n"
+    "BEGIN\n"
+    "  G = COALESCE(P_GIRIS, 0);\n"
+    "  C = COALESCE(P_CIKIS, 0);\n"
+    "  IF (P_STOK_ID IS NULL OR (G = 0 AND C = 0)) THEN\n"
+    "    EXIT;\n"
+    "  UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
+    "  IF (ROW_COUNT = 0) THEN\n"
+    "  BEGIN\n"
+    "    INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);\n"
+    "    WHEN GDSCODE UNIQUE_KEY_VIOLATION DO\n"
+    "    BEGIN\n"
+    "      UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
+    "      IF (ROW_COUNT = 0) THEN\n"
+    "        EXCEPTION;\n"
+    "    END\n"
+    "  END\n"
+    "END";
+
+const char kStokHareketMevcut[] =
+    "CREATE TRIGGER STOK_HAREKET_MEVCUT FOR STOK_HAREKET\n"
+    "ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0\n"
+    "AS\n"
+    "BEGIN\n"
+    "  IF (INSERTING) THEN\n"
+    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;\n"
+    "  ELSE IF (DELETING) THEN\n"
+    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;\n"
+    "  ELSE IF (NEW.STOK_ID IS NOT DISTINCT FROM OLD.STOK_ID) THEN\n"
+    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID,\n"
+    "      COALESCE(NEW.GIRIS, 0) - COALESCE(OLD.GIRIS, 0),\n"
+    "      COALESCE(NEW.CIKIS, 0) - COALESCE(OLD.CIKIS, 0);\n"
+    "  ELSE IF (OLD.STOK_ID < NEW.STOK_ID) THEN\n"
+    "  BEGIN\n"
+    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;\n"
+    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;\n"
+    "  END\n"
+    "  ELSE\n"
+    "  BEGIN\n"
+    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;\n"
+    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;\n"
+    "  END\n"
+    "END";
+
+const char kSpStokMevcut[] =
+    "ALTER PROCEDURE SP_STOK_MEVCUT\n"
+    "RETURNS (\n"
+    "  OP_STOK_ID INTEGER,\n"
+    "  OP_MEVCUT  NUMERIC(18,4)\n"
+    ")\n"
+    "AS\n"
+    "BEGIN\n"
+    "  FOR SELECT S.ID, COALESCE(M.GIRIS - M.CIKIS, 0)\n"
+    "        FROM STOK S\n"
+    "        LEFT JOIN STOK_MEVCUT M ON M.STOK_ID = S.ID\n"
+    "       ORDER BY S.ID\n"
+    "        INTO :OP_STOK_ID, :OP_MEVCUT\n"
+    "  DO\n"
+    "    SUSPEND;\n"
+    "END";
+
+const char kKdvOrani[] =
+    "CREATE FUNCTION KDV_ORANI (\n"
+    "  METIN VARCHAR(10)\n"
+    ")\n"
+    "RETURNS NUMERIC(5,2)\n"
+    "AS\n"
+    "  DECLARE VARIABLE T VARCHAR(10);\n"
+    "BEGIN\n"
+    "  T = REPLACE(REPLACE(COALESCE(METIN, ''), ' ', ''), ',', '.');\n"
+    "  IF (LEFT(T, 1) = '%') THEN\n"
+    "    T = SUBSTRING(T FROM 2);\n"
+    "  ELSE IF (RIGHT(T, 1) = '%') THEN\n"
+    "    T = LEFT(T, CHAR_LENGTH(T) - 1);\n"
+    "  IF (T SIMILAR TO '[0-9]{1,3}([.][0-9]{0,2})?') THEN\n"
+    "    IF (CAST(T AS NUMERIC(5,2)) <= 100) THEN\n"
+    "      RETURN CAST(T AS NUMERIC(5,2));\n"
+    "  RETURN 0;\n"
+    "END";
+
+// The tables whose lines carry a VAT rate, each with a trigger that takes the product's
+// rate when a statement leaves it null.
+const char *const kKdvTables[] = {"TMP_SATIS", "BEKLET_STOK", "STOK_HAREKET"};
+
+QString kdvColumn(const char *table)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD KDV NUMERIC(5,2)").arg(QLatin1String(table));
+}
+
+QString kdvTrigger(const char *table)
+{
+    return QStringLiteral("CREATE TRIGGER %1_KDV FOR %1\n"
+                          "ACTIVE BEFORE INSERT POSITION 5\n"
+                          "AS\n"
+                          "BEGIN\n"
+                          "  IF (NEW.KDV IS NULL) THEN\n"
+                          "    NEW.KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0);\n"
+                          "END")
+        .arg(QLatin1String(table));
+}
+
+// Lines made before rates were kept read as their product's current rate.
+QString kdvFill(const char *table)
+{
+    return QStringLiteral("UPDATE %1 L SET KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = L.STOK_ID), 0) "
+                          "WHERE KDV IS NULL")
+        .arg(QLatin1String(table));
+}
+
+Step kdvStep(QString (*statement)(const char *))
+{
+    Step step;
+    for (const char *table : kKdvTables)
+        step << statement(table);
+    return step;
+}
+
 // The steps of each kind; step n is entry n - 1. A schema change is one more entry here
 // and the same change in db/catalogue.sql or db/company.sql, whose SURUM row then holds
 // the new number; the migration test checks that both give the same schema.
@@ -55,6 +183,29 @@ const std::vector<Step> &steps(SchemaKind kind)
         {QStringLiteral("UPDATE TMP_SATIS SET KASA_NO = 1 WHERE KASA_NO IS NULL"),
          QStringLiteral("UPDATE BEKLET SET KASA_NO = 1 WHERE KASA_NO IS NULL"),
          QStringLiteral("CREATE INDEX IX_TMP_SATIS_KASA_NO ON TMP_SATIS (KASA_NO)")},
+        // Stock on hand without adding up every movement: a table of stock in and out per
+        // product ...
+        /* 4 */
+        {QStringLiteral("CREATE TABLE STOK_MEVCUT (\n"
+                        "  STOK_ID INTEGER NOT NULL PRIMARY KEY,\n"
+                        "  GIRIS NUMERIC(18,4) NOT NULL,\n"
+                        "  CIKIS NUMERIC(18,4) NOT NULL\n"
+                        ")")},
+        // ... kept by the movements' trigger from now on and filled with the movements
+        // there are, in one transaction, so that no movement is counted twice or missed;
+        // SP_STOK_MEVCUT reads it.
+        /* 5 */
+        {QString::fromLatin1(kStokMevcutEkle), QString::fromLatin1(kStokHareketMevcut),
+         QString::fromLatin1(kSpStokMevcut),
+         QStringLiteral("INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) "
+                        "SELECT STOK_ID, COALESCE(SUM(GIRIS), 0), COALESCE(SUM(CIKIS), 0) FROM STOK_HAREKET "
+                        "WHERE STOK_ID IS NOT NULL GROUP BY STOK_ID")},
+        // The VAT rate of basket lines, parked lines and movements, and the reading of a
+        // product's rate text ...
+        /* 6 */ kdvStep(kdvColumn) << QString::fromLatin1(kKdvOrani),
+        // ... taken from the product when a line is made, and for the lines there are, from
+        // the product's current rate.
+        /* 7 */ kdvStep(kdvTrigger) + kdvStep(kdvFill),
     };
     return kind == SchemaKind::Catalogue ? catalogue : company;
 }
@@ -99,6 +250,18 @@ bool claimStep(Transaction &transaction, int from, int to)
     return true;
 }
 
+// Runs a step's statement as it stands, without named parameters: a PSQL body names its
+// variables :LIKE_THIS.
+void execute(Transaction &transaction, const QString &statement)
+{
+    const QByteArray text = statement.toUtf8();
+    fb::call(statement, [&](Firebird::ThrowStatusWrapper *status) {
+        transaction.database()->attachment()->execute(status, transaction.handle(), 0, text.constData(), 3, nullptr,
+                                                      nullptr, nullptr, nullptr);
+    });
+    transaction.noteWrite();
+}
+
 void runStep(Database &db, SchemaKind kind, int version)
 {
     // Before step 1 there is no version table to hold the number.
@@ -110,7 +273,7 @@ void runStep(Database &db, SchemaKind kind, int version)
             return;
         }
         for (const QString &statement : steps(kind).at(version - 1))
-            Query::exec(&transaction, statement);
+            execute(transaction, statement);
         transaction.commit();
     } catch (const DbError &) {
         rollbackQuietly(transaction);

@@ -19,10 +19,10 @@ const QString kLines = QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.bir
                                       "where tmp_satis.kasa_no = :KASA order by tmp_satis.id");
 const QString kMovements = QStringLiteral("INSERT INTO STOK_HAREKET \n"
                                           "(STOK_ID,TARIH,SAAT,MIKTAR,TUTAR,FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,"
-                                          "KULLANICI,odeme,KASA_NO) \n"
+                                          "KULLANICI,odeme,KASA_NO,KDV) \n"
                                           "SELECT \n"
                                           "STOK_ID,TARIH,SAAT,MIKTAR,SATIR_TUTAR,SATIR_FIYAT,CAST(:MARK AS VARCHAR(20)),"
-                                          "GIRIS_CIKIS,ISLEM_YERI,KULLANICI,odeme,KASA_NO \n"
+                                          "GIRIS_CIKIS,ISLEM_YERI,KULLANICI,odeme,KASA_NO,KDV \n"
                                           "FROM TMP_SATIS WHERE KASA_NO = :KASA");
 const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS where KASA_NO = :KASA");
 
@@ -39,26 +39,37 @@ void settlePendingWork(TFrm_DataModule &dm)
     dm.Tr_Tanim.commitRetaining();
 }
 
-// Takes the next receipt number from the shared counter: the update locks the row and
-// returns the number in force, whose successor is written. While another till's posting
-// holds the row the update waits; when that posting commits, a read-committed update
-// reports the conflict instead of reading the new number, and is simply run again in
-// the same transaction, for as long as the posting may wait.
-QString drawReceiptNumber(Transaction &tr)
+// Runs a statement of the posting that rows the tills share may hold up: the receipt
+// counter, and the STOK_MEVCUT row of a product that another till is posting too (the
+// movements' trigger updates it). While another posting holds the row the statement
+// waits (Tr_Fis has a lock timeout); when that posting commits, a read-committed update
+// reports the conflict instead of reading the new version, and a deadlock between two
+// postings of the same products in another order undoes one side's statement. Either
+// way the failed statement has left nothing and is simply run again in the same
+// transaction, for as long as the posting may wait.
+template<typename Statement>
+void waitingForLocks(Statement &&statement)
 {
-    Query current(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) "
-                                      "RETURNING ID, FIS_NO"));
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            current.execute();
-            break;
+            statement();
+            return;
         } catch (const DbError &error) {
             if (!error.isLockConflict() || waited.elapsed() > TFrm_DataModule::kReceiptLockSeconds * 1000)
                 throw;
         }
     }
+}
+
+// Takes the next receipt number from the shared counter: the update locks the row and
+// returns the number in force, whose successor is written.
+QString drawReceiptNumber(Transaction &tr)
+{
+    Query current(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) "
+                                      "RETURNING ID, FIS_NO"));
+    waitingForLocks([&] { current.execute(); });
     const bool found = current.rowsAffected() > 0 && current.next();
     const QVariant id = found ? current.value(0) : QVariant();
     const QString last = found && !current.value(1).isNull() ? current.value(1).toString() : QStringLiteral("000000");
@@ -103,7 +114,10 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasa
             satis.rows << QVariantList(lines.row().cbegin(), lines.row().cend());
         lines.close();
         const QString mark = temporaryNumber();
-        const int moved = Query::exec(&tr, kMovements, {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark}});
+        int moved = 0;
+        waitingForLocks([&] {
+            moved = Query::exec(&tr, kMovements, {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark}});
+        });
         Query::exec(&tr, kDeleteBasket, till(kasaNo));
         if (moved != lineCount || satis.rows.size() != lineCount)
             throw DbError(QStringLiteral("Satış satırları kaydedilirken değişti; satış kaydedilmedi."));
@@ -134,9 +148,9 @@ bool satisBeklet(TFrm_DataModule &dm, const QString &kullanici, int kasaNo)
     const int lines = Query::exec(
         &tr,
         QStringLiteral("INSERT INTO BEKLET_STOK (BEKLET_ID, STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, "
-                       "ISLEM_YERI, KULLANICI, ISK_ORAN, ODEME) "
+                       "ISLEM_YERI, KULLANICI, ISK_ORAN, ODEME, KDV) "
                        "SELECT CAST(:B AS INTEGER), STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, ISLEM_YERI, "
-                       "KULLANICI, ISK_ORAN, ODEME FROM TMP_SATIS WHERE KASA_NO = :KASA ORDER BY ID"),
+                       "KULLANICI, ISK_ORAN, ODEME, KDV FROM TMP_SATIS WHERE KASA_NO = :KASA ORDER BY ID"),
         {{QStringLiteral("B"), id}, {QStringLiteral("KASA"), kasaNo}});
     if (lines == 0)
         return false;
@@ -153,10 +167,10 @@ bool bekleyenCagir(TFrm_DataModule &dm, const QVariant &bekletId, const QDate &t
     TransactionGuard guard(tr);
     Query::exec(&tr,
                 QStringLiteral("INSERT INTO TMP_SATIS (TARIH, SAAT, EVRAK_NO, STOK_ID, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, "
-                               "ODEME, ISLEM_YERI, KULLANICI, KASA_NO) "
+                               "ODEME, ISLEM_YERI, KULLANICI, KASA_NO, KDV) "
                                "SELECT CAST(:TARIH AS DATE), CAST(:SAAT AS TIME), CAST(:EVRAK_NO AS VARCHAR(20)), STOK_ID, "
                                "MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, ODEME, ISLEM_YERI, CAST(:KULLANICI AS VARCHAR(60)), "
-                               "CAST(:KASA AS SMALLINT) FROM BEKLET_STOK WHERE BEKLET_ID=:ID ORDER BY ID"),
+                               "CAST(:KASA AS SMALLINT), KDV FROM BEKLET_STOK WHERE BEKLET_ID=:ID ORDER BY ID"),
                 {{QStringLiteral("TARIH"), tarih},
                  {QStringLiteral("SAAT"), saat},
                  {QStringLiteral("EVRAK_NO"), evrakNo},

@@ -15,13 +15,14 @@ inline const QString kUrunTemelSorgu = QStringLiteral(
     "SELECT stok.*,kategori.kategori from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
 
 // Stock on hand of the product in the row `stok`: its stock in less its stock out, 0 for a
-// product that never moved, as SP_STOK_MEVCUT gives it. A correlated subquery runs only for
-// the rows the criteria let through, each over that product's movements alone; the procedure
-// joined per row would add up every movement of every product once for each listed row.
-// Where stock on hand comes from is decided here and nowhere else.
+// product that never moved, as SP_STOK_MEVCUT gives it. Read from STOK_MEVCUT, which the
+// movements' trigger keeps: one key look-up per listed row, however many movements there
+// are; adding up the movements per row would take seconds for a whole product list, and
+// the procedure joined per row would run once for each row. Where stock on hand comes from
+// is decided here and nowhere else.
 inline const QString kStokMevcutIfadesi =
-    QStringLiteral("(select cast(coalesce(sum(h.giris), 0) - coalesce(sum(h.cikis), 0) as numeric(18,4)) "
-                   "from stok_hareket h where h.stok_id = stok.id)");
+    QStringLiteral("coalesce((select m.giris - m.cikis from stok_mevcut m where m.stok_id = stok.id), "
+                   "cast(0 as numeric(18,4)))");
 
 // The product list's statement: every product with its group name and its stock on hand OP_MEVCUT.
 inline const QString kUrunListesiTemelSorgu = QStringLiteral("SELECT stok.*,kategori.kategori,") + kStokMevcutIfadesi

@@ -188,7 +188,11 @@ QStringList contentOf(Database &db, const Columns &columns)
     Transaction tr(&db, "content");
     QStringList content;
     for (auto it = columns.begin(); it != columns.end(); ++it) {
-        for (const QStringList &row : rows(tr, "select " + it.value().join(", ") + " from " + it.key() + " order by ID"))
+        // A table whose every column a step fills has nothing left to keep.
+        if (it.value().isEmpty())
+            continue;
+        // Every table's first column is its key.
+        for (const QStringList &row : rows(tr, "select " + it.value().join(", ") + " from " + it.key() + " order by 1"))
             content << it.key() + ": " + row.join(" | ");
     }
     for (const QStringList &generator : rows(tr, "select RDB$GENERATOR_NAME from RDB$GENERATORS "
@@ -209,12 +213,13 @@ const char *const kCompanyRows[] = {
     "insert into BIRIM (BIRIM) values ('Kg')",
     "insert into STOK (STOK_ADI, BARKOD, BIRIM, ALIS_FIYAT, SATIS_FIYAT, KDV, KATEGORI_ID, KISAYOL) "
     "values ('Beyaz Peynir', '8690000000017', 'Kg', 80.5, 129.9, '10', 1, 1)",
+    "insert into STOK (STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KDV) values ('Ekmek', '8690000000024', 'Adet', 10, '% 1,5')",
     "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, EVRAK_NO) "
     "values (1, '01.03.2024', '10:15', 2.345, 129.9, 2, '000041')",
     "insert into TMP_SATIS (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, KULLANICI) "
     "values (1, '02.03.2024', '09:00', 1, 129.9, 10, 2, 'Ayşe Yılmaz')",
     "insert into BEKLET (KULLANICI, TARIH) values ('Ayşe Yılmaz', '02.03.2024 09:30')",
-    "insert into BEKLET_STOK (BEKLET_ID, STOK_ID, MIKTAR, FIYAT) values (1, 1, 3, 129.9)",
+    "insert into BEKLET_STOK (BEKLET_ID, STOK_ID, MIKTAR, FIYAT) values (1, 2, 3, 10)",
     "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values (27, 1, 5, 5, 3)",
     "insert into KUR (USD, EURO) values (32.123456, 35.5)",
     "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')",
@@ -396,6 +401,28 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
            "|| (select count(*) from BEKLET where KASA_NO = 1) || '/' || (select count(*) from BEKLET) || ' ' "
            "|| (select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'IX_TMP_SATIS_KASA_NO') from RDB$DATABASE"
         << "1/1 1/1 1" << QStringList{"TMP_SATIS.KASA_NO", "BEKLET.KASA_NO"};
+    QTest::newRow("company 4: table of stock in and out")
+        << SchemaKind::Company << 4 << "select count(*) from STOK_MEVCUT" << "0" << QStringList();
+    // The one movement takes 2.345 out of Beyaz Peynir; Ekmek never moved.
+    QTest::newRow("company 5: stock in and out filled from the movements, read by SP_STOK_MEVCUT")
+        << SchemaKind::Company << 5
+        << "select (select list(STOK_ID || ':' || GIRIS || ':' || CIKIS) from STOK_MEVCUT) || ' ' "
+           "|| (select list(OP_STOK_ID || ':' || OP_MEVCUT) from SP_STOK_MEVCUT) from RDB$DATABASE"
+        << "1:0.0000:2.3450 1:-2.3450,2:0.0000"
+        << QStringList{"STOK_MEVCUT.STOK_ID", "STOK_MEVCUT.GIRIS", "STOK_MEVCUT.CIKIS"};
+    QTest::newRow("company 6: VAT rate columns and the reading of a product's rate")
+        << SchemaKind::Company << 6
+        << "select (select count(*) from TMP_SATIS where KDV is null) || ' ' "
+           "|| (select count(*) from BEKLET_STOK where KDV is null) || ' ' "
+           "|| (select count(*) from STOK_HAREKET where KDV is null) || ' ' "
+           "|| (select list(KDV_ORANI(KDV), ';') from STOK) from RDB$DATABASE"
+        << "1 1 1 10.00;1.50" << QStringList();
+    // The basket line and the movement are Beyaz Peynir's ('10'), the parked line Ekmek's ('% 1,5').
+    QTest::newRow("company 7: lines kept take their product's rate")
+        << SchemaKind::Company << 7
+        << "select (select list(KDV) from TMP_SATIS) || ' ' || (select list(KDV) from BEKLET_STOK) || ' ' "
+           "|| (select list(KDV) from STOK_HAREKET) from RDB$DATABASE"
+        << "10.00 1.50 10.00" << QStringList{"TMP_SATIS.KDV", "BEKLET_STOK.KDV", "STOK_HAREKET.KDV"};
 }
 
 void TestMigration::stepAddsItsPartAndKeepsData()
@@ -468,7 +495,7 @@ void TestMigration::loginMigratesAnOldDataFolder()
         Database &db = run.context.dm->IBDatabase;
         QCOMPARE(schemaVersion(db), currentSchemaVersion(SchemaKind::Company));
         Transaction tr(&db, "t");
-        QCOMPARE(Query::scalar(&tr, "select STOK_ADI from STOK").toString(), "Beyaz Peynir");
+        QCOMPARE(Query::scalar(&tr, "select first 1 STOK_ADI from STOK order by ID").toString(), "Beyaz Peynir");
         QCOMPARE(Query::scalar(&tr, "select sum(SATIR_TUTAR) from TMP_SATIS").toString(), "116.91");
         tr.commit();
     }
