@@ -45,7 +45,7 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent)
     editable(Tbl_StokTus, "select * from stok ", "STOK", kStokColumns, "GEN_STOK_ID");
     editable(Tbl_Islem,
              "SELECT stok_hareket.*, stok.barkod, stok.birim, stok.stok_adi from stok_hareket "
-             "LEFT join stok on (stok_hareket.stok_id = stok.id)",
+             "LEFT join stok on (stok_hareket.stok_id = stok.id) where stok_hareket.id = :ID",
              "STOK_HAREKET", "STOK_ID TARIH SAAT MIKTAR FIYAT TUTAR GIRIS_CIKIS EVRAK_NO ISLEM_YERI KULLANICI ODEME",
              "GEN_STOK_HAREKET_ID");
     editable(Tbl_Barkod, "select barkod.*, stok.* from barkod inner join stok on (barkod.stok_kart_id = stok.id)",
