@@ -361,6 +361,7 @@ private:
     PlacedItem placeText(const ReportItem &item, const Scope &scope);
     PlacedItem placeImage(const ReportItem &item, const Scope &scope);
     PlacedItem placeBarcode(const ReportItem &item, const Scope &scope);
+    PlacedItem placeChart(const ReportItem &item);
     QImage loadPicture(const QString &file);
 
     QList<BandInstance> bodySequence();
@@ -480,6 +481,28 @@ PlacedItem Layouter::placeBarcode(const ReportItem &item, const Scope &scope)
     return placed;
 }
 
+PlacedItem Layouter::placeChart(const ReportItem &item)
+{
+    PlacedItem placed;
+    placed.kind = ItemKind::Chart;
+    placed.line = item.line;
+    placed.rect = item.rect;
+    placed.font = item.font;
+    placed.font.setHintingPreference(QFont::PreferNoHinting);
+    const ReportSource *source = m_evaluator.source(item.chartDataset);
+    if (source) {
+        QStringList fields{item.chartCategory};
+        for (const ChartSeries &series : item.series)
+            fields << series.field;
+        for (const QString &field : std::as_const(fields)) {
+            if (!field.isEmpty() && !source->hasField(field))
+                m_evaluator.issue(item.line, QStringLiteral("Bilinmeyen alan: %1.%2").arg(item.chartDataset, field));
+        }
+    }
+    placed.chart = layoutChart(item, source, m_evaluator.options());
+    return placed;
+}
+
 bool Layouter::printed(const ReportBand &band, const Scope &scope) const
 {
     if (band.printIf.isEmpty())
@@ -529,6 +552,9 @@ Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &s
             break;
         case ItemKind::Barcode:
             placed = placeBarcode(item, scope);
+            break;
+        case ItemKind::Chart:
+            placed = placeChart(item);
             break;
         }
         placed.band = band.kind;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "barcode.h"
+#include "report_chart.h"
 #include "report_source.h"
 #include "report_template.h"
 
@@ -54,6 +55,9 @@ struct PlacedItem
     // Barcode: bars relative to rect, or an error to show in its place
     QString barcodeValue;
     BarcodeDrawing barcode;
+
+    // Chart: drawn relative to rect, with font for its labels
+    ChartDrawing chart;
 };
 
 struct ReportPage

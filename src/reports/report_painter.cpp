@@ -31,6 +31,8 @@ private:
     void paintText(const PlacedItem &item);
     void paintBarcode(const PlacedItem &item);
     void paintBarcodeError(const PlacedItem &item);
+    void paintChart(const PlacedItem &item);
+    void paintChartText(const ChartText &text);
 
     QPainter &m_painter;
     double m_scale; // device pixels per millimetre
@@ -148,6 +150,56 @@ void PagePainter::paintBarcodeError(const PlacedItem &item)
     m_painter.restore();
 }
 
+void PagePainter::paintChartText(const ChartText &text)
+{
+    m_painter.drawText(px(text.rect), text.flags | Qt::TextSingleLine | Qt::TextDontClip, text.text);
+}
+
+void PagePainter::paintChart(const PlacedItem &item)
+{
+    const ChartDrawing &chart = item.chart;
+    m_painter.save();
+    m_painter.translate(px(item.rect.topLeft()));
+    const double thin = std::max(1.0, px(0.15));
+    m_painter.setPen(QPen(QColor(0xd0, 0xd0, 0xd0), thin));
+    for (const QLineF &line : chart.grid)
+        m_painter.drawLine(QLineF(px(line.p1()), px(line.p2())));
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const ChartBar &bar : chart.bars)
+        m_painter.fillRect(px(bar.rect), bar.color);
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const ChartLine &line : chart.lines) {
+        m_painter.setPen(QPen(line.color, std::max(1.0, px(0.5)), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_painter.setBrush(line.color);
+        const double dot = px(0.6);
+        for (const QPolygonF &part : line.parts) {
+            QPolygonF points;
+            for (const QPointF &point : part)
+                points.append(px(point));
+            m_painter.drawPolyline(points);
+            for (const QPointF &point : std::as_const(points))
+                m_painter.drawEllipse(point, dot, dot);
+        }
+    }
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.setPen(QPen(Qt::black, std::max(1.0, px(0.25))));
+    for (const QLineF &line : chart.axes)
+        m_painter.drawLine(QLineF(px(line.p1()), px(line.p2())));
+    for (const auto &[rect, color] : chart.legendMarks)
+        m_painter.fillRect(px(rect), color);
+    m_painter.setFont(item.font);
+    m_painter.setPen(Qt::black);
+    for (const ChartText &text : chart.valueLabels)
+        paintChartText(text);
+    for (const ChartText &text : chart.categoryLabels)
+        paintChartText(text);
+    for (const ChartText &text : chart.legendTexts)
+        paintChartText(text);
+    if (!chart.message.isEmpty())
+        m_painter.drawText(px(chart.plot), Qt::AlignCenter, chart.message);
+    m_painter.restore();
+}
+
 void PagePainter::paint(const PlacedItem &item)
 {
     switch (item.kind) {
@@ -167,6 +219,9 @@ void PagePainter::paint(const PlacedItem &item)
         break;
     case ItemKind::Barcode:
         paintBarcode(item);
+        break;
+    case ItemKind::Chart:
+        paintChart(item);
         break;
     }
 }

@@ -14,7 +14,16 @@
 // positioned items. All lengths are millimetres, font sizes points.
 namespace kasiva::reports {
 
-enum class ItemKind { Text, Line, Box, Image, Barcode };
+enum class ItemKind { Text, Line, Box, Image, Barcode, Chart };
+
+// One row of values of a chart: a field of the chart's channel drawn as bars or as a line.
+struct ChartSeries
+{
+    QString field; // upper case
+    QString title; // legend text; empty: no legend entry
+    QColor color = QColor(0x44, 0x72, 0xc4);
+    bool line = false; // false: bars
+};
 
 enum class BorderSide { None = 0, Left = 1, Top = 2, Right = 4, Bottom = 8, All = 15 };
 
@@ -56,6 +65,14 @@ struct ReportItem
     // Barcode
     QString barcodeType = QStringLiteral("AUTO"); // fixed name or an expression
     bool showText = true;
+
+    // Chart: every row of chartDataset is one place along the bottom, named by the
+    // category field in categoryFormat; the series are drawn against a value axis
+    // whose labels take `format` ("money" when none is written).
+    QString chartDataset;
+    QString chartCategory; // upper case
+    QString categoryFormat;
+    QList<ChartSeries> series;
 };
 
 enum class BandKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };

@@ -195,6 +195,11 @@ void collectFields(const ReportBand &band, QHash<QString, QSet<QString>> &fields
         collectFields(item.content, fields);
         if (item.kind == ItemKind::Barcode)
             collectFields(item.barcodeType, fields);
+        if (item.kind == ItemKind::Chart && !item.chartDataset.isEmpty()) {
+            fields[item.chartDataset].insert(item.chartCategory);
+            for (const ChartSeries &series : item.series)
+                fields[item.chartDataset].insert(series.field);
+        }
     }
 }
 

@@ -50,6 +50,7 @@ private:
     void readDetail(bool *sawDetail);
     std::optional<ReportItem> readItem();
     void readTextItem(ReportItem &item, const Attributes &attributes);
+    void readChart(ReportItem &item);
     void readFont(QFont &font, const Attributes &attributes);
     void checkExpressionText(const QString &text, int atLine);
     void skipElement();
@@ -441,9 +442,69 @@ std::optional<ReportItem> Reader::readItem()
         skipElement();
         return item;
     }
+    if (name == QLatin1String("chart")) {
+        item.kind = ItemKind::Chart;
+        readChart(item);
+        return item;
+    }
     issue(QStringLiteral("Bilinmeyen öğe: <%1>").arg(name));
     skipElement();
     return std::nullopt;
+}
+
+void Reader::readChart(ReportItem &item)
+{
+    {
+        const Attributes attributes(this, {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
+                                           QStringLiteral("height"), QStringLiteral("font"), QStringLiteral("size"),
+                                           QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
+                                           QStringLiteral("dataset"), QStringLiteral("category"),
+                                           QStringLiteral("categoryFormat"), QStringLiteral("format")});
+        item.rect = QRectF(attributes.number(QStringLiteral("x"), 0, true), attributes.number(QStringLiteral("y"), 0, true),
+                           attributes.number(QStringLiteral("width"), 0, true),
+                           attributes.number(QStringLiteral("height"), 0, true));
+        if (item.rect.width() <= 0 || item.rect.height() <= 0)
+            issue(QStringLiteral("Grafiğin genişliği ve yüksekliği sıfırdan büyük olmalı"), item.line);
+        readFont(item.font, attributes);
+        const QString dataset = attributes.text(QStringLiteral("dataset")).trimmed();
+        item.chartDataset = canonicalDatasetName(dataset);
+        if (dataset.isEmpty())
+            issue(QStringLiteral("<chart> öğesinde dataset eksik"), item.line);
+        else if (item.chartDataset.isEmpty())
+            issue(QStringLiteral("Bilinmeyen veri kümesi: %1 (kullanılabilenler: %2)")
+                      .arg(dataset, reportDatasetNames().join(QStringLiteral(", "))),
+                  item.line);
+        item.chartCategory = attributes.text(QStringLiteral("category")).trimmed().toUpper();
+        if (item.chartCategory.isEmpty())
+            issue(QStringLiteral("<chart> öğesinde category eksik"), item.line);
+        item.categoryFormat = attributes.text(QStringLiteral("categoryFormat")).trimmed();
+        item.format = attributes.text(QStringLiteral("format"), QStringLiteral("money")).trimmed();
+    }
+    while (m_xml.readNextStartElement()) {
+        const int at = line();
+        if (m_xml.name() != QLatin1String("series")) {
+            issue(QStringLiteral("<chart> içinde yalnızca <series> yazılabilir, <%1> bulundu").arg(m_xml.name()));
+            skipElement();
+            continue;
+        }
+        const Attributes attributes(this, {QStringLiteral("field"), QStringLiteral("title"), QStringLiteral("color"),
+                                           QStringLiteral("kind")});
+        ChartSeries series;
+        series.field = attributes.text(QStringLiteral("field")).trimmed().toUpper();
+        if (series.field.isEmpty())
+            issue(QStringLiteral("<series> öğesinde field eksik"), at);
+        series.title = attributes.text(QStringLiteral("title"));
+        series.color = attributes.color(QStringLiteral("color"), series.color);
+        const QString kind = attributes.text(QStringLiteral("kind"), QStringLiteral("bar")).trimmed();
+        if (kind == QLatin1String("line"))
+            series.line = true;
+        else if (kind != QLatin1String("bar"))
+            issue(QStringLiteral("kind bar ya da line olmalı: \"%1\"").arg(kind), at);
+        item.series.append(series);
+        skipElement();
+    }
+    if (item.series.isEmpty())
+        issue(QStringLiteral("Grafikte en az bir <series> olmalı"), item.line);
 }
 
 void Reader::readTextItem(ReportItem &item, const Attributes &attributes)
