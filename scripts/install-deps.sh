@@ -11,7 +11,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libzint-dev libfreexl-dev libxlsxwriter-dev libzip-dev libsodium-dev
   cups cups-bsd printer-driver-cups-pdf
-  xvfb xauth poppler-utils fonts-dejavu-core gnumeric
+  xvfb xauth poppler-utils zbar-tools fonts-dejavu-core gnumeric
 )
 
 missing=()

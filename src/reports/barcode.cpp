@@ -16,6 +16,15 @@ bool allDigits(const QString &value)
     return !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// EAN-8 and EAN-13 share the check digit: weights 3 and 1 from the right, the sum made up to ten.
+bool validGtinCheck(const QString &digits)
+{
+    int sum = 0;
+    for (qsizetype i = digits.size() - 2, weight = 3; i >= 0; --i, weight = 4 - weight)
+        sum += (digits.at(i).unicode() - u'0') * weight;
+    return (10 - sum % 10) % 10 == digits.back().unicode() - u'0';
+}
+
 QString zintReason(int code, const QString &type)
 {
     switch (code) {
@@ -49,10 +58,12 @@ QString normalisedBarcodeType(const QString &type, const QString &value)
         return name;
     if (name != QLatin1String("AUTO"))
         return {};
+    // Only a code that scans back as itself becomes an EAN: twelve digits would gain a
+    // check digit, and a wrong check digit would be refused; Code 128 carries both as they are.
     const QString trimmed = value.trimmed();
-    if (allDigits(trimmed) && (trimmed.size() == 12 || trimmed.size() == 13))
+    if (allDigits(trimmed) && trimmed.size() == 13 && validGtinCheck(trimmed))
         return QStringLiteral("EAN13");
-    if (allDigits(trimmed) && trimmed.size() == 8)
+    if (allDigits(trimmed) && trimmed.size() == 8 && validGtinCheck(trimmed))
         return QStringLiteral("EAN8");
     return QStringLiteral("CODE128");
 }
@@ -81,6 +92,17 @@ BarcodeDrawing drawBarcode(const QString &typeName, const QString &rawValue, con
         return drawing;
     }
 
+    // zint reads eight digits as the start of an EAN-13; it takes EAN-8 as seven digits
+    // and adds the check digit itself, so a given one is checked here.
+    QString encoded = value;
+    if (type == QLatin1String("EAN8") && value.size() == 8) {
+        if (!validGtinCheck(value)) {
+            drawing.error = zintReason(ZINT_ERROR_INVALID_CHECK, type);
+            return drawing;
+        }
+        encoded.chop(1);
+    }
+
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol) {
         drawing.error = QStringLiteral("Barkod oluşturulamadı");
@@ -95,7 +117,7 @@ BarcodeDrawing drawBarcode(const QString &typeName, const QString &rawValue, con
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = showText ? 1 : 0;
 
-    const QByteArray data = value.toUtf8();
+    const QByteArray data = encoded.toUtf8();
     const int code = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()),
                                                        int(data.size()), 0);
     if (code >= ZINT_ERROR || !symbol->vector) {

@@ -24,8 +24,9 @@ struct BarcodeDrawing
     QString error; // Turkish reason when the value cannot be encoded
 };
 
-// Symbologies the templates name: EAN13, EAN8, CODE128, QR, or AUTO (EAN-13 for 12 or
-// 13 digits, EAN-8 for 8 digits, Code 128 otherwise). Empty when unknown.
+// Symbologies the templates name: EAN13, EAN8, CODE128, QR, or AUTO (EAN-13 for 13
+// digits with a right check digit, EAN-8 for 8 such digits, Code 128 otherwise, so that
+// the scanner reads back the value as it is). Empty when unknown.
 QString normalisedBarcodeType(const QString &type, const QString &value);
 
 // Lays the symbol into a box of the given size: linear codes stretch their bars to

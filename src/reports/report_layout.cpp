@@ -367,9 +367,12 @@ private:
     QList<BandInstance> bodySequence();
     void paginate(const std::optional<BandInstance> &title, const QList<BandInstance> &body);
     void layoutLabels();
+    int copiesOf(const ReportSource *source, int row) const;
     void startPage(const Scope &headerScope, bool first, const BandInstance *title = nullptr);
     void finishPage(const Scope &footerScope);
     void place(const BandInstance &instance, double y);
+    void place(const BandInstance &instance, double x, double y);
+    void layoutLabelSheet();
     void resolvePageNumbers();
     double contentWidth() const { return m_report.pageWidth - m_report.marginLeft - m_report.marginRight; }
 
@@ -674,7 +677,12 @@ QList<Layouter::BandInstance> Layouter::bodySequence()
 
 void Layouter::place(const BandInstance &instance, double y)
 {
-    const QPointF offset(m_report.marginLeft, y);
+    place(instance, m_report.marginLeft, y);
+}
+
+void Layouter::place(const BandInstance &instance, double x, double y)
+{
+    const QPointF offset(x, y);
     for (PlacedItem item : instance.items) {
         item.rect.translate(offset);
         item.segment.translate(offset);
@@ -758,20 +766,67 @@ void Layouter::paginate(const std::optional<BandInstance> &title, const QList<Ba
     finishPage(lastScope);
 }
 
+int Layouter::copiesOf(const ReportSource *source, int row) const
+{
+    if (m_report.copiesField.isEmpty() || !source->hasField(m_report.copiesField))
+        return 1;
+    const QVariant value = source->value(row, m_report.copiesField);
+    if (!value.isValid() || value.isNull() || plainText(value).isEmpty())
+        return 1;
+    return std::max(0, int(std::lround(toDouble(isNumber(value) ? value : QVariant(plainText(value).toDouble())))));
+}
+
+void Layouter::layoutLabelSheet()
+{
+    const ReportSource *source = m_evaluator.source(m_report.labelDataset);
+    const int rows = source ? source->rowCount() : 0;
+    if (!m_report.copiesField.isEmpty() && source && !source->hasField(m_report.copiesField))
+        m_evaluator.issue(0, QStringLiteral("Bilinmeyen alan: %1.%2").arg(m_report.labelDataset, m_report.copiesField));
+    int down = m_report.labelsDown;
+    if (down <= 0) {
+        const double room = m_report.pageHeight - m_report.marginTop - m_report.marginBottom + m_report.labelGapY;
+        down = std::max(1, int(std::floor(room / (m_report.labelHeight + m_report.labelGapY) + 1e-6)));
+    }
+    const int perPage = m_report.labelsAcross * down;
+    int cell = 0;
+    Scope last{-1, 0, rows};
+    for (int row = 0; row < rows; ++row) {
+        const Scope scope{row, 0, rows};
+        const int copies = copiesOf(source, row);
+        if (copies == 0 || (m_report.detail && !printed(*m_report.detail, scope)))
+            continue;
+        for (int copy = 0; copy < copies; ++copy) {
+            if (cell == perPage) {
+                finishPage(last);
+                cell = 0;
+            }
+            if (cell == 0)
+                startPage(scope, m_result.pages.isEmpty());
+            const double x = m_report.marginLeft + (cell % m_report.labelsAcross) * (m_report.labelWidth + m_report.labelGapX);
+            const double y = m_report.marginTop + (cell / m_report.labelsAcross) * (m_report.labelHeight + m_report.labelGapY);
+            if (m_report.detail)
+                place(evaluate(*m_report.detail, scope), x, y);
+            ++cell;
+            last = scope;
+        }
+    }
+    if (cell > 0)
+        finishPage(last);
+}
+
 void Layouter::layoutLabels()
 {
+    if (m_report.labelsAcross > 0) {
+        layoutLabelSheet();
+        return;
+    }
     const ReportSource *source = m_evaluator.source(m_report.labelDataset);
     const int rows = source ? source->rowCount() : 0;
     const bool hasCopies = !m_report.copiesField.isEmpty();
     if (hasCopies && source && !source->hasField(m_report.copiesField))
         m_evaluator.issue(0, QStringLiteral("Bilinmeyen alan: %1.%2").arg(m_report.labelDataset, m_report.copiesField));
     for (int row = 0; row < rows; ++row) {
-        int copies = 1;
-        if (hasCopies && source->hasField(m_report.copiesField)) {
-            const QVariant value = source->value(row, m_report.copiesField);
-            if (value.isValid() && !value.isNull() && !plainText(value).isEmpty())
-                copies = std::max(0, int(std::lround(toDouble(isNumber(value) ? value : QVariant(plainText(value).toDouble())))));
-        }
+        const int copies = copiesOf(source, row);
         const Scope scope{row, 0, rows};
         for (int copy = 0; copy < copies; ++copy) {
             startPage(scope, m_result.pages.isEmpty());

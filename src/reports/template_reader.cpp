@@ -44,6 +44,7 @@ private:
     };
 
     void readReport();
+    void readLabelSheet(const Attributes &attributes);
     void readBodyChild(bool *sawDetail);
     void readGroup(bool *sawDetail);
     ReportBand readBand(BandKind kind, const QStringList &extraAttributes);
@@ -142,7 +143,9 @@ void Reader::readReport()
                                        QStringLiteral("marginTop"), QStringLiteral("marginRight"),
                                        QStringLiteral("marginBottom"), QStringLiteral("font"),
                                        QStringLiteral("fontSize"), QStringLiteral("labels"), QStringLiteral("copies"),
-                                       QStringLiteral("printer")});
+                                       QStringLiteral("printer"), QStringLiteral("across"), QStringLiteral("down"),
+                                       QStringLiteral("labelWidth"), QStringLiteral("labelHeight"),
+                                       QStringLiteral("gapX"), QStringLiteral("gapY")});
     report.name = attributes.text(QStringLiteral("name"));
     report.printerName = attributes.text(QStringLiteral("printer")).trimmed();
     report.pageWidth = attributes.number(QStringLiteral("width"), 210);
@@ -167,8 +170,9 @@ void Reader::readReport()
         if (report.labelDataset.isEmpty())
             issue(QStringLiteral("Bilinmeyen veri kümesi: %1").arg(attributes.text(QStringLiteral("labels"))));
         report.copiesField = attributes.text(QStringLiteral("copies")).trimmed().toUpper();
-    } else if (attributes.has(QStringLiteral("copies"))) {
-        issue(QStringLiteral("copies yalnızca labels ile birlikte kullanılır"));
+        readLabelSheet(attributes);
+    } else if (attributes.has(QStringLiteral("copies")) || attributes.has(QStringLiteral("across"))) {
+        issue(QStringLiteral("copies ve across yalnızca labels ile birlikte kullanılır"));
     }
 
     bool sawDetail = false;
@@ -199,6 +203,40 @@ void Reader::readReport()
             issue(QStringLiteral("Bilinmeyen bant: <%1>").arg(name));
             skipElement();
         }
+    }
+}
+
+void Reader::readLabelSheet(const Attributes &attributes)
+{
+    const QStringList sheet{QStringLiteral("down"), QStringLiteral("labelWidth"), QStringLiteral("labelHeight"),
+                            QStringLiteral("gapX"), QStringLiteral("gapY")};
+    if (!attributes.has(QStringLiteral("across"))) {
+        for (const QString &name : sheet) {
+            if (attributes.has(name))
+                issue(QStringLiteral("%1 yalnızca across ile birlikte kullanılır").arg(name));
+        }
+        return;
+    }
+    report.labelsAcross = int(attributes.number(QStringLiteral("across"), 0));
+    report.labelsDown = int(attributes.number(QStringLiteral("down"), 0));
+    report.labelWidth = attributes.number(QStringLiteral("labelWidth"), 0, true);
+    report.labelHeight = attributes.number(QStringLiteral("labelHeight"), 0, true);
+    report.labelGapX = attributes.number(QStringLiteral("gapX"), 0);
+    report.labelGapY = attributes.number(QStringLiteral("gapY"), 0);
+    if (report.labelsAcross < 1 || report.labelsDown < 0 || report.labelWidth <= 0 || report.labelHeight <= 0
+        || report.labelGapX < 0 || report.labelGapY < 0) {
+        issue(QStringLiteral("Etiket dizilişi geçersiz: across en az 1, etiket ölçüleri sıfırdan büyük olmalı"));
+        report.labelsAcross = 0;
+        return;
+    }
+    // A sheet whose cells run off the paper would print labels cut in half.
+    const double width = report.labelsAcross * report.labelWidth + (report.labelsAcross - 1) * report.labelGapX;
+    if (report.marginLeft + width > report.pageWidth + 0.01)
+        issue(QStringLiteral("%1 etiket yan yana sayfaya sığmıyor").arg(report.labelsAcross));
+    if (report.labelsDown > 0 && !report.rollPage) {
+        const double height = report.labelsDown * report.labelHeight + (report.labelsDown - 1) * report.labelGapY;
+        if (report.marginTop + height > report.pageHeight + 0.01)
+            issue(QStringLiteral("%1 sıra etiket sayfaya sığmıyor").arg(report.labelsDown));
     }
 }
 

@@ -17,6 +17,8 @@ class TestBarcode : public QObject
 private Q_SLOTS:
     void symbols_data();
     void symbols();
+    void autoKind_data();
+    void autoKind();
     void badValueDrawsAnErrorBox();
 };
 
@@ -37,6 +39,20 @@ void TestBarcode::symbols_data()
                                     << QStringLiteral("12 ya da 13 rakam");
     QTest::newRow("auto picks EAN-13") << QStringLiteral("AUTO") << QStringLiteral("8690000000012")
                                        << QStringLiteral("8690000000012") << QString();
+    // A label scans back as the product's own code: AUTO makes an EAN only of a code that
+    // already is one, and prints anything else as it is in Code 128.
+    QTest::newRow("EAN-8 wrong check digit") << QStringLiteral("EAN8") << QStringLiteral("96385075") << QString()
+                                             << QStringLiteral("kontrol hanesi");
+    QTest::newRow("EAN-8 completes 7 digits") << QStringLiteral("EAN8") << QStringLiteral("9638507")
+                                              << QStringLiteral("96385074") << QString();
+    QTest::newRow("auto picks EAN-8") << QStringLiteral("AUTO") << QStringLiteral("96385074") << QStringLiteral("96385074")
+                                      << QString();
+    QTest::newRow("auto: wrong EAN-13 check digit as Code 128")
+        << QStringLiteral("AUTO") << QStringLiteral("8690000000013") << QStringLiteral("8690000000013") << QString();
+    QTest::newRow("auto: 12 digits as Code 128") << QStringLiteral("AUTO") << QStringLiteral("869000000001")
+                                                 << QStringLiteral("869000000001") << QString();
+    QTest::newRow("auto: wrong EAN-8 check digit as Code 128")
+        << QStringLiteral("AUTO") << QStringLiteral("96385075") << QStringLiteral("96385075") << QString();
     QTest::newRow("Code 128 with Ü") << QStringLiteral("CODE128") << QStringLiteral("ÜRÜN-12") << QStringLiteral("ÜRÜN-12")
                                      << QString();
     QTest::newRow("auto picks Code 128") << QStringLiteral("auto") << QStringLiteral("00012") << QStringLiteral("00012")
@@ -71,6 +87,29 @@ void TestBarcode::symbols()
     for (const BarcodeText &text : drawing.texts)
         shown += text.text;
     QCOMPARE(shown, digits);
+}
+
+void TestBarcode::autoKind_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("EAN-13") << QStringLiteral("8690000000012") << QStringLiteral("EAN13");
+    QTest::newRow("EAN-13, blanks around") << QStringLiteral(" 4006381333931 ") << QStringLiteral("EAN13");
+    QTest::newRow("13 digits, wrong check") << QStringLiteral("8690000000013") << QStringLiteral("CODE128");
+    QTest::newRow("12 digits") << QStringLiteral("869000000001") << QStringLiteral("CODE128");
+    QTest::newRow("EAN-8") << QStringLiteral("96385074") << QStringLiteral("EAN8");
+    QTest::newRow("8 digits, wrong check") << QStringLiteral("96385075") << QStringLiteral("CODE128");
+    QTest::newRow("7 digits") << QStringLiteral("9638507") << QStringLiteral("CODE128");
+    QTest::newRow("14 digits") << QStringLiteral("86900000000123") << QStringLiteral("CODE128");
+    QTest::newRow("letters") << QStringLiteral("URN-0042") << QStringLiteral("CODE128");
+}
+
+void TestBarcode::autoKind()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, kind);
+    QCOMPARE(normalisedBarcodeType(QStringLiteral("AUTO"), value), kind);
 }
 
 void TestBarcode::badValueDrawsAnErrorBox()

@@ -1,0 +1,54 @@
+// Pictures of label templates for docs/: each template laid out over the designer's sample
+// label list, its first page saved as docs/etiket_<n>.png. Not a test: run it by hand after
+// changing the templates.
+//
+//   kasiva_etiket_resimleri <Rapor/Barkod folder> <output folder> <n>...
+
+#include "report_engine.h"
+#include "report_painter.h"
+#include "sample_data.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTextStream>
+
+using namespace kasiva::reports;
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        QTextStream(stderr) << "kullanım: kasiva_etiket_resimleri <Rapor/Barkod klasörü> <çıktı klasörü> <no>...\n";
+        return 2;
+    }
+    const QDir templates(args.at(1));
+    const QDir output(args.at(2));
+    int failures = 0;
+    for (const QString &number : args.mid(3)) {
+        ReportEngine engine;
+        engine.setNumberFormats(2, 3);
+        const QString path = templates.filePath(number + QStringLiteral(".fr3"));
+        if (!engine.loadFromFile(path)) {
+            QTextStream(stderr) << "okunamadı: " << path << '\n';
+            ++failures;
+            continue;
+        }
+        const SourceMap samples = sampleSources(engine.reportTemplate());
+        for (auto it = samples.begin(); it != samples.end(); ++it)
+            engine.bind(it.key(), it.value());
+        const LayoutResult layout = engine.prepare();
+        for (const ReportIssue &issue : layout.issues)
+            QTextStream(stderr) << number << ".fr3:" << issue.line << ": " << issue.message << '\n';
+        failures += int(layout.issues.size());
+        if (layout.pages.isEmpty())
+            continue;
+        // A sheet is shown whole; a roll label large enough to read.
+        const ReportPage &page = layout.pages.first();
+        const double dpi = page.size.width() > 150 ? 90 : 300;
+        const QString name = output.filePath(QStringLiteral("etiket_%1.png").arg(number));
+        renderPage(page, dpi).save(name, "PNG");
+        QTextStream(stdout) << name << '\n';
+    }
+    return failures == 0 ? 0 : 1;
+}
