@@ -4,6 +4,7 @@
 #include "ayarlar.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "firma.h"
 #include "fis_yazdir.h"
 #include "formats.h"
 #include "kullanici.h"
@@ -184,6 +185,10 @@ void TFrm_Ana_Form::wireCommands()
     });
     wireCommand(QStringLiteral("Kullanıcı Tanımları"), [this] {
         TFrm_Kullanici window(m_ctx, this);
+        window.exec();
+    });
+    wireCommand(QStringLiteral("Şirketim"), [this] {
+        TFrm_Firma window(m_ctx, this);
         window.exec();
     });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });

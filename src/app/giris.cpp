@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,6 +60,20 @@ bool upgradeSchema(QWidget *parent, Database &database, SchemaKind kind)
         messages::error(parent, error.message(), QStringLiteral("Uyarı"));
         return false;
     }
+}
+
+// The remembered login (company, user, token) is for this system account's eyes only.
+// The file is made owner-only before anything is written to it; a replaced file keeps
+// the permissions of the one it replaces.
+bool saveOwnerOnly(const IniFile &ini)
+{
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QDir().mkpath(QFileInfo(ini.path()).absolutePath());
+    QFile file(ini.path());
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    QFile::setPermissions(ini.path(), ownerOnly);
+    return ini.save() && QFile::setPermissions(ini.path(), ownerOnly);
 }
 
 } // namespace
@@ -296,7 +311,7 @@ void TFrm_Giris::rememberLogin()
     ini.setValue(kSection, QStringLiteral("FIRMA"), remember ? cb_firma->currentText() : QString());
     ini.setValue(kSection, QStringLiteral("KULLANICI"), remember ? ed_kullanici->text() : QString());
     ini.setValue(kSection, QStringLiteral("SIFRE"), remember ? Sifre_Kodla(token) : QString());
-    if (!ini.save())
+    if (!saveOwnerOnly(ini))
         messages::warning(this, QStringLiteral("Giriş bilgileri kaydedilemedi: %1")
                                     .arg(QDir::toNativeSeparators(ini.path())));
 }
