@@ -7,6 +7,7 @@
 #include "firma.h"
 #include "fis_yazdir.h"
 #include "formats.h"
+#include "kategori.h"
 #include "kullanici.h"
 #include "kur.h"
 #include "messages.h"
@@ -190,6 +191,12 @@ void TFrm_Ana_Form::wireCommands()
     wireCommand(QStringLiteral("Şirketim"), [this] {
         TFrm_Firma window(m_ctx, this);
         window.exec();
+    });
+    // The sale screen's group and product buttons follow the groups, saved or not.
+    wireCommand(QStringLiteral("Kategori Tanımları"), [this] {
+        TFrm_Kategori window(m_ctx, this);
+        window.exec();
+        GrupStokGuncel();
     });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
