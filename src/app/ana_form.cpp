@@ -13,6 +13,8 @@
 #include "messages.h"
 #include "ozel_barkod.h"
 #include "satis_ekrani.h"
+#include "single_instance.h"
+#include "stok_liste.h"
 #include "urun_butonlari.h"
 #include "user_action.h"
 
@@ -197,6 +199,11 @@ void TFrm_Ana_Form::wireCommands()
         TFrm_Kategori window(m_ctx, this);
         window.exec();
         GrupStokGuncel();
+    });
+    // At most one product list, on top of the till; closing it after a saved card or group
+    // window rebuilds the till's buttons.
+    wireCommand(QStringLiteral("Ürün Tanımları"), [this] {
+        SingleInstance<TFrm_Stok_Liste>::open(m_ctx, [this] { GrupStokGuncel(); }, this);
     });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });

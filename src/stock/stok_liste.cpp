@@ -1,0 +1,243 @@
+#include "stok_liste.h"
+
+#include "app_context.h"
+#include "data_grid.h"
+#include "datamodul.h"
+#include "datamodul_firma.h"
+#include "grid_export.h"
+#include "messages.h"
+#include "query.h"
+#include "stok_durumu.h"
+#include "stok_kart.h"
+#include "transaction.h"
+#include "urun_arama_paneli.h"
+#include "user_action.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kasiva {
+
+namespace {
+
+// The list before any query: every product in the order they were made.
+const QString kIlkSorgu = kStokListeSorgusu + QStringLiteral("order by stok.ID");
+
+QString kisayolText(const QVariant &value)
+{
+    // Read-only tick box of the quick-sale mark.
+    return value.toInt() == 1 ? QStringLiteral("☑") : QStringLiteral("☐");
+}
+
+} // namespace
+
+TFrm_Stok_Liste::TFrm_Stok_Liste(AppContext &context, std::function<void()> grupStokGuncel, QWidget *parent)
+    : KeyedDialog(parent, QStringLiteral("Ürünler"), {Enter::Default, Escape::Cancels, /*closeBox=*/true})
+    , Tbl_Stok_Liste(&context.dm->Tr_List)
+    , m_ctx(context)
+    , m_grupStokGuncel(std::move(grupStokGuncel))
+{
+    buildControls();
+}
+
+TFrm_Stok_Liste::~TFrm_Stok_Liste() = default;
+
+QLabel *TFrm_Stok_Liste::makeHeader()
+{
+    auto *header = new QLabel(QStringLiteral("STOK KARTLARI"), this);
+    QFont font = header->font();
+    font.setPointSize(font.pointSize() + 6);
+    font.setBold(true);
+    header->setFont(font);
+    return header;
+}
+
+void TFrm_Stok_Liste::buildControls()
+{
+    UrunAramaTabani taban;
+    taban.select = kStokListeSorgusu;
+    // The panel reads the groups through the list transaction, so it cannot fail halfway.
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, taban, {}, this);
+    panel->setListe(&Tbl_Stok_Liste);
+
+    auto *note = new QLabel(QStringLiteral("Bilgi : Satın alınan ürünleri \"Stok Giriş\", satış dışında çıkan "
+                                           "ürünleri \"Stok Çıkış\" ile kaydediniz."),
+                            this);
+    note->setWordWrap(true);
+    note->setMaximumWidth(260);
+
+    const auto money = [this] { return m_ctx.dm->para_ondalik_format.displayFormat; };
+    const auto quantity = [this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; };
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setDataset(&Tbl_Stok_Liste,
+                     {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, Qt::AlignLeft | Qt::AlignVCenter, 280},
+                      {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, Qt::AlignLeft | Qt::AlignVCenter, 130},
+                      {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, Qt::AlignLeft | Qt::AlignVCenter, 120},
+                      {QStringLiteral("KISAYOL"), QStringLiteral("Kıs"), kisayolText, Qt::AlignCenter, 40},
+                      {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), patternText(money), right, 100},
+                      {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), patternText(money), right, 100},
+                      {QStringLiteral("OP_MEVCUT"), QStringLiteral("Mevcut"), patternText(quantity), right, 100}});
+    grid->setFitColumns(true);
+
+    const auto button = [this](const QString &caption, const char *name) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    bt_yeni = button(QStringLiteral("Yeni"), "bt_yeni");
+    bt_kopyala = button(QStringLiteral("Kopyala"), "bt_kopyala");
+    bt_duzenle = button(QStringLiteral("Düzenle"), "bt_duzenle");
+    bt_incele = button(QStringLiteral("İncele"), "bt_incele");
+    bt_sil = button(QStringLiteral("Sil"), "bt_sil");
+    bt_stok_giris = button(QStringLiteral("Stok Giriş"), "bt_stok_giris");
+    bt_stok_cikis = button(QStringLiteral("Stok Çıkış"), "bt_stok_cikis");
+    bt_excelden_aktar = button(QStringLiteral("<< Excel'den Aktar"), "bt_excelden_aktar");
+    bt_excele_aktar = button(QStringLiteral("Excel'e Aktar >>"), "bt_excele_aktar");
+    bt_kapat = button(QStringLiteral("KAPAT"), "bt_kapat");
+    // The in/out entry and the spreadsheet import open from here once they are part of the program.
+    for (QPushButton *later : {bt_stok_giris, bt_stok_cikis, bt_excelden_aktar})
+        later->setEnabled(false);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(panel, 1);
+    top->addWidget(note);
+    auto *commands = new QHBoxLayout;
+    for (QPushButton *b : {bt_yeni, bt_kopyala, bt_duzenle, bt_incele, bt_sil, bt_stok_giris, bt_stok_cikis})
+        commands->addWidget(b);
+    commands->addStretch();
+    for (QPushButton *b : {bt_excelden_aktar, bt_excele_aktar, bt_kapat})
+        commands->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeader());
+    layout->addLayout(top);
+    layout->addWidget(grid, 1);
+    layout->addLayout(commands);
+
+    connectAction(bt_yeni, &QPushButton::clicked, this, [this] { Yeni(); });
+    connectAction(bt_kopyala, &QPushButton::clicked, this, [this] { Kopyala(); });
+    connectAction(bt_duzenle, &QPushButton::clicked, this, [this] { Duzenle(); });
+    connectAction(bt_incele, &QPushButton::clicked, this, [this] { Incele(); });
+    connectAction(bt_sil, &QPushButton::clicked, this, [this] { Sil(); });
+    connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { Excele_Aktar(); });
+    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
+    setCancelButton(bt_kapat);
+    resize(1000, 600);
+}
+
+void TFrm_Stok_Liste::Listeyi_Yenile()
+{
+    if (Tbl_Stok_Liste.isOpen())
+        Tbl_Stok_Liste.refresh();
+    else
+        urunAramaAc(Tbl_Stok_Liste, {kIlkSorgu, {}});
+}
+
+bool TFrm_Stok_Liste::isAdministrator()
+{
+    if (m_ctx.dmFirma->isAdministrator())
+        return true;
+    messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
+    return false;
+}
+
+bool TFrm_Stok_Liste::hasChosenRow(const QString &emptyText)
+{
+    if (!Tbl_Stok_Liste.isOpen())
+        return false;
+    if (Tbl_Stok_Liste.isEmpty() || Tbl_Stok_Liste.currentRow() < 0) {
+        messages::information(this, emptyText, QStringLiteral("Bilgi"));
+        return false;
+    }
+    return true;
+}
+
+int TFrm_Stok_Liste::chosenId() const
+{
+    return Tbl_Stok_Liste.value(QStringLiteral("ID")).toInt();
+}
+
+void TFrm_Stok_Liste::Yeni()
+{
+    TFrm_Stok_Kart::Yeni(m_ctx, this);
+    Listeyi_Yenile();
+}
+
+void TFrm_Stok_Liste::Kopyala()
+{
+    if (!hasChosenRow(QStringLiteral("Kayıt bulunamadı !")))
+        return;
+    TFrm_Stok_Kart::Kopyala(m_ctx, chosenId(), this);
+    Listeyi_Yenile();
+}
+
+void TFrm_Stok_Liste::Duzenle()
+{
+    if (!isAdministrator() || !hasChosenRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    TFrm_Stok_Kart::Duzenle(m_ctx, chosenId(), this);
+    Listeyi_Yenile();
+}
+
+void TFrm_Stok_Liste::Incele()
+{
+    if (!hasChosenRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    TFrm_Stok_Kart::Incele(m_ctx, chosenId(), this);
+}
+
+bool TFrm_Stok_Liste::isReferenced(int stokId)
+{
+    const QVariant found = Query::scalar(
+        &m_ctx.dm->Tr_List,
+        QStringLiteral("select first 1 1 from rdb$database where "
+                       "exists (select 1 from stok_hareket h where h.stok_id = :ID) "
+                       "or exists (select 1 from tmp_satis t where t.stok_id = :ID) "
+                       "or exists (select 1 from beklet_stok b where b.stok_id = :ID)"),
+        {{QStringLiteral("ID"), stokId}});
+    return found.isValid();
+}
+
+void TFrm_Stok_Liste::Sil()
+{
+    if (!isAdministrator() || !hasChosenRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    const int stokId = chosenId();
+    const QString refused = QStringLiteral("Hareket gören kayıt silinemez !");
+    // Asked before the question, so the user is not asked about what cannot be deleted.
+    if (isReferenced(stokId)) {
+        messages::information(this, refused, QStringLiteral("Bilgi"));
+        return;
+    }
+    if (!messages::question(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), QStringLiteral("Dikkat"),
+                            messages::Kind::Warning, messages::Default::No))
+        return;
+    // A transaction of its own: the delete commits nothing another window left pending.
+    Transaction transaction(&m_ctx.dm->IBDatabase, QStringLiteral("Tr_Stok_Sil"));
+    const int deleted = Query::exec(&transaction, kStokSilSorgusu, {{QStringLiteral("ID"), stokId}});
+    transaction.commit();
+    // A till may have sold the product while the question was open.
+    if (deleted == 0)
+        messages::information(this, refused, QStringLiteral("Bilgi"));
+    Listeyi_Yenile();
+}
+
+void TFrm_Stok_Liste::Excele_Aktar()
+{
+    exportGrid(this, grid);
+}
+
+void TFrm_Stok_Liste::done(int result)
+{
+    Tbl_Stok_Liste.close();
+    if ((stok_durumu::grupKaydedildi == 1 || stok_durumu::urunKaydedildi == 1) && m_grupStokGuncel)
+        runAction(parentWidget(), m_grupStokGuncel);
+    KeyedDialog::done(result);
+}
+
+} // namespace kasiva

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "dataset.h"
+#include "keyed_dialog.h"
+#include "urun_arama.h"
+
+#include <functional>
+
+class QLabel;
+
+namespace kasiva {
+
+class AppContext;
+class DataGrid;
+class UrunAramaPaneli;
+
+// The product list's statement: every product column but the picture (a list never
+// reads pictures), the group name and the stock on hand OP_MEVCUT.
+inline const QString kStokListeKolonlari = QStringLiteral(
+    "stok.ID, stok.STOK_ADI, stok.BARKOD, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, stok.KDV, "
+    "stok.KATEGORI_ID, stok.MINIMUM, stok.MAKSIMUM, stok.KISAYOL, kategori.kategori");
+inline const QString kStokListeSorgusu = QStringLiteral("SELECT ") + kStokListeKolonlari + QStringLiteral(", ")
+    + kStokMevcutIfadesi + QStringLiteral(" as OP_MEVCUT from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
+
+// Deletes the product :ID only when nothing refers to it: no movement, no basket line of
+// any till and no parked sale line. One statement, so nothing can come between a check
+// and the delete; a product in a basket would otherwise be posted as a movement of a
+// product that no longer exists. Label-list rows may stay: the label window hides them.
+inline const QString kStokSilSorgusu = QStringLiteral(
+    "delete from stok where ID = :ID "
+    "and not exists (select 1 from stok_hareket h where h.stok_id = stok.id) "
+    "and not exists (select 1 from tmp_satis t where t.stok_id = stok.id) "
+    "and not exists (select 1 from beklet_stok b where b.stok_id = stok.id)");
+
+// "Ürünler" (STOK KARTLARI): products found by barcode, name and group, with prices and
+// stock on hand; from the chosen row the product card creates, copies, edits or shows a
+// product. Not modal, stays on top, at most one open (SingleInstance); Esc closes it.
+class TFrm_Stok_Liste : public KeyedDialog
+{
+    Q_OBJECT
+
+public:
+    // `grupStokGuncel` rebuilds the sale screen's group and product buttons; the list
+    // calls it on closing when the last product card or group window ended with a save.
+    TFrm_Stok_Liste(AppContext &context, std::function<void()> grupStokGuncel, QWidget *parent = nullptr);
+    ~TFrm_Stok_Liste() override;
+
+    Dataset Tbl_Stok_Liste;
+    UrunAramaPaneli *panel = nullptr;
+    DataGrid *grid = nullptr;
+    QPushButton *bt_yeni = nullptr;
+    QPushButton *bt_kopyala = nullptr;
+    QPushButton *bt_duzenle = nullptr;
+    QPushButton *bt_incele = nullptr;
+    QPushButton *bt_sil = nullptr;
+    QPushButton *bt_stok_giris = nullptr;
+    QPushButton *bt_stok_cikis = nullptr;
+    QPushButton *bt_excelden_aktar = nullptr;
+    QPushButton *bt_excele_aktar = nullptr;
+    QPushButton *bt_kapat = nullptr;
+
+    // Runs the list's current statement again, staying on the same product; a list never
+    // queried opens with every product in the order they were made.
+    void Listeyi_Yenile();
+
+    void Yeni();
+    void Kopyala();
+    void Duzenle();
+    void Incele();
+    void Sil();
+    void Excele_Aktar();
+
+    // Closing: the sale screen's buttons are rebuilt when a card or group window saved.
+    void done(int result) override;
+
+private:
+    void buildControls();
+    QLabel *makeHeader();
+    bool isAdministrator();
+    // The row commands' guard: nothing before the first query, a message on an empty list.
+    bool hasChosenRow(const QString &emptyText);
+    int chosenId() const;
+    bool isReferenced(int stokId);
+
+    AppContext &m_ctx;
+    std::function<void()> m_grupStokGuncel;
+};
+
+} // namespace kasiva
