@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "ozel_barkod.h"
 #include "satis_ekrani.h"
+#include "stok_sec.h"
 #include "single_instance.h"
 #include "stok_liste.h"
 #include "urun_butonlari.h"
@@ -78,6 +79,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext &context, QWidget *parent)
     // UrunEkle runs its work through the till's error boundary itself.
     connect(m_buttons, &UrunButonlari::urun_tiklandi, m_satis, &SatisEkrani::UrunEkle);
     wireCommands();
+    m_satis->setUrunSecici([this] { TFrm_Stok_Sec::Ac(m_ctx, this); });
     // Keys reach the window before the focused control.
     qApp->installEventFilter(this);
 }

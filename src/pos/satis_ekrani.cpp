@@ -168,7 +168,7 @@ QWidget *SatisEkrani::buildEntryArea()
     bt_urun_sec = makeButton(QStringLiteral("ÜRÜN SEÇ"), QStringLiteral("(F10)"));
     bt_urun_iade = makeButton(QStringLiteral("ÜRÜN İADE"), QStringLiteral("(F7)"));
     connectButton(bt_urun_sec, &SatisEkrani::openPicker);
-    // The product picker is not there yet: the button gives no false hope.
+    // No picker handed over yet: the button gives no false hope.
     bt_urun_sec->setEnabled(false);
     connectButton(bt_urun_iade, &SatisEkrani::toggleReturnMode);
 
@@ -486,7 +486,15 @@ void SatisEkrani::cancelSale()
 void SatisEkrani::openPicker()
 {
     m_basket.open();
+    if (m_urunSecici)
+        m_urunSecici();
     focusBarcode();
+}
+
+void SatisEkrani::setUrunSecici(std::function<void()> opener)
+{
+    m_urunSecici = std::move(opener);
+    bt_urun_sec->setEnabled(bool(m_urunSecici));
 }
 
 void SatisEkrani::openCashPayment()

@@ -54,6 +54,9 @@ public:
     void removeCurrentLine();
     void cancelSale();
     void openPicker();
+    // What "ÜRÜN SEÇ" (F10) opens: the product picker lives in the back office, which the
+    // till does not link, so the main window hands it over. Until then the button is disabled.
+    void setUrunSecici(std::function<void()> opener);
     // "MİKTAR": the quantity window on the current line; in new-line mode its "İptal" removes the line.
     void openQuantityWindow(bool newLine = false);
     // "FİYAT": the price window, for administrators.
@@ -122,6 +125,7 @@ private:
     Basket &m_basket;
     QTimer m_clock;
     QSoundEffect *m_alert = nullptr;
+    std::function<void()> m_urunSecici;
 };
 
 } // namespace kasiva

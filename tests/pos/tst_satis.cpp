@@ -262,8 +262,8 @@ void TestSatis::buttonStates()
             QVERIFY2(b->isEnabled() == hasLines, qPrintable(b->text()));
         for (QPushButton *b : whenEmpty)
             QVERIFY2(b->isEnabled() == !hasLines, qPrintable(b->text()));
-        // The product picker is not there yet.
-        QVERIFY(!s->bt_urun_sec->isEnabled());
+        // The product picker opens with or without lines.
+        QVERIFY(s->bt_urun_sec->isEnabled());
         QVERIFY(s->bt_fiyat_gor->isEnabled());
     };
     check(false);
@@ -286,7 +286,8 @@ void TestSatis::keyMap_data()
     QTest::newRow("Shift+F2 with lines") << int(Qt::Key_F2) << int(Qt::ShiftModifier) << true << "NAKİT" << true;
     QTest::newRow("F2 empty basket") << int(Qt::Key_F2) << none << false << "" << true;
     QTest::newRow("F4 with lines") << int(Qt::Key_F4) << none << true << "KREDİ KARTI" << true;
-    QTest::newRow("F10 without a picker goes on") << int(Qt::Key_F10) << none << false << "" << true;
+    QTest::newRow("F10 opens the picker") << int(Qt::Key_F10) << none << false << "ÜRÜN SEÇ" << false;
+    QTest::newRow("F10 with lines opens the picker") << int(Qt::Key_F10) << none << true << "ÜRÜN SEÇ" << false;
     QTest::newRow("F11 price check") << int(Qt::Key_F11) << none << true << "FİYAT GÖR" << false;
     QTest::newRow("F12 quantity") << int(Qt::Key_F12) << none << true << "MİKTAR" << false;
     QTest::newRow("F12 empty basket goes on") << int(Qt::Key_F12) << none << false << "" << true;
@@ -294,8 +295,8 @@ void TestSatis::keyMap_data()
     QTest::newRow("F7 with lines does nothing") << int(Qt::Key_F7) << none << true << "" << true;
     QTest::newRow("F5 goes on") << int(Qt::Key_F5) << none << true << "" << true;
     QTest::newRow("Ctrl+F10 parks") << int(Qt::Key_F10) << int(Qt::ControlModifier) << true << "BEKLET" << false;
-    QTest::newRow("Ctrl+F10 empty without a picker goes on") << int(Qt::Key_F10) << int(Qt::ControlModifier)
-                                                             << false << "" << true;
+    QTest::newRow("Ctrl+F10 empty opens the picker") << int(Qt::Key_F10) << int(Qt::ControlModifier) << false
+                                                     << "ÜRÜN SEÇ" << false;
     QTest::newRow("Ctrl+F11 recalls") << int(Qt::Key_F11) << int(Qt::ControlModifier) << false << "BEKLEYEN" << false;
     QTest::newRow("Ctrl+F11 with lines checks a price") << int(Qt::Key_F11) << int(Qt::ControlModifier) << true
                                                         << "FİYAT GÖR" << false;

@@ -1,0 +1,184 @@
+#include "stok_sec.h"
+
+#include "app_context.h"
+#include "basket.h"
+#include "data_grid.h"
+#include "datamodul.h"
+#include "datamodul_firma.h"
+#include "messages.h"
+#include "number_edit.h"
+#include "stok_kart.h"
+#include "urun_arama_paneli.h"
+#include "user_action.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kasiva {
+
+namespace {
+
+QPointer<TFrm_Stok_Sec> &openPicker()
+{
+    static QPointer<TFrm_Stok_Sec> picker;
+    return picker;
+}
+
+// The columns a pick needs and the list shows: never the products' pictures.
+UrunAramaTabani pickerBase()
+{
+    UrunAramaTabani taban;
+    taban.select = QStringLiteral("SELECT stok.ID, stok.STOK_ADI, stok.BARKOD, stok.BIRIM, stok.SATIS_FIYAT, "
+                                  "stok.KATEGORI_ID, kategori.kategori from stok "
+                                  "left outer join kategori on (stok.kategori_id = kategori.id) ");
+    return taban;
+}
+
+UrunAramaPaneliEtiketleri pickerCaptions()
+{
+    UrunAramaPaneliEtiketleri captions;
+    captions.grup = QStringLiteral("Grup Adı");
+    captions.barkodSirasi = QStringLiteral("Barkod Koduna Göre");
+    captions.sorgula = QStringLiteral("Sorgula\n(F5)");
+    return captions;
+}
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext &context, Basket &basket, QWidget *parent)
+    : KeyedDialog(parent, QStringLiteral("Ürünler"), {Enter::MovesOn, Escape::Cancels, true, true})
+    , Tbl_Stok_Liste(&context.dm->Tr_List)
+    , m_ctx(context)
+    , m_basket(basket)
+{
+    openPicker() = this;
+    buildControls();
+}
+
+TFrm_Stok_Sec::~TFrm_Stok_Sec() = default;
+
+bool TFrm_Stok_Sec::isOpen()
+{
+    return !openPicker().isNull();
+}
+
+void TFrm_Stok_Sec::Ac(AppContext &context, QWidget *parent)
+{
+    if (isOpen())
+        return;
+    TFrm_Stok_Sec picker(context, Basket::of(context), parent);
+    picker.exec();
+}
+
+void TFrm_Stok_Sec::buildControls()
+{
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, pickerBase(), pickerCaptions(), this);
+    panel->setListe(&Tbl_Stok_Liste);
+
+    grid = new DataGrid(this);
+    grid->setDataset(&Tbl_Stok_Liste, {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}},
+                                       {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}},
+                                       {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}}});
+    grid->setFitColumns(true);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSortingEnabled(false);
+    grid->installEventFilter(this);
+
+    ed_miktar = new NumberEdit(this);
+    ed_miktar->setPattern([this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; });
+    ed_miktar->setLimits(14, 4);
+    ed_miktar->setValue(Decimal(1, 0));
+
+    bt_urun_sec = keyButton(QStringLiteral("Ürün Seç"), Qt::Key_F10);
+    bt_yeni = new QPushButton(QStringLiteral("Yeni"), this);
+    bt_kapat = new QPushButton(QStringLiteral("Kapat"), this);
+    for (QPushButton *button : {bt_yeni, bt_kapat}) {
+        button->setAutoDefault(false);
+        button->setMinimumHeight(44);
+    }
+    setCancelButton(bt_kapat);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Miktar :"), this));
+    bottom->addWidget(ed_miktar);
+    bottom->addStretch();
+    bottom->addWidget(bt_urun_sec);
+    bottom->addWidget(bt_yeni);
+    bottom->addWidget(bt_kapat);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addWidget(grid, 1);
+    layout->addLayout(bottom);
+
+    connect(panel, &UrunAramaPaneli::sorgulandi, this, &TFrm_Stok_Sec::listed);
+    connectAction(bt_urun_sec, &QPushButton::clicked, this, [this] { UrunSec(); }, m_basket.undo());
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { runAction(this, [this] { UrunSec(); }, m_basket.undo()); });
+    connectAction(bt_yeni, &QPushButton::clicked, this, [this] { Yeni(); });
+    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    resize(760, 520);
+}
+
+void TFrm_Stok_Sec::showEvent(QShowEvent *event)
+{
+    KeyedDialog::showEvent(event);
+    panel->ed_barkod->setFocus();
+}
+
+void TFrm_Stok_Sec::listed()
+{
+    grid->setFocus();
+    if (!Tbl_Stok_Liste.isEmpty())
+        grid->selectRow(0);
+}
+
+bool TFrm_Stok_Sec::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F5 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            panel->bt_sorgula->click();
+            return true;
+        }
+        if (watched == grid && isEnter(key)) {
+            bt_urun_sec->click();
+            return true;
+        }
+    }
+    return KeyedDialog::eventFilter(watched, event);
+}
+
+void TFrm_Stok_Sec::UrunSec()
+{
+    if (!Tbl_Stok_Liste.isOpen() || Tbl_Stok_Liste.isEmpty() || Tbl_Stok_Liste.currentRow() < 0)
+        return;
+    const auto value = [this](const char *field) { return Tbl_Stok_Liste.value(QLatin1String(field)); };
+    const BasketProduct product{value("ID"), value("SATIS_FIYAT"), value("STOK_ADI"), value("BIRIM"),
+                                value("BARKOD")};
+    // An empty box counts as 1, as the till's own quantity box does.
+    const std::optional<Decimal> quantity = ed_miktar->value();
+    m_basket.addLine(product, QVariant::fromValue(quantity ? *quantity : Decimal(1, 0)), product.salePrice);
+}
+
+void TFrm_Stok_Sec::Yeni()
+{
+    if (!m_ctx.dmFirma->isAdministrator()) {
+        messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
+        return;
+    }
+    TFrm_Stok_Kart::Yeni(m_ctx, this);
+}
+
+} // namespace kasiva
