@@ -4,11 +4,14 @@
 #include "datamodul.h"
 #include "datamodul_rapor.h"
 #include "messages.h"
+#include "number_format.h"
 #include "query.h"
 #include "report_source.h"
 #include "satis_kaydi.h"
 
 #include <QFileInfo>
+
+#include <map>
 
 namespace kasiva {
 
@@ -21,28 +24,84 @@ const QString kReceipt = QStringLiteral("Satis_Fisi.fr3");
 const QString kPostedLines = QStringLiteral(
     "SELECT h.ID, h.STOK_ID, h.TARIH, h.SAAT, h.MIKTAR, h.FIYAT, CAST(0 AS NUMERIC(18,4)) AS ISK_ORAN, h.TUTAR, "
     "CAST(0 AS NUMERIC(18,2)) AS ISKONTO, h.TUTAR AS SATIR_TUTAR, h.FIYAT AS SATIR_FIYAT, h.EVRAK_NO, "
-    "h.GIRIS_CIKIS, h.ISLEM_YERI, h.KULLANICI, h.ODEME, s.BARKOD, s.BIRIM, s.STOK_ADI "
+    "h.GIRIS_CIKIS, h.ISLEM_YERI, h.KULLANICI, h.ODEME, h.KDV, s.BARKOD, s.BIRIM, s.STOK_ADI "
     "FROM STOK_HAREKET h LEFT JOIN STOK s ON s.ID = h.STOK_ID "
     "WHERE h.EVRAK_NO = :FIS_NO AND h.ISLEM_YERI = 2 ORDER BY h.ID");
 
-// Binds every channel the receipt reads. Fr_Odeme is unbound when there is no cash to
-// show: a binding lasts, and a card receipt must not show the last cash sale's change.
+const QString kAmountPattern = QStringLiteral(",0.00;-,0.00");
+
+Decimal decimalField(const reports::ReportSource &lines, int row, const QString &field)
+{
+    const QVariant value = lines.value(row, field);
+    if (value.userType() == qMetaTypeId<Decimal>())
+        return value.value<Decimal>();
+    if (value.isNull() || !value.isValid())
+        return Decimal(0, 2);
+    return Decimal::fromString(value.toString()).value_or(Decimal(0, 2));
+}
+
+// "%20", "%1,5": the rate as a shop writes it, without trailing zeros.
+QString rateText(const Decimal &rate)
+{
+    QString text = rate.rescaled(2).toString();
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return QStringLiteral("%") + text.replace(u'.', numbers::kDecimalSeparator);
+}
+
+// The payment summary of a receipt: the cash, when there is cash to show, and the VAT
+// included per rate. Bound anew for every receipt: a binding lasts, and a card receipt
+// must not show the last cash sale's change.
+std::shared_ptr<reports::MemorySource> paymentSummary(const reports::ReportSource &lines,
+                                                      const std::optional<NakitOdeme> &nakit)
+{
+    QStringList rates, amounts, vat;
+    Decimal total(0, 2);
+    for (const KdvToplami &line : kdvToplamlari(lines)) {
+        rates << QStringLiteral("KDV ") + rateText(line.oran);
+        amounts << numbers::format(line.tutar, kAmountPattern);
+        vat << numbers::format(line.kdv, kAmountPattern);
+        total += line.kdv;
+    }
+    auto summary = std::make_shared<reports::MemorySource>(
+        QStringList{QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KDV_ORANLARI"),
+                    QStringLiteral("KDV_DAHIL_TUTARLAR"), QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV")});
+    summary->addRow({nakit ? QVariant::fromValue(nakit->alinan) : QVariant(),
+                     nakit && nakit->paraUstu ? QVariant::fromValue(*nakit->paraUstu) : QVariant(),
+                     rates.join(u'\n'), amounts.join(u'\n'), vat.join(u'\n'), QVariant::fromValue(total)});
+    return summary;
+}
+
+// Binds every channel the receipt reads.
 void bindReceipt(TFrm_DataModule_Rapor &rapor, std::shared_ptr<const reports::ReportSource> lines,
                  const std::optional<NakitOdeme> &nakit)
 {
     rapor.bindCompany();
+    rapor.frxReport.bind(QStringLiteral("Fr_Odeme"), paymentSummary(*lines, nakit));
     rapor.frxReport.bind(QStringLiteral("Fr_Rapor"), std::move(lines));
-    if (!nakit) {
-        rapor.frxReport.unbind(QStringLiteral("Fr_Odeme"));
-        return;
-    }
-    auto cash = std::make_shared<reports::MemorySource>(QStringList{QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU")});
-    cash->addRow({QVariant::fromValue(nakit->alinan),
-                  nakit->paraUstu ? QVariant::fromValue(*nakit->paraUstu) : QVariant()});
-    rapor.frxReport.bind(QStringLiteral("Fr_Odeme"), std::move(cash));
 }
 
 } // namespace
+
+Decimal dahilKdv(const Decimal &tutar, const Decimal &oran)
+{
+    return tutar.rescaled(2).multiplied(oran.rescaled(2)).divided(Decimal(10000, 2) + oran.rescaled(2), 2);
+}
+
+QList<KdvToplami> kdvToplamlari(const reports::ReportSource &lines)
+{
+    std::map<Decimal, Decimal> sums;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        Decimal &sum = sums.try_emplace(decimalField(lines, row, QStringLiteral("KDV")).rescaled(2), 0, 2).first->second;
+        sum += decimalField(lines, row, QStringLiteral("SATIR_TUTAR"));
+    }
+    QList<KdvToplami> result;
+    for (const auto &[oran, tutar] : sums)
+        result.append({oran, tutar, dahilKdv(tutar, oran)});
+    return result;
+}
 
 QString sonFisNo(Transaction &tr)
 {

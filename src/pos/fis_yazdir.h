@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -30,6 +31,25 @@ struct NakitOdeme
     std::optional<Decimal> paraUstu;
 };
 
+// The lines of one VAT rate on a receipt: the rate in per cent, the sum of the lines'
+// amounts (VAT included) and the VAT included in that sum.
+struct KdvToplami
+{
+    Decimal oran{0, 2};
+    Decimal tutar{0, 2};
+    Decimal kdv{0, 2};
+};
+
+// The VAT included in an amount at a rate in per cent: amount × rate / (100 + rate),
+// rounded half away from zero to kuruş. Reports that show VAT per rate use the same rule
+// on their per-rate sums, so that they agree with the receipts to the kuruş.
+Decimal dahilKdv(const Decimal &tutar, const Decimal &oran);
+
+// A receipt's lines summed per VAT rate (KDV; a line without one counts as 0 %) over the
+// amounts the receipt's total adds up (SATIR_TUTAR), lowest rate first, each with the
+// VAT included in its sum.
+QList<KdvToplami> kdvToplamlari(const reports::ReportSource &lines);
+
 // The number of the last closed receipt, TANIMLAR.FIS_NO; empty when there is none.
 QString sonFisNo(Transaction &tr);
 
@@ -42,7 +62,10 @@ QString sonFisNo(Transaction &tr);
 std::shared_ptr<reports::MemorySource> fisSatirlari(Transaction &tr, const QString &fisNo);
 
 // Prints receipt lines on Rapor/Satis_Fisi.fr3 without a dialog, with the cash lines
-// when given. A missing template prints nothing and says nothing; the engine reports a
+// when given. Every receipt binds Fr_Odeme, one row: ALINAN and PARA_USTU (null
+// unless cash lines are given), and the "KDV dahil" lines of kdvToplamlari as texts of
+// one line per rate, KDV_ORANLARI ("KDV %20"), KDV_DAHIL_TUTARLAR and KDV_TUTARLARI
+// (amounts as "1.234,56"), with their sum TOPLAM_KDV. A missing template prints nothing and says nothing; the engine reports a
 // missing printer.
 void fisBas(AppContext &context, std::shared_ptr<const reports::ReportSource> lines,
             const std::optional<NakitOdeme> &nakit, QWidget *parent);

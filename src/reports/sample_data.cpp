@@ -173,11 +173,15 @@ std::shared_ptr<MemorySource> settings()
         QList<QVariantList>{{1, 2, 3, QStringLiteral("000128")}});
 }
 
-// Cash for the sample basket, whose net total is 620,36.
+// The receipt's payment summary for the sample basket, whose net total is 620,36: the cash,
+// and the VAT included per rate as the till writes it (food at 1 %, the detergent at 20 %).
 std::shared_ptr<MemorySource> cashPayment()
 {
-    return std::make_shared<MemorySource>(QStringList{QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU")},
-                                          QList<QVariantList>{{money(700), money(79.64)}});
+    return std::make_shared<MemorySource>(
+        QStringList{QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KDV_ORANLARI"),
+                    QStringLiteral("KDV_DAHIL_TUTARLAR"), QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV")},
+        QList<QVariantList>{{money(700), money(79.64), QStringLiteral("KDV %1\nKDV %20"), QStringLiteral("565,46\n54,90"),
+                             QStringLiteral("5,60\n9,15"), money(14.75)}});
 }
 
 void collectFields(const QString &text, QHash<QString, QSet<QString>> &fields)

@@ -37,6 +37,9 @@ private Q_SLOTS:
     void unitCostKinds_data();
     void unitCostKinds();
     void deletingParkedSaleTakesItsLines();
+    void productRateText_data();
+    void productRateText();
+    void linesTakeTheProductsRate();
 };
 
 void TestSchema::init()
@@ -288,6 +291,65 @@ void TestSchema::deletingParkedSaleTakesItsLines()
         Query::exec(&tr, QStringLiteral("insert into BEKLET_STOK (BEKLET_ID, MIKTAR) values (:B, 1)"), {{QStringLiteral("B"), id}});
     Query::exec(&tr, QStringLiteral("delete from BEKLET where ID = :B"), {{QStringLiteral("B"), first}});
     QCOMPARE(Query::scalar(&tr, QStringLiteral("select count(*) from BEKLET_STOK")).toInt(), 1);
+    tr.rollback();
+}
+
+void TestSchema::productRateText_data()
+{
+    QTest::addColumn<QVariant>("text"); // STOK.KDV as typed or imported
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("whole number") << QVariant("18") << "18.00";
+    QTest::newRow("per cent sign first") << QVariant("%8") << "8.00";
+    QTest::newRow("per cent sign last, blanks") << QVariant(" 8 % ") << "8.00";
+    QTest::newRow("decimal comma") << QVariant("1,5") << "1.50";
+    QTest::newRow("decimal point, two places") << QVariant("%18.00") << "18.00";
+    QTest::newRow("zero") << QVariant("0") << "0.00";
+    QTest::newRow("a hundred") << QVariant("100") << "100.00";
+    QTest::newRow("above a hundred") << QVariant("180") << "0.00";
+    QTest::newRow("three decimals") << QVariant("1,555") << "0.00";
+    QTest::newRow("negative") << QVariant("-8") << "0.00";
+    QTest::newRow("words") << QVariant("KDV yok") << "0.00";
+    QTest::newRow("two numbers") << QVariant("8/18") << "0.00";
+    QTest::newRow("sign alone") << QVariant("%") << "0.00";
+    QTest::newRow("empty") << QVariant("") << "0.00";
+    QTest::newRow("null") << QVariant() << "0.00";
+}
+
+void TestSchema::productRateText()
+{
+    QFETCH(QVariant, text);
+    QFETCH(QString, rate);
+    Transaction tr(&db(), QStringLiteral("Tr_List"));
+    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, KDV) values (1, 'A', :K)"), {{QStringLiteral("K"), text}});
+    QCOMPARE(money(tr, QStringLiteral("select KDV_ORANI(KDV) from STOK")), rate);
+    // A line made without a rate takes the product's.
+    Query::exec(&tr, QStringLiteral("insert into TMP_SATIS (STOK_ID, MIKTAR, FIYAT) values (1, 1, 1)"));
+    QCOMPARE(money(tr, QStringLiteral("select KDV from TMP_SATIS")), rate);
+    tr.rollback();
+}
+
+void TestSchema::linesTakeTheProductsRate()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_Satis"));
+    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, KDV) values (1, 'A', '%20')"));
+    for (const QString &table : {QStringLiteral("TMP_SATIS"), QStringLiteral("BEKLET_STOK"), QStringLiteral("STOK_HAREKET")}) {
+        // Left out, null, given, a product that does not exist, no product.
+        Query::exec(&tr, QStringLiteral("insert into %1 (STOK_ID, MIKTAR) values (1, 1)").arg(table));
+        Query::exec(&tr, QStringLiteral("insert into %1 (STOK_ID, MIKTAR, KDV) values (1, 2, null)").arg(table));
+        Query::exec(&tr, QStringLiteral("insert into %1 (STOK_ID, MIKTAR, KDV) values (1, 3, 8)").arg(table));
+        Query::exec(&tr, QStringLiteral("insert into %1 (STOK_ID, MIKTAR) values (99, 4)").arg(table));
+        Query::exec(&tr, QStringLiteral("insert into %1 (MIKTAR) values (5)").arg(table));
+        QCOMPARE(Query::scalar(&tr, QStringLiteral("select list(KDV, ' ') from (select KDV from %1 order by MIKTAR)").arg(table))
+                     .toString(),
+                 QStringLiteral("20.00 20.00 8.00 0.00 0.00"));
+        // A rate is the line's: a change of the product's rate or of the line leaves it.
+        Query::exec(&tr, QStringLiteral("update STOK set KDV = '1' where ID = 1"));
+        Query::exec(&tr, QStringLiteral("update %1 set MIKTAR = MIKTAR + 1, STOK_ID = 1").arg(table));
+        QCOMPARE(Query::scalar(&tr, QStringLiteral("select list(KDV, ' ') from (select KDV from %1 order by MIKTAR)").arg(table))
+                     .toString(),
+                 QStringLiteral("20.00 20.00 8.00 0.00 0.00"));
+        Query::exec(&tr, QStringLiteral("update STOK set KDV = '%20' where ID = 1"));
+    }
     tr.rollback();
 }
 

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void receiptAndReprint_data();
     void receiptAndReprint();
     void reprintWithoutClosedSale();
+    void vatPerRateOnReceipt();
     void discount_data();
     void discount();
     void discountAmountOnZeroGross();
@@ -556,6 +557,67 @@ void TestOdeme::reprintWithoutClosedSale()
     m_main.window()->command("Son Fişi Yazdır")->trigger();
     QCOMPARE(recorder.texts(), QStringList{"Yazdırılacak fiş bulunamadı."});
     QCOMPARE(recorder.messages().first().kind, messages::Kind::Information);
+}
+
+void TestOdeme::vatPerRateOnReceipt()
+{
+    // The rates as shops type them; Ayva's cannot be read and counts as 0 %.
+    {
+        Transaction tr(&test::TestDatabases::instance().company(), "kdv");
+        for (const auto &[code, rate] : QList<std::pair<QString, QString>>{
+                 {kElma, "%8"}, {kArmut, "18"}, {kKiraz, " 8,00 "}, {kAyva, "yok"}})
+            Query::exec(&tr, "update STOK set KDV = :K where BARKOD = :B", {{"K", rate}, {"B", code}});
+        tr.commit();
+    }
+    start();
+    printOnTamam();
+    for (const QString &code : {kElma, kElma, kArmut, kKiraz, kAyva})
+        scan(code);
+    {
+        // A later change of a product's rate leaves the lines made before it; Armut has a discount.
+        Transaction tr(&test::TestDatabases::instance().company(), "sonra");
+        Query::exec(&tr, "update STOK set KDV = '20' where BARKOD = :B", {{"B", kElma}});
+        Query::exec(&tr, "update TMP_SATIS set ISK_ORAN = 10 where STOK_ID = (select ID from STOK where BARKOD = :B)",
+                    {{"B", kArmut}});
+        tr.commit();
+    }
+    // Parked and recalled, the lines keep their rates.
+    QVERIFY(s->basket().park());
+    QCOMPARE(rows("select list(KDV, ' ') from (select KDV from BEKLET_STOK order by ID)"), "8.00 8.00 18.00 8.00 0.00");
+    QVERIFY(s->basket().recall(rows("select ID from BEKLET")));
+    test::MessageRecorder recorder;
+    QVERIFY(pay(Qt::Key_F4, [&](QDialog &window) { QTest::keyClick(&window, Qt::Key_F2); }).ok());
+    QCOMPARE(rows("select list(KDV, ' ') from (select KDV from STOK_HAREKET order by ID)"), "8.00 8.00 18.00 8.00 0.00");
+
+    // Per rate: the amounts with VAT included and the VAT in them, amount × rate / (100 + rate)
+    // to the kuruş: 240 × 8 / 108 = 17,777…, 54 × 18 / 118 = 8,237….
+    const QStringList expected{"KDV %0\nKDV %8\nKDV %18", "87,35\n240,00\n54,00", "0,00\n17,78\n8,24", "26,02"};
+    // The same from the movements, computed by the database.
+    const auto perRate = [](const QString &column) {
+        return rows("select list(" + column + ", '/') from (select KDV, sum(TUTAR) as T from STOK_HAREKET "
+                    "group by KDV order by KDV)")
+            .replace('/', '\n');
+    };
+    const QStringList fromMovements{
+        perRate("'KDV %' || trim(trailing '.' from trim(trailing '0' from KDV))"),
+        perRate("replace(T, '.', ',')"),
+        perRate("replace(cast(T * KDV / (100 + KDV) as numeric(18,2)), '.', ',')"),
+        rows("select replace(sum(K), '.', ',') from (select cast(sum(TUTAR) * KDV / (100 + KDV) as numeric(18,2)) as K "
+             "from STOK_HAREKET group by KDV)")};
+    QCOMPARE(fromMovements, expected);
+
+    const auto vatLines = [&](const QStringList &texts) {
+        const qsizetype at = texts.indexOf("KDV DAHİL");
+        return at < 0 ? QStringList() : QStringList{texts.value(at + 3), texts.value(at + 4), texts.value(at + 5),
+                                                   texts.value(at + 7)};
+    };
+    const QStringList printed = receiptTexts();
+    QCOMPARE(vatLines(printed), expected);
+    QVERIFY(printed.contains("TOPLAM KDV"));
+    // "Son Fişi Yazdır" reads the receipt back from the movements: the same VAT lines.
+    m_main.context().dmRapor->frxReport.unbind("Fr_Odeme");
+    m_main.window()->command("Son Fişi Yazdır")->trigger();
+    QCOMPARE(vatLines(receiptTexts()), expected);
 }
 
 void TestOdeme::discount_data()
