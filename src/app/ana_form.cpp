@@ -2,16 +2,20 @@
 
 #include "app_context.h"
 #include "ayarlar.h"
+#include "cikti_tasarla.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "firma.h"
 #include "fis_yazdir.h"
 #include "formats.h"
+#include "gun_sonu.h"
 #include "kategori.h"
 #include "kullanici.h"
 #include "kur.h"
 #include "messages.h"
 #include "ozel_barkod.h"
+#include "rapor_islem.h"
+#include "raporlar.h"
 #include "satis_ekrani.h"
 #include "stok_sec.h"
 #include "single_instance.h"
@@ -206,6 +210,22 @@ void TFrm_Ana_Form::wireCommands()
     // window rebuilds the till's buttons.
     wireCommand(QStringLiteral("Ürün Tanımları"), [this] {
         SingleInstance<TFrm_Stok_Liste>::open(m_ctx, [this] { GrupStokGuncel(); }, this);
+    });
+    wireCommand(QStringLiteral("Gün Sonu Özet Rapor"), [this] {
+        TFrm_Gun_Sonu window(m_ctx, this);
+        window.exec();
+    });
+    wireCommand(QStringLiteral("Günlük Satış Raporu"), [this] {
+        TFrm_Rapor_Islem window(m_ctx, this);
+        window.exec();
+    });
+    wireCommand(QStringLiteral("Günlük Satış Raporu Detaylı"), [this] {
+        TFrm_Raporlar window(m_ctx, TFrm_Raporlar::kDetayliSatis, this);
+        window.exec();
+    });
+    wireCommand(QStringLiteral("Çıktı Tasarla"), [this] {
+        TFrm_Cikti_Tasarla window(m_ctx, TFrm_Cikti_Tasarla::Rapor, this);
+        window.exec();
     });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });

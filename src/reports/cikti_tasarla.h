@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTreeView;
+
+namespace kasiva {
+
+class AppContext;
+
+// "Çıktı Tasarla": the template files of a folder, opened in the report designer or
+// previewed. In label mode the folder is Rapor/Barkod and the label list is bound
+// (through the caller's function) before each use; in report mode it is Rapor and
+// the channels stay as they were last bound.
+class TFrm_Cikti_Tasarla : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Mod { Etiket = 1, Rapor = 2 };
+
+    // bindLabels (label mode): re-reads the label list and binds Fr_FU and Fr_FT.
+    TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *parent = nullptr,
+                       std::function<void()> bindLabels = {});
+
+    Mod mod() const { return m_mod; }
+    QString folder() const { return m_folder; }
+    // The chosen file's path, empty when the folder has none.
+    QString selectedFile() const;
+    void setFolder(const QString &folder);
+
+    QComboBox *cb_surucu = nullptr;
+    QTreeView *tv_klasor = nullptr;
+    QListWidget *lb_dosyalar = nullptr;
+    QPushButton *bt_tasarla = nullptr;
+    QPushButton *bt_yazdir = nullptr;
+    QPushButton *bt_kapat = nullptr;
+
+    void Tasarla();
+    void Yazdir();
+
+private:
+    void prepare();
+    void fillFiles();
+
+    AppContext &m_ctx;
+    Mod m_mod;
+    std::function<void()> m_bindLabels;
+    QString m_folder;
+    QFileSystemModel *m_folders = nullptr;
+};
+
+} // namespace kasiva

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "keyed_dialog.h"
+#include "rapor_ortak.h"
+
+#include <QVariantHash>
+
+class QComboBox;
+class QPushButton;
+
+namespace kasiva {
+
+class AppContext;
+class Transaction;
+
+// The pricing bases of the cost column, 1 to 5, as the drop-down shows them.
+const QStringList &fiyatlamaAdlari();
+
+// The date-range report's statement: per day of the range, the cost of the net
+// quantity sold on the basis `fiyat` (1 to 5), the amounts sold and returned.
+//
+// The cost takes the unit cost of each product with the rules of the procedure
+// ORTALAMA_FIYAT (stock-in movements entered by hand that carry a price; the card's
+// purchase price without them), but worked out once per product sold in the range,
+// over that product's stock-in rows only, instead of once per movement: net
+// quantities are summed per day and product first. The sums are the same to the
+// last decimal; a movement whose product no longer exists adds nothing to the cost.
+QString tarihAraligiSorgusu(const RaporKriteri &kriter, int fiyat, QVariantHash &params);
+
+// Rows TARIH, MALIYET, CIRO, IADE in date order, read on `tr`.
+std::shared_ptr<reports::MemorySource> tarihAraligiRaporu(Transaction &tr, const RaporKriteri &kriter, int fiyat);
+
+// "Rapor İşlemi": the criteria of the date-range report, shown through Rp1.fr3.
+class TFrm_Rapor_Islem : public KeyedDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrm_Rapor_Islem(AppContext &context, QWidget *parent = nullptr);
+
+    TarihSaatKutusu *ed_ftarih = nullptr;
+    TarihSaatKutusu *ed_etarih = nullptr;
+    QComboBox *cb_kullanici = nullptr;
+    QComboBox *cb_fiyat = nullptr;
+    QPushButton *bt_raporla = nullptr;
+    QPushButton *bt_iptal = nullptr;
+
+    // Lays the report out on the criteria shown and previews it, then closes.
+    void Raporla();
+
+private:
+    AppContext &m_ctx;
+    KullaniciSecimi *m_kullanici = nullptr;
+};
+
+} // namespace kasiva

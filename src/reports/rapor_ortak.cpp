@@ -1,0 +1,162 @@
+#include "rapor_ortak.h"
+
+#include "app_context.h"
+#include "datamodul_firma.h"
+#include "datamodul_rapor.h"
+#include "messages.h"
+#include "query.h"
+#include "transaction.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace kasiva {
+
+QString hareketKosulu(const RaporKriteri &kriter, const QString &alias, QVariantHash &params)
+{
+    const QString h = alias.isEmpty() ? QString() : alias + u'.';
+    QString sql = QStringLiteral("%1ISLEM_YERI = 2").arg(h);
+    if (kriter.baslangic.isValid() && kriter.bitis.isValid()) {
+        // Whole seconds, as the boxes show them: the end second is in the range.
+        const QDateTime from = kriter.baslangic.addMSecs(-kriter.baslangic.time().msec());
+        const QDateTime to = kriter.bitis.addMSecs(-kriter.bitis.time().msec());
+        sql += QStringLiteral(" AND %1TARIH BETWEEN :D1 AND :D2 AND %1TARIH + %1SAAT BETWEEN :P1 AND :P2").arg(h);
+        params.insert(QStringLiteral("D1"), from.date());
+        params.insert(QStringLiteral("D2"), to.date());
+        params.insert(QStringLiteral("P1"), from);
+        params.insert(QStringLiteral("P2"), to);
+    }
+    if (!kriter.kullanici.isEmpty()) {
+        sql += QStringLiteral(" AND %1KULLANICI = :KULLANICI").arg(h);
+        params.insert(QStringLiteral("KULLANICI"), kriter.kullanici);
+    }
+    if (kriter.odeme) {
+        sql += QStringLiteral(" AND %1ODEME = :ODEME").arg(h);
+        params.insert(QStringLiteral("ODEME"), *kriter.odeme);
+    }
+    return sql;
+}
+
+std::shared_ptr<reports::MemorySource> sorguKaynagi(Transaction &tr, const QString &sql, const QVariantHash &params)
+{
+    Query query(&tr, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.setParam(it.key(), it.value());
+    query.execute();
+    QStringList fields;
+    for (int column = 0; column < query.columnCount(); ++column)
+        fields << query.columnName(column).toUpper();
+    auto source = std::make_shared<reports::MemorySource>(fields);
+    while (query.next())
+        source->addRow(QVariantList(query.row().cbegin(), query.row().cend()));
+    query.close();
+    return source;
+}
+
+QStringList kullaniciAdlari(AppContext &ctx)
+{
+    Query query(&ctx.dmFirma->IBTransaction,
+                QStringLiteral("SELECT ADI_SOYADI FROM KULLANICI WHERE ADI_SOYADI IS NOT NULL ORDER BY ADI_SOYADI"));
+    query.execute();
+    QStringList names;
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+bool raporOnizle(AppContext &ctx, QWidget *parent, const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        messages::warning(parent, QStringLiteral("Rapor şablonu bulunamadı:\n%1\n\nŞablon dosyası program klasörünün "
+                                                 "Rapor klasöründe olmalıdır.")
+                                      .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    reports::ReportEngine &engine = ctx.dmRapor->frxReport;
+    engine.loadFromFile(path);
+    engine.preview(parent);
+    return true;
+}
+
+TarihSaatKutusu::TarihSaatKutusu(QWidget *parent, bool dugmeler)
+    : QWidget(parent)
+    , m_edit(new QDateTimeEdit(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    m_edit->setCalendarPopup(true);
+    // The earliest date stands for "empty" and shows as blanks.
+    m_edit->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    m_edit->setSpecialValueText(QStringLiteral(" "));
+    m_edit->installEventFilter(this);
+    layout->addWidget(m_edit, 1);
+    if (!dugmeler)
+        return;
+    const auto button = [&](const QString &text, const QString &tip, auto action) {
+        auto *tool = new QToolButton(this);
+        tool->setText(text);
+        tool->setToolTip(tip);
+        tool->setFocusPolicy(Qt::NoFocus);
+        connect(tool, &QToolButton::clicked, this, action);
+        layout->addWidget(tool);
+    };
+    button(QStringLiteral("X"), QStringLiteral("Temizle"), [this] { clear(); });
+    button(QStringLiteral("Şimdi"), QStringLiteral("Şu an"), [this] { setValue(QDateTime::currentDateTime()); });
+    button(QStringLiteral("Bugün"), QStringLiteral("Bugün 00:00"), [this] { setValue(QDateTime(QDate::currentDate(), QTime(0, 0))); });
+}
+
+QDateTime TarihSaatKutusu::value() const
+{
+    return m_edit->dateTime() == m_edit->minimumDateTime() ? QDateTime() : m_edit->dateTime();
+}
+
+void TarihSaatKutusu::setValue(const QDateTime &value)
+{
+    m_edit->setDateTime(value.isValid() ? value : m_edit->minimumDateTime());
+}
+
+bool TarihSaatKutusu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+KullaniciSecimi::KullaniciSecimi(AppContext &ctx, QComboBox *box)
+    : QObject(box)
+    , m_box(box)
+{
+    box->addItem(QString());
+    box->addItems(kullaniciAdlari(ctx));
+    box->installEventFilter(this);
+}
+
+QString KullaniciSecimi::secili() const
+{
+    return m_box->currentText();
+}
+
+bool KullaniciSecimi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_box && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        m_box->setCurrentIndex(0);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kasiva

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "report_source.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantHash>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QDateTimeEdit;
+
+namespace kasiva {
+
+class AppContext;
+class Transaction;
+
+// The criteria the till's reports share: a time range, both ends inclusive to the
+// second, and optionally one user's movements or one payment kind's.
+struct RaporKriteri
+{
+    QDateTime baslangic;
+    QDateTime bitis;
+    QString kullanici; // ADI_SOYADI as stamped on the movements; empty: every user
+    std::optional<int> odeme; // 1 cash, 2 card; none: both
+};
+
+// The WHERE conditions of the till's movements (ISLEM_YERI = 2) under the criteria, on
+// the movement table named `alias`, with their parameters added to `params`. The
+// range filters TARIH on its own as well, so that the TARIH index is used; the rows
+// are the same. Either end missing: no range at all.
+QString hareketKosulu(const RaporKriteri &kriter, const QString &alias, QVariantHash &params);
+
+// Runs a select on `tr` and keeps every row in memory, for a report channel that
+// stays as it was read while the preview is open.
+std::shared_ptr<reports::MemorySource> sorguKaynagi(Transaction &tr, const QString &sql, const QVariantHash &params);
+
+// The users' full names from the catalogue, in name order, for the user drop-downs.
+QStringList kullaniciAdlari(AppContext &ctx);
+
+// Loads Rapor/<name> (or a path) into the report engine and shows its preview. A
+// template that is not there is said so in a message instead of an empty preview.
+bool raporOnizle(AppContext &ctx, QWidget *parent, const QString &path);
+
+// A date-time box of the report windows: typed through its mask, Delete clears it,
+// with buttons beside it that clear it, set it to now, or set it to today at 00:00.
+class TarihSaatKutusu : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TarihSaatKutusu(QWidget *parent = nullptr, bool dugmeler = true);
+
+    // Invalid when cleared.
+    QDateTime value() const;
+    void setValue(const QDateTime &value);
+    void clear() { setValue({}); }
+    QDateTimeEdit *edit() const { return m_edit; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QDateTimeEdit *m_edit;
+};
+
+// A drop-down of the users' names with an empty first entry (every user); Delete
+// empties it.
+class KullaniciSecimi : public QObject
+{
+    Q_OBJECT
+
+public:
+    KullaniciSecimi(AppContext &ctx, QComboBox *box);
+    QString secili() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QComboBox *m_box;
+};
+
+} // namespace kasiva

@@ -1,0 +1,415 @@
+// The till's reports over real postings: a day of sales posted through satisKaydet,
+// laid out through the shipped templates, against sums read straight from
+// STOK_HAREKET; the date-range report's cost against ORTALAMA_FIYAT for every
+// pricing basis; and the report windows' message for a missing template.
+
+#include "datamodul.h"
+#include "datamodul_firma.h"
+#include "decimal.h"
+#include "gun_sonu.h"
+#include "message_recorder.h"
+#include "query.h"
+#include "rapor_islem.h"
+#include "raporlar.h"
+#include "report_engine.h"
+#include "satis_kaydi.h"
+#include "test_databases.h"
+#include "till_fixture.h"
+#include "transaction.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <map>
+#include <optional>
+
+using namespace kasiva;
+using namespace kasiva::reports;
+
+namespace {
+
+const QDate kGun(2026, 3, 10);
+
+struct Satir
+{
+    int stok;
+    const char *miktar;
+    const char *fiyat;
+    const char *iskonto = "0";
+    int yon = 2; // 2 sale, 1 return
+};
+
+Decimal dec(const char *text)
+{
+    return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+Decimal amountOf(const QVariant &value)
+{
+    return value.isNull() ? Decimal(0, 2) : value.value<Decimal>();
+}
+
+// A sum's text as the templates show money (two decimals).
+QString money(const Decimal &value)
+{
+    LayoutOptions options;
+    return formatReportValue(QVariant::fromValue(value), QStringLiteral("money"), options);
+}
+
+QStringList textsOf(const LayoutResult &layout, BandKind band)
+{
+    QStringList texts;
+    for (const ReportPage &page : layout.pages) {
+        for (const PlacedItem &item : page.items) {
+            if (item.kind == ItemKind::Text && item.band == band)
+                texts << item.text;
+        }
+    }
+    return texts;
+}
+
+RaporKriteri gun(const QDate &from, const QDate &to, const QString &kullanici = {}, std::optional<int> odeme = {})
+{
+    return {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59)), kullanici, odeme};
+}
+
+} // namespace
+
+class TestRaporMutabakat : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void reportsAddUpToTheMovements();
+    void costMatchesTheProcedure_data();
+    void costMatchesTheProcedure();
+    void missingTemplateIsSaid();
+
+private:
+    QVariant direct(const QString &sql, const RaporKriteri &kriter);
+    void sell(const QDate &date, const QTime &time, const QString &user, int odeme, const QList<Satir> &lines);
+    void postDay();
+    LayoutResult layOut(const QString &file, const QList<std::pair<QString, std::shared_ptr<const ReportSource>>> &bound);
+    // The cost of the till's net quantities per day in the range, on the procedure's own unit costs.
+    std::map<QDate, std::optional<Decimal>> expectedCost(const RaporKriteri &kriter, int fiyat);
+
+    std::unique_ptr<test::LoggedIn> m_program;
+    TFrm_DataModule *m_dm = nullptr;
+};
+
+void TestRaporMutabakat::initTestCase()
+{
+    Decimal::registerMetaType();
+    test::LoggedIn::prepareCatalogue();
+}
+
+void TestRaporMutabakat::init()
+{
+    m_program.reset();
+    test::TestDatabases::instance().clearCompany();
+    m_program = std::make_unique<test::LoggedIn>();
+    m_dm = m_program->context().dm;
+    Transaction tr(&m_dm->IBDatabase, QStringLiteral("hazirlik"));
+    // Two VAT rates; the cost test adds stock-in movements of its own.
+    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                                    "(1, 'Elma', '8690000000011', 8.40, 12.50, '10')"));
+    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                                    "(2, 'Deterjan', '8690000000028', 5.10, 7.99, '20')"));
+    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                                    "(3, 'Kağıt Havlu', '8690000000035', 2.85, 4.35, '20')"));
+    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                                    "(4, 'Ekmek', '8690000000042', NULL, 10.00, '10')"));
+    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                                    "(5, 'Süt', '8690000000059', 7.00, 9.90, '10')"));
+    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                                    "(6, 'Yumurta', '8690000000066', 3.00, 4.00, '10')"));
+    Query::exec(&tr, QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000000')"));
+    tr.commit();
+}
+
+QVariant TestRaporMutabakat::direct(const QString &sql, const RaporKriteri &kriter)
+{
+    // Straight from the movements, on a transaction of its own, without the reports' TARIH filter.
+    Transaction tr(&m_dm->IBDatabase, QStringLiteral("dogrudan"), Transaction::Mode::ReadOnly);
+    QVariantHash params{{QStringLiteral("P1"), kriter.baslangic}, {QStringLiteral("P2"), kriter.bitis}};
+    QString where = QStringLiteral("ISLEM_YERI = 2 AND TARIH + SAAT BETWEEN :P1 AND :P2");
+    if (!kriter.kullanici.isEmpty()) {
+        where += QStringLiteral(" AND KULLANICI = :K");
+        params.insert(QStringLiteral("K"), kriter.kullanici);
+    }
+    if (kriter.odeme) {
+        where += QStringLiteral(" AND ODEME = :O");
+        params.insert(QStringLiteral("O"), *kriter.odeme);
+    }
+    return Query::scalar(&tr, QString(sql).replace(QStringLiteral("$W"), where), params);
+}
+
+void TestRaporMutabakat::sell(const QDate &date, const QTime &time, const QString &user, int odeme,
+                              const QList<Satir> &lines)
+{
+    for (const Satir &line : lines)
+        Query::exec(&m_dm->Tr_Satis,
+                    QStringLiteral("INSERT INTO TMP_SATIS (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, "
+                                   "KULLANICI, KASA_NO) VALUES (:S, :T, :H, :M, :F, :I, :Y, :K, 1)"),
+                    {{QStringLiteral("S"), line.stok},
+                     {QStringLiteral("T"), date},
+                     {QStringLiteral("H"), time},
+                     {QStringLiteral("M"), QVariant::fromValue(dec(line.miktar))},
+                     {QStringLiteral("F"), QVariant::fromValue(dec(line.fiyat))},
+                     {QStringLiteral("I"), QVariant::fromValue(dec(line.iskonto))},
+                     {QStringLiteral("Y"), line.yon},
+                     {QStringLiteral("K"), user}});
+    QVERIFY(satisKaydet(*m_dm, odeme, 1));
+}
+
+// Cash and card, returns, line discounts, two users, VAT 10 and 20, a sale at the last
+// second of the day and one after midnight, and one the day before.
+void TestRaporMutabakat::postDay()
+{
+    const QString a = QStringLiteral("Yönetici Kişi");
+    const QString b = QStringLiteral("Kasiyer Kişi");
+    sell(kGun.addDays(-1), QTime(23, 59, 59), a, 1, {{1, "1", "12.50"}});
+    sell(kGun, QTime(0, 0, 0), b, 2, {{3, "1", "4.35"}});
+    sell(kGun, QTime(9, 12, 5), a, 1, {{1, "2", "12.50"}, {2, "1", "7.99", "10"}});
+    sell(kGun, QTime(11, 30, 40), b, 2, {{3, "3", "4.35"}, {1, "1.5", "12.50", "5"}, {4, "2", "10.00"}});
+    sell(kGun, QTime(14, 2, 0), a, 2, {{2, "1", "7.99", "0", 1}, {5, "0.755", "9.90", "3"}});
+    sell(kGun, QTime(18, 45, 13), b, 1, {{3, "2", "4.35", "0", 1}, {1, "1", "12.50", "12.5"}, {6, "30", "4.00", "7"}});
+    sell(kGun, QTime(23, 59, 59), a, 1, {{2, "3", "7.99", "33.3333"}});
+    sell(kGun.addDays(1), QTime(0, 15, 0), a, 1, {{2, "2", "7.99"}, {1, "1", "12.50", "0", 1}});
+}
+
+LayoutResult TestRaporMutabakat::layOut(const QString &file,
+                                        const QList<std::pair<QString, std::shared_ptr<const ReportSource>>> &bound)
+{
+    ReportEngine engine;
+    engine.setNumberFormats(2, 3);
+    if (!engine.loadFromFile(QStringLiteral(KASIVA_TEMPLATE_DIR "/") + file))
+        return {};
+    for (const auto &[name, source] : bound)
+        engine.bind(name, source);
+    engine.bind(QStringLiteral("Fr_Firma"), &m_program->context().dmFirma->Tbl_Firmalar);
+    engine.bind(QStringLiteral("F1"), &m_program->context().dmFirma->Tbl_Firmalar);
+    return engine.prepare();
+}
+
+std::map<QDate, std::optional<Decimal>> TestRaporMutabakat::expectedCost(const RaporKriteri &kriter, int fiyat)
+{
+    Transaction tr(&m_dm->IBDatabase, QStringLiteral("beklenen"), Transaction::Mode::ReadOnly);
+    std::map<int, Decimal> unit;
+    Query costs(&tr, QStringLiteral("SELECT STOKID, ORTBIRIMFIYAT FROM ORTALAMA_FIYAT(:F)"));
+    costs.setParam(QStringLiteral("F"), QString::number(fiyat));
+    costs.execute();
+    while (costs.next())
+        unit[costs.value(0).toInt()] = costs.value(1).value<Decimal>();
+    std::map<QDate, std::optional<Decimal>> result;
+    Query moves(&tr, QStringLiteral("SELECT TARIH, STOK_ID, CIKIS - GIRIS FROM STOK_HAREKET "
+                                    "WHERE ISLEM_YERI = 2 AND TARIH + SAAT BETWEEN :P1 AND :P2"));
+    moves.setParam(QStringLiteral("P1"), kriter.baslangic);
+    moves.setParam(QStringLiteral("P2"), kriter.bitis);
+    moves.execute();
+    while (moves.next()) {
+        std::optional<Decimal> &day = result[moves.value(0).toDate()];
+        const auto found = unit.find(moves.value(1).toInt());
+        if (moves.value(1).isNull() || found == unit.end())
+            continue;
+        const Decimal cost = moves.value(2).value<Decimal>().multiplied(found->second);
+        day = day ? *day + cost : cost;
+    }
+    return result;
+}
+
+void TestRaporMutabakat::reportsAddUpToTheMovements()
+{
+    postDay();
+    const RaporKriteri day = gun(kGun, kGun);
+    const QString sums = QStringLiteral("SELECT SUM(CIKIS_TUTAR) FROM STOK_HAREKET WHERE $W");
+    const QString returns = QStringLiteral("SELECT SUM(GIRIS_TUTAR) FROM STOK_HAREKET WHERE $W");
+    const Decimal sold = amountOf(direct(sums, day));
+    const Decimal returned = amountOf(direct(returns, day));
+    QVERIFY(!sold.isZero() && !returned.isZero());
+
+    // Detailed sales report: every till line of the day, the last second included.
+    const auto detail = satisDetayRaporu(m_dm->Tr_List, day);
+    QCOMPARE(detail->rowCount(), direct(QStringLiteral("SELECT COUNT(*) FROM STOK_HAREKET WHERE $W"), day).toInt());
+    QCOMPARE(detail->rowCount(), 12);
+    const LayoutResult detailLayout = layOut(QStringLiteral("RpHS2.fr3"), {{QStringLiteral("R1"), detail}});
+    QVERIFY2(detailLayout.issues.isEmpty(), qPrintable(ReportEngine::describeIssues(detailLayout.issues)));
+    const QStringList detailSummary = textsOf(detailLayout, BandKind::Summary);
+    QVERIFY2(detailSummary.contains(money(sold)) && detailSummary.contains(money(returned)),
+             qPrintable(detailSummary.join(u'|')));
+
+    // Each user's and each payment kind's share, filtered by the report, adds up to the day.
+    Decimal byUsers(0, 2);
+    for (const QString &user : {QStringLiteral("Yönetici Kişi"), QStringLiteral("Kasiyer Kişi")}) {
+        const RaporKriteri own = gun(kGun, kGun, user);
+        const auto rows = satisDetayRaporu(m_dm->Tr_List, own);
+        Decimal net(0, 2);
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            QCOMPARE(rows->value(row, QStringLiteral("KULLANICI")).toString(), user);
+            net += amountOf(rows->value(row, QStringLiteral("CIRO"))) - amountOf(rows->value(row, QStringLiteral("IADE")));
+        }
+        QCOMPARE(net, amountOf(direct(sums, own)) - amountOf(direct(returns, own)));
+        byUsers += net;
+    }
+    QCOMPARE(byUsers, sold - returned);
+    Decimal byKinds(0, 2);
+    for (int odeme : {1, 2}) {
+        const RaporKriteri kind = gun(kGun, kGun, {}, odeme);
+        const auto rows = satisDetayRaporu(m_dm->Tr_List, kind);
+        Decimal net(0, 2);
+        for (int row = 0; row < rows->rowCount(); ++row)
+            net += amountOf(rows->value(row, QStringLiteral("CIRO"))) - amountOf(rows->value(row, QStringLiteral("IADE")));
+        QCOMPARE(net, amountOf(direct(sums, kind)) - amountOf(direct(returns, kind)));
+        byKinds += net;
+    }
+    QCOMPARE(byKinds, sold - returned);
+
+    // End of day: the per-user list, the overall list and the VAT list each add up to the day.
+    const auto endOfDay = gunSonuRaporu(m_dm->Tr_List, day);
+    std::map<QString, std::pair<Decimal, Decimal>> sections;
+    for (int row = 0; row < endOfDay->rowCount(); ++row) {
+        auto &[s, r] = sections.try_emplace(endOfDay->value(row, QStringLiteral("BOLUM")).toString(), Decimal(0, 2),
+                                            Decimal(0, 2)).first->second;
+        s += amountOf(endOfDay->value(row, QStringLiteral("SATIS")));
+        r += amountOf(endOfDay->value(row, QStringLiteral("IADE")));
+    }
+    QCOMPARE(int(sections.size()), 3);
+    for (const auto &[name, totals] : sections) {
+        QVERIFY2(totals.first == sold && totals.second == returned, qPrintable(name));
+    }
+    // A user's cash on one day is what the movements hold for that user and kind.
+    for (int row = 0; row < endOfDay->rowCount(); ++row) {
+        if (endOfDay->value(row, QStringLiteral("BOLUM")).toString() != QLatin1String("Kullanıcılara Göre"))
+            continue;
+        const QString kind = endOfDay->value(row, QStringLiteral("ACIKLAMA")).toString();
+        const RaporKriteri own = gun(kGun, kGun, endOfDay->value(row, QStringLiteral("KULLANICI")).toString(),
+                                     kind == QLatin1String("NAKİT") ? 1 : 2);
+        QCOMPARE(amountOf(endOfDay->value(row, QStringLiteral("SATIS"))), amountOf(direct(sums, own)));
+        QCOMPARE(amountOf(endOfDay->value(row, QStringLiteral("IADE"))), amountOf(direct(returns, own)));
+    }
+    // VAT per rate: the rates the lines were made with, the VAT contained in each rate's net.
+    QVariantHash params;
+    Query rates(&m_dm->Tr_List, gunSonuKdvSorgusu(day, params));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        rates.setParam(it.key(), it.value());
+    rates.execute();
+    int rateRows = 0;
+    while (rates.next()) {
+        ++rateRows;
+        const Decimal rate = rates.value(QStringLiteral("KDV")).value<Decimal>();
+        const Decimal net = rates.value(QStringLiteral("NET")).value<Decimal>();
+        QVERIFY(rate == dec("10") || rate == dec("20"));
+        QCOMPARE(net, amountOf(direct(QStringLiteral("SELECT SUM(CIKIS_TUTAR) - SUM(GIRIS_TUTAR) FROM STOK_HAREKET "
+                                                     "WHERE $W AND KDV = %1").arg(rate.toString()),
+                                      day)));
+        QCOMPARE(rates.value(QStringLiteral("KDV_TUTARI")).value<Decimal>(),
+                 net.multiplied(rate).divided(rate + dec("100"), 2));
+    }
+    rates.close();
+    QCOMPARE(rateRows, 2);
+    const LayoutResult endLayout = layOut(QStringLiteral("Gun_Sonu.fr3"), {{QStringLiteral("Fr_Rapor"), endOfDay}});
+    QVERIFY2(endLayout.issues.isEmpty(), qPrintable(ReportEngine::describeIssues(endLayout.issues)));
+    const QStringList footers = textsOf(endLayout, BandKind::GroupFooter);
+    QCOMPARE(footers.count(money(sold)), 3);
+    QCOMPARE(footers.count(money(returned)), 3);
+
+    // Date range over the day and the next: one row a day, the sale after midnight on its own day.
+    const RaporKriteri twoDays = gun(kGun, kGun.addDays(1));
+    const auto range = tarihAraligiRaporu(m_dm->Tr_List, twoDays, 1);
+    QCOMPARE(range->rowCount(), 2);
+    QCOMPARE(range->value(0, QStringLiteral("TARIH")).toDate(), kGun);
+    QCOMPARE(amountOf(range->value(0, QStringLiteral("CIRO"))), sold);
+    QCOMPARE(amountOf(range->value(0, QStringLiteral("IADE"))), returned);
+    const RaporKriteri next = gun(kGun.addDays(1), kGun.addDays(1));
+    QCOMPARE(amountOf(range->value(1, QStringLiteral("CIRO"))), amountOf(direct(sums, next)));
+    const auto cost = expectedCost(twoDays, 1);
+    QCOMPARE(range->value(0, QStringLiteral("MALIYET")).value<Decimal>().rescaled(8), cost.at(kGun)->rescaled(8));
+    const LayoutResult rangeLayout = layOut(QStringLiteral("Rp1.fr3"), {{QStringLiteral("Fr_Rapor"), range}});
+    QVERIFY2(rangeLayout.issues.isEmpty(), qPrintable(ReportEngine::describeIssues(rangeLayout.issues)));
+    const Decimal allSold = amountOf(direct(sums, twoDays));
+    QVERIFY(textsOf(rangeLayout, BandKind::Summary).contains(money(allSold)));
+}
+
+void TestRaporMutabakat::costMatchesTheProcedure_data()
+{
+    QTest::addColumn<int>("fiyat");
+    for (int fiyat = 1; fiyat <= 5; ++fiyat)
+        QTest::newRow(qPrintable(fiyatlamaAdlari().at(fiyat - 1))) << fiyat;
+}
+
+void TestRaporMutabakat::costMatchesTheProcedure()
+{
+    QFETCH(int, fiyat);
+    Transaction tr(&m_dm->IBDatabase, QStringLiteral("hareketler"));
+    const auto move = [&](int stok, const QDate &date, const char *time, const char *quantity, const QVariant &price,
+                          int direction, int where) {
+        Query::exec(&tr,
+                    QStringLiteral("INSERT INTO STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, ISLEM_YERI, "
+                                   "KULLANICI, ODEME) VALUES (:S, :T, :H, :M, :F, :Y, :W, 'Kasiyer Kişi', 1)"),
+                    {{QStringLiteral("S"), stok},
+                     {QStringLiteral("T"), date},
+                     {QStringLiteral("H"), QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss"))},
+                     {QStringLiteral("M"), QVariant::fromValue(dec(quantity))},
+                     {QStringLiteral("F"), price},
+                     {QStringLiteral("Y"), direction},
+                     {QStringLiteral("W"), where}});
+    };
+    const auto price = [](const char *text) { return QVariant::fromValue(dec(text)); };
+    // Stock-in by hand: 1 a weighted average that does not end (87,766 / 9), the latest
+    // being the later of two on one day; 2 and 3 none (the card's price, then none at all);
+    // 5 quantities that cancel out, and a stock-in with no price; 6 one priced stock-in.
+    move(1, kGun.addDays(-5), "10:00:00", "3", price("9.10"), 1, 1);
+    move(1, kGun.addDays(-3), "09:00:00", "4", price("9.95"), 1, 1);
+    move(1, kGun.addDays(-3), "08:00:00", "2", price("10.333"), 1, 1);
+    move(5, kGun.addDays(-2), "12:00:00", "2", price("6.00"), 1, 1);
+    move(5, kGun.addDays(-1), "12:00:00", "-2", price("6.50"), 1, 1);
+    move(5, kGun.addDays(-1), "13:00:00", "4", QVariant(), 1, 1);
+    move(6, kGun, "07:00:00", "100", price("2.7777"), 1, 1);
+    // Till movements: sales and returns of every kind of product, one of a product since
+    // deleted, and a day whose only sale has no cost.
+    move(1, kGun, "10:00:00", "2.5", price("12.50"), 2, 2);
+    move(1, kGun, "11:00:00", "1", price("12.50"), 1, 2);
+    move(2, kGun, "11:00:00", "3", price("7.99"), 2, 2);
+    move(3, kGun, "12:00:00", "7", price("4.35"), 2, 2);
+    move(4, kGun, "12:30:00", "1", price("10.00"), 2, 2);
+    move(5, kGun, "13:00:00", "0.333", price("9.90"), 2, 2);
+    move(6, kGun, "14:00:00", "12", price("4.00"), 2, 2);
+    move(99, kGun, "15:00:00", "1", price("50.00"), 2, 2);
+    move(1, kGun.addDays(1), "09:00:00", "4", price("12.50"), 2, 2);
+    move(5, kGun.addDays(1), "09:30:00", "1", price("9.90"), 1, 2);
+    move(99, kGun.addDays(2), "10:00:00", "2", price("50.00"), 2, 2);
+    Query::exec(&tr, QStringLiteral("DELETE FROM STOK WHERE ID = 3"));
+    tr.commit();
+
+    const RaporKriteri range = gun(kGun, kGun.addDays(2));
+    const auto rows = tarihAraligiRaporu(m_dm->Tr_List, range, fiyat);
+    const auto expected = expectedCost(range, fiyat);
+    QCOMPARE(rows->rowCount(), 3);
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const QDate date = rows->value(row, QStringLiteral("TARIH")).toDate();
+        const QVariant cost = rows->value(row, QStringLiteral("MALIYET"));
+        const std::optional<Decimal> &want = expected.at(date);
+        QVERIFY2(cost.isNull() == !want.has_value(), qPrintable(date.toString()));
+        if (want)
+            QCOMPARE(cost.value<Decimal>().rescaled(8), want->rescaled(8));
+    }
+    QVERIFY(rows->value(2, QStringLiteral("MALIYET")).isNull());
+    QCOMPARE(amountOf(rows->value(2, QStringLiteral("CIRO"))), dec("100.00"));
+}
+
+void TestRaporMutabakat::missingTemplateIsSaid()
+{
+    // The program folder of the test has no Rapor folder.
+    test::MessageRecorder recorder;
+    TFrm_Rapor_Islem window(m_program->context());
+    window.bt_raporla->click();
+    QCOMPARE(recorder.messages().size(), 1);
+    QVERIFY2(recorder.texts().first().startsWith(QStringLiteral("Rapor şablonu bulunamadı")),
+             qPrintable(recorder.texts().first()));
+    QVERIFY(recorder.texts().first().contains(QStringLiteral("Rp1.fr3")));
+}
+
+QTEST_MAIN(TestRaporMutabakat)
+#include "tst_rapor_mutabakat.moc"
