@@ -30,6 +30,14 @@
 // (sales per second of all tills together; p99 of one posting's time as the till reports it),
 // after the details of each round: CPU and disk waits, the receipt counter's hold time
 // alone, and three tills on databases of their own for comparison.
+//
+//   kasiva-bench stok [--klasor DIR]
+//
+// The back office's bulk work on the same database, each on fresh copies with forced
+// writes on, against the bare statement on the data layer (median of 3 runs each):
+//   aktar_20000 ms=... floor_ms=... ratio=...
+// (the import of a 20,000-row .xls sheet against its 20,000 inserts through one prepared
+// statement and one commit).
 
 #include "application.h"
 #include "database.h"
@@ -37,6 +45,7 @@
 #include "kasalar_bench.h"
 #include "ortak.h"
 #include "satis_bench.h"
+#include "stok_bench.h"
 #include "transaction.h"
 #include "urun_arama.h"
 
@@ -133,7 +142,9 @@ int main(int argc, char *argv[])
         ayarlar.zorunluYazma = option(args, QStringLiteral("--fw")) != QLatin1String("off");
         return runKasalar(folder, ayarlar);
     }
-    say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar [--klasor KLASOR] [--gun SATIS] "
+    if (args.value(0) == QLatin1String("stok"))
+        return runStok(folder);
+    say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|stok [--klasor KLASOR] [--gun SATIS] "
                            "[--gun-fw on|off] [--satis SATIS] [--fw on|off]"));
     return 2;
 }

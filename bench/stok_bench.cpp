@@ -1,0 +1,268 @@
+#include "stok_bench.h"
+
+#include "database.h"
+#include "decimal.h"
+#include "fb_api.h"
+#include "ortak.h"
+#include "query.h"
+#include "sheet_writer.h"
+#include "spreadsheet_reader.h"
+#include "transaction.h"
+#include "urun_aktarimi.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <firebird/Interface.h>
+
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace kasiva::bench {
+
+namespace {
+
+constexpr int kRuns = 3;
+
+// Sets the forced-writes flag in the database header, as gfix -write does, while
+// nothing else is attached to the file.
+void setForcedWrites(const QString &path, bool on)
+{
+    const QByteArray file = path.toUtf8();
+    fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) {
+        Firebird::IXpbBuilder *dpb = fb::util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        try {
+            dpb->insertString(status, isc_dpb_user_name, "SYSDBA");
+            dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+            dpb->insertInt(status, isc_dpb_force_write, on ? 1 : 0);
+            Firebird::IAttachment *attachment = fb::provider()->attachDatabase(
+                status, file.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
+            attachment->detach(status);
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+    });
+}
+
+void syncToDisk(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+        throw std::runtime_error(qPrintable(QStringLiteral("Diske yazılamadı: %1").arg(path)));
+}
+
+// Fresh copies of the bench database for measurements that write: the cache brought
+// up to date once in the work folder, then copied for every run with forced writes on,
+// as a shop's data folder runs.
+class Copies
+{
+public:
+    Copies(const QString &company, const QString &workFolder)
+        : m_folder(workFolder)
+        , m_pristine(QDir(workFolder).filePath(QStringLiteral("STOK_TABAN.Fdb")))
+    {
+        QDir().mkpath(workFolder);
+        if (!QFile::exists(m_pristine)) {
+            const QString unfinished = m_pristine + QStringLiteral(".yapim");
+            QFile::remove(unfinished);
+            if (!QFile::copy(company, unfinished))
+                throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(unfinished)));
+            bringUpToDate(unfinished, true);
+            // The bench fills STOK with its own IDs; new products continue after them.
+            Database db;
+            db.open(ConnectionParams(unfinished));
+            Transaction tr(&db, QStringLiteral("bench"));
+            const int last = Query::scalar(&tr, QStringLiteral("select max(ID) from STOK")).toInt();
+            tr.commit();
+            db.executeScript(QStringLiteral("set generator GEN_STOK_ID to %1;").arg(last));
+            db.close();
+            QFile::rename(unfinished, m_pristine);
+        }
+    }
+
+    QString fresh(const QString &name) const
+    {
+        const QString copy = QDir(m_folder).filePath(name);
+        QFile::remove(copy);
+        if (!QFile::copy(m_pristine, copy))
+            throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(copy)));
+        setForcedWrites(copy, true);
+        syncToDisk(copy);
+        return copy;
+    }
+
+private:
+    QString m_folder;
+    QString m_pristine;
+};
+
+// ---------------------------------------------------------------- aktar_20000
+
+constexpr int kImportRows = 20000;
+
+struct ImportRow
+{
+    QString barcode;
+    QString name;
+    QString unit;
+    QString rate;
+    Decimal purchase;
+    Decimal sale;
+};
+
+// Products not in the bench database yet: 13-digit barcodes above its own, prices with
+// decimals, four rates.
+std::vector<ImportRow> importRows()
+{
+    std::vector<ImportRow> rows;
+    rows.reserve(kImportRows);
+    for (int i = 1; i <= kImportRows; ++i)
+        rows.push_back({QString::number(8690500000000LL + i), QStringLiteral("Aktarılan ürün %1").arg(i),
+                        i % 3 ? QStringLiteral("ADET") : QStringLiteral("KG"),
+                        QString::number(QList<int>{1, 8, 10, 20}.at(i % 4)), Decimal(100 + i * 25, 2),
+                        Decimal(150 + i * 35, 2)});
+    return rows;
+}
+
+// The sheet a shop would import: a header row, then barcodes and prices as numbers.
+void writeSheet(const QString &path, const std::vector<ImportRow> &rows)
+{
+    const auto writer = SheetWriter::createXls();
+    QList<SheetColumn> columns;
+    for (const char *caption : {"Barkod", "Ürün Adı", "Birim", "Kdv", "Alış Fiyatı", "Satış Fiyatı"})
+        columns << SheetColumn{int(columns.size()), QString::fromUtf8(caption)};
+    columns[0].kind = SheetColumn::Number;
+    columns[3].kind = SheetColumn::Number;
+    columns[4].kind = SheetColumn::Number;
+    columns[4].decimals = 2;
+    columns[5].kind = SheetColumn::Number;
+    columns[5].decimals = 2;
+    if (!writer->open(path, columns))
+        throw std::runtime_error(qPrintable(writer->errorString()));
+    for (const ImportRow &row : rows) {
+        if (!writer->addRow({row.barcode.toDouble(), row.name, row.unit, row.rate.toDouble(), row.purchase.toDouble(),
+                             row.sale.toDouble()}))
+            throw std::runtime_error(qPrintable(writer->errorString()));
+    }
+    if (!writer->finish())
+        throw std::runtime_error(qPrintable(writer->errorString()));
+}
+
+double millis(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The import as the window runs it: the file read, every cell checked, the inserts and
+// the commit, with a progress report that never cancels.
+double timeImport(const QString &database, const QString &sheetPath, int *written)
+{
+    Database db;
+    db.open(ConnectionParams(database));
+    urun_aktarimi::Ayarlar ayarlar;
+    ayarlar.kolonlar = {1, 2, 3, 4, 5, 6};
+    ayarlar.ilkSatir = 2;
+    ayarlar.sonSatir = kImportRows + 1;
+    ayarlar.kategoriId = 1;
+    QElapsedTimer timer;
+    timer.start();
+    SpreadsheetReader sheet;
+    QString error;
+    if (!sheet.open(sheetPath, &error))
+        throw std::runtime_error(qPrintable(error));
+    const urun_aktarimi::Sonuc sonuc = urun_aktarimi::aktar(db, sheet, ayarlar, [](int, int) { return true; });
+    const double elapsed = millis(timer);
+    *written = sonuc.eklenen;
+    db.close();
+    return elapsed;
+}
+
+// The floor: the same rows through the same prepared insert, values already in hand.
+double timeBareInserts(const QString &database, const std::vector<ImportRow> &rows)
+{
+    Database db;
+    db.open(ConnectionParams(database));
+    QElapsedTimer timer;
+    timer.start();
+    Transaction tr(&db, QStringLiteral("Tr_Aktarim"));
+    Query insert(&tr, urun_aktarimi::kEkleSql);
+    insert.setParam(QStringLiteral("KATEGORI_ID"), 1);
+    for (const ImportRow &row : rows) {
+        insert.setParam(QStringLiteral("BARKOD"), row.barcode);
+        insert.setParam(QStringLiteral("STOK_ADI"), row.name);
+        insert.setParam(QStringLiteral("BIRIM"), row.unit);
+        insert.setParam(QStringLiteral("KDV"), row.rate);
+        insert.setParam(QStringLiteral("ALIS_FIYAT"), QVariant::fromValue(row.purchase));
+        insert.setParam(QStringLiteral("SATIS_FIYAT"), QVariant::fromValue(row.sale));
+        insert.execute();
+    }
+    tr.commit();
+    const double elapsed = millis(timer);
+    db.close();
+    return elapsed;
+}
+
+// What the import stored is what the sheet held: all 20,000 rows, the last one whole.
+void checkImported(const QString &database, const ImportRow &last)
+{
+    Database db;
+    db.open(ConnectionParams(database));
+    Transaction tr(&db, QStringLiteral("bench"), Transaction::Mode::ReadOnly);
+    const int count = Query::scalar(&tr, QStringLiteral("select count(*) from STOK where KATEGORI_ID = 1")).toInt();
+    const int whole = Query::scalar(&tr,
+                                    QStringLiteral("select count(*) from STOK where BARKOD = :B and SATIS_FIYAT = :S "
+                                                   "and ALIS_FIYAT = :A and KDV = :K"),
+                                    {{QStringLiteral("B"), last.barcode},
+                                     {QStringLiteral("S"), QVariant::fromValue(last.sale)},
+                                     {QStringLiteral("A"), QVariant::fromValue(last.purchase)},
+                                     {QStringLiteral("K"), last.rate}})
+                          .toInt();
+    tr.commit();
+    db.close();
+    if (count != kImportRows || whole != 1)
+        throw std::runtime_error(qPrintable(
+            QStringLiteral("Aktarım eksik: %1 ürün, son satır %2 kez").arg(count).arg(whole)));
+}
+
+} // namespace
+
+void aktar20000(const QString &company, const QString &workFolder)
+{
+    const Copies copies(company, workFolder);
+    const std::vector<ImportRow> rows = importRows();
+    const QString sheetPath = QDir(workFolder).filePath(QStringLiteral("aktar_20000.xls"));
+    writeSheet(sheetPath, rows);
+    say(QStringLiteral("aktar_20000: %1 satırlık .xls, %2 + %2 ölçüm, her biri taze kopyada (fw=on) ...")
+            .arg(kImportRows)
+            .arg(kRuns));
+    std::vector<double> imports;
+    std::vector<double> floors;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString importCopy = copies.fresh(QStringLiteral("AKTAR.Fdb"));
+        int written = 0;
+        imports.push_back(timeImport(importCopy, sheetPath, &written));
+        checkImported(importCopy, rows.back());
+        const QString floorCopy = copies.fresh(QStringLiteral("AKTAR_TABAN.Fdb"));
+        floors.push_back(timeBareInserts(floorCopy, rows));
+        say(QStringLiteral("  %1. aktarım_ms=%2 taban_ms=%3").arg(run + 1).arg(ms(imports.back())).arg(ms(floors.back())));
+        QFile::remove(importCopy);
+        QFile::remove(floorCopy);
+    }
+    const double import = percentile(imports, 0.5);
+    const double floor = percentile(floors, 0.5);
+    say(QStringLiteral("aktar_20000 ms=%1 floor_ms=%2 ratio=%3").arg(ms(import), ms(floor), ratio(import / floor)));
+}
+
+int runStok(const QString &folder)
+{
+    const QString company = prepareFolder(folder);
+    const QString work = QDir(folder).filePath(QStringLiteral("stok-is"));
+    aktar20000(company, work);
+    return 0;
+}
+
+} // namespace kasiva::bench

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace kasiva::bench {
+
+// "kasiva-bench stok": the back office's bulk work on the bench database (100,000
+// products, 1,000,000 movements), each figure against the bare statement on the data
+// layer, on fresh copies with forced writes on. One function per figure; each prints
+// its line "NAME ms=... floor_ms=... ratio=...".
+int runStok(const QString &folder);
+
+// aktar_20000: the import of a 20,000-row .xls sheet (reading the file, checking every
+// cell, the inserts and the commit) against the same 20,000 inserts through one
+// prepared statement and one commit.
+void aktar20000(const QString &company, const QString &workFolder);
+
+} // namespace kasiva::bench
