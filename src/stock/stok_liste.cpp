@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "query.h"
 #include "stok_durumu.h"
+#include "stok_excel.h"
 #include "stok_kart.h"
 #include "transaction.h"
 #include "urun_arama_paneli.h"
@@ -100,8 +101,8 @@ void TFrm_Stok_Liste::buildControls()
     bt_excelden_aktar = button(QStringLiteral("<< Excel'den Aktar"), "bt_excelden_aktar");
     bt_excele_aktar = button(QStringLiteral("Excel'e Aktar >>"), "bt_excele_aktar");
     bt_kapat = button(QStringLiteral("KAPAT"), "bt_kapat");
-    // The in/out entry and the spreadsheet import open from here once they are part of the program.
-    for (QPushButton *later : {bt_stok_giris, bt_stok_cikis, bt_excelden_aktar})
+    // The in/out entry opens from here once it is part of the program.
+    for (QPushButton *later : {bt_stok_giris, bt_stok_cikis})
         later->setEnabled(false);
 
     auto *top = new QHBoxLayout;
@@ -124,6 +125,11 @@ void TFrm_Stok_Liste::buildControls()
     connectAction(bt_duzenle, &QPushButton::clicked, this, [this] { Duzenle(); });
     connectAction(bt_incele, &QPushButton::clicked, this, [this] { Incele(); });
     connectAction(bt_sil, &QPushButton::clicked, this, [this] { Sil(); });
+    connectAction(bt_excelden_aktar, &QPushButton::clicked, this, [this] {
+        // New products show at once in a list that has been queried.
+        if (TFrm_Stok_Excel::ac(m_ctx, this) && Tbl_Stok_Liste.isOpen())
+            Tbl_Stok_Liste.refresh();
+    });
     connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { Excele_Aktar(); });
     connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
     setCancelButton(bt_kapat);

@@ -7,9 +7,11 @@
 #include "datamodul.h"
 #include "gnumeric_book.h"
 #include "message_recorder.h"
+#include "modal_runner.h"
 #include "query.h"
 #include "spreadsheet_reader.h"
 #include "stok_excel.h"
+#include "stok_liste.h"
 #include "test_databases.h"
 #include "till_fixture.h"
 #include "transaction.h"
@@ -128,6 +130,7 @@ private Q_SLOTS:
     void windowImportsIntoChosenGroup();
     void windowRefusesBeforeAskingForFile();
     void windowShowsBadCell();
+    void productListOpensImportAndShowsNewProducts();
 
 private:
     // A sheet of the given kind made from CSV text: through ssconvert for workbooks,
@@ -437,6 +440,32 @@ void TestUrunAktarimi::windowShowsBadCell()
                          "Hiçbir ürün aktarılmadı."});
     QVERIFY(window.isVisible());
     QCOMPARE(stokSayisi(), 0);
+}
+
+// The product list's "<< Excel'den Aktar" opens the import modally; the products it
+// made appear in the list at once.
+void TestUrunAktarimi::productListOpensImportAndShowsNewProducts()
+{
+    const QString path = dosya("listeden", kNoktaliVirgul, "csv");
+    test::LoggedIn login;
+    test::MessageRecorder recorder;
+    TFrm_Stok_Liste list(login.context(), [] {});
+    list.show();
+    list.Listeyi_Yenile();
+    QCOMPARE(list.Tbl_Stok_Liste.rowCount(), 0);
+    QVERIFY(list.bt_excelden_aktar->isEnabled());
+    const test::ModalRun run = test::runModal<TFrm_Stok_Excel>([&] { list.bt_excelden_aktar->click(); },
+                                                               [&](TFrm_Stok_Excel &window) {
+                                                                   window.ed_kolon[0]->setValue(1);
+                                                                   window.ed_kolon[1]->setValue(2);
+                                                                   window.ed_ilk->setValue(2);
+                                                                   window.ed_son->setValue(5);
+                                                                   window.dosyaSec = [&](QWidget *) { return path; };
+                                                                   window.bt_aktar->click();
+                                                               });
+    QVERIFY(run.ok());
+    QCOMPARE(recorder.texts(), QStringList{"Aktarım İşlemi Tamamlandı."});
+    QCOMPARE(list.Tbl_Stok_Liste.rowCount(), 3);
 }
 
 KASIVA_TEST_MAIN(TestUrunAktarimi)
