@@ -2,9 +2,11 @@
 
 #include "app_context.h"
 #include "app_error.h"
+#include "birim.h"
 #include "datamodul.h"
 #include "dataset.h"
 #include "edit_session.h"
+#include "kategori.h"
 #include "messages.h"
 #include "number_edit.h"
 #include "query.h"
@@ -196,8 +198,6 @@ void TFrm_Stok_Kart::buildControls()
     for (QPushButton *button : {bt_kategori, bt_birim}) {
         button->setAutoDefault(false);
         button->setFixedWidth(32);
-        // The group and unit windows open from here once they are part of the program.
-        button->setEnabled(false);
     }
     for (QComboBox *combo : {cb_kategori, cb_birim}) {
         combo->setMinimumContentsLength(20);
@@ -266,6 +266,8 @@ void TFrm_Stok_Kart::buildControls()
     const Undo undo{{&m_tbl}, {}};
     connectAction(bt_otomatik_barkod, &QPushButton::clicked, this, [this] { Otomatik_Barkod(); }, undo);
     connectAction(bt_yeni, &QPushButton::clicked, this, [this] { Yeni_Urun(); }, undo);
+    connectAction(bt_kategori, &QPushButton::clicked, this, [this] { Kategoriler(); });
+    connectAction(bt_birim, &QPushButton::clicked, this, [this] { Birimler(); });
     connectAction(bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, undo);
     connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
     resize(760, 420);
@@ -397,6 +399,25 @@ void TFrm_Stok_Kart::Otomatik_Barkod()
     if (code.isEmpty())
         throw AppError(QStringLiteral("Kullanılmayan bir barkod bulunamadı."));
     ed_barkod->setText(code);
+}
+
+void TFrm_Stok_Kart::Kategoriler()
+{
+    TFrm_Kategori window(m_ctx, this);
+    const bool saved = window.exec() == QDialog::Accepted;
+    // The groups may have changed either way; after "Kaydet" the chosen one is taken.
+    fillChoices();
+    if (saved)
+        cb_kategori->setCurrentIndex(window.secilenId().isNull() ? -1 : cb_kategori->findData(window.secilenId().toInt()));
+}
+
+void TFrm_Stok_Kart::Birimler()
+{
+    TFrm_Birim window(m_ctx, this);
+    const bool saved = window.exec() == QDialog::Accepted;
+    fillChoices();
+    if (saved)
+        cb_birim->setCurrentIndex(cb_birim->findText(window.secilenBirim()));
 }
 
 void TFrm_Stok_Kart::setViewOnly()

@@ -66,6 +66,10 @@ public:
     void Kaydet();
     void Iptal();
     void Otomatik_Barkod();
+    // The buttons beside "Kategori" and "Birim :": the group and unit windows, whose
+    // choice the card takes when they end with "Kaydet".
+    void Kategoriler();
+    void Birimler();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,6 +5,7 @@
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "grid_export.h"
+#include "islem.h"
 #include "messages.h"
 #include "query.h"
 #include "stok_durumu.h"
@@ -101,9 +102,6 @@ void TFrm_Stok_Liste::buildControls()
     bt_excelden_aktar = button(QStringLiteral("<< Excel'den Aktar"), "bt_excelden_aktar");
     bt_excele_aktar = button(QStringLiteral("Excel'e Aktar >>"), "bt_excele_aktar");
     bt_kapat = button(QStringLiteral("KAPAT"), "bt_kapat");
-    // The in/out entry opens from here once it is part of the program.
-    for (QPushButton *later : {bt_stok_giris, bt_stok_cikis})
-        later->setEnabled(false);
 
     auto *top = new QHBoxLayout;
     top->addWidget(panel, 1);
@@ -125,6 +123,8 @@ void TFrm_Stok_Liste::buildControls()
     connectAction(bt_duzenle, &QPushButton::clicked, this, [this] { Duzenle(); });
     connectAction(bt_incele, &QPushButton::clicked, this, [this] { Incele(); });
     connectAction(bt_sil, &QPushButton::clicked, this, [this] { Sil(); });
+    connectAction(bt_stok_giris, &QPushButton::clicked, this, [this] { Stok_Giris_Cikis(1); });
+    connectAction(bt_stok_cikis, &QPushButton::clicked, this, [this] { Stok_Giris_Cikis(2); });
     connectAction(bt_excelden_aktar, &QPushButton::clicked, this, [this] {
         // New products show at once in a list that has been queried.
         if (TFrm_Stok_Excel::ac(m_ctx, this) && Tbl_Stok_Liste.isOpen())
@@ -231,6 +231,16 @@ void TFrm_Stok_Liste::Sil()
     if (deleted == 0)
         messages::information(this, refused, QStringLiteral("Bilgi"));
     Listeyi_Yenile();
+}
+
+void TFrm_Stok_Liste::Stok_Giris_Cikis(int girisCikis)
+{
+    if (!isAdministrator() || !Tbl_Stok_Liste.isOpen() || Tbl_Stok_Liste.isEmpty())
+        return;
+    // The dialog takes the purchase price for an entry and the sale price for an exit.
+    // A saved movement changes the stock on hand the list shows: it is read again.
+    if (TFrm_Islem::stokGirisCikis(m_ctx, this, chosenId(), girisCikis))
+        Listeyi_Yenile();
 }
 
 void TFrm_Stok_Liste::Excele_Aktar()

@@ -68,6 +68,8 @@ public:
     void Duzenle();
     void Incele();
     void Sil();
+    // "Stok Giriş" (1) and "Stok Çıkış" (2): a hand-made movement of the chosen product.
+    void Stok_Giris_Cikis(int girisCikis);
     void Excele_Aktar();
 
     // Closing: the sale screen's buttons are rebuilt when a card or group window saved.

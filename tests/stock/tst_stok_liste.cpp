@@ -10,6 +10,8 @@
 #include "datamodul.h"
 #include "formats.h"
 #include "gnumeric_book.h"
+#include "islem.h"
+#include "kategori.h"
 #include "main_window_fixture.h"
 #include "message_recorder.h"
 #include "modal_runner.h"
@@ -173,6 +175,9 @@ private Q_SLOTS:
     void kartinYeniSatirlariBarkodSinamasinda();
     void kopyalaBarkodDegisinceyeKadarReddedilir();
     void duzenle();
+    void kartGrupPenceresi();
+    void stokGirisCikis_data();
+    void stokGirisCikis();
     void yoneticiOlmayan_data();
     void yoneticiOlmayan();
     void incele();
@@ -509,11 +514,80 @@ void TestStokListe::duzenle()
     QCOMPARE(one("select count(*) from STOK"), QString("7"));
 }
 
+void TestStokListe::kartGrupPenceresi()
+{
+    test::MessageRecorder recorder;
+    TFrm_Stok_Liste &list = openList();
+    query("xabc");
+    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
+        [&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
+        [&](TFrm_Stok_Kart &card) {
+            QCOMPARE(card.cb_kategori->currentText(), QString("Meyve"));
+            const test::ModalRun groups = test::runModal<TFrm_Kategori>(
+                [&] { QTest::mouseClick(card.bt_kategori, Qt::LeftButton); },
+                [&](TFrm_Kategori &window) {
+                    QVERIFY(window.Tbl_Stok_Grup.locate("KATEGORI", "Kırtasiye"));
+                    QTest::mouseClick(window.bt_kaydet, Qt::LeftButton);
+                });
+            QVERIFY(groups.ok());
+            QCOMPARE(card.cb_kategori->currentText(), QString("Kırtasiye"));
+            QTest::mouseClick(card.bt_kaydet, Qt::LeftButton);
+        });
+    QVERIFY(run.ok());
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
+    QCOMPARE(one("select KATEGORI_ID from STOK where ID = 2"), QString("3"));
+}
+
+void TestStokListe::stokGirisCikis_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("movement");
+    QTest::addColumn<QString>("onHand");
+    QTest::newRow("Stok Giriş at the purchase price") << "bt_stok_giris" << "12,50" << "1|4.0000|12.5000|50.00"
+                                                      << "11,500";
+    QTest::newRow("Stok Çıkış at the sale price") << "bt_stok_cikis" << "20,00" << "2|4.0000|20.0000|80.00"
+                                                  << "3,500";
+}
+
+void TestStokListe::stokGirisCikis()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, price);
+    QFETCH(QString, movement);
+    QFETCH(QString, onHand);
+    test::MessageRecorder recorder;
+    TFrm_Stok_Liste &list = openList();
+    // Nothing to enter for before the first query, nor on an empty list.
+    auto *button = list.findChild<QPushButton *>(command);
+    QVERIFY(!test::runModal<TFrm_Islem>([&] { QTest::mouseClick(button, Qt::LeftButton); }).opened);
+    query("", "yok böyle");
+    QVERIFY(!test::runModal<TFrm_Islem>([&] { QTest::mouseClick(button, Qt::LeftButton); }).opened);
+    QVERIFY(recorder.messages().isEmpty());
+
+    query("869");
+    const test::ModalRun run = test::runModal<TFrm_Islem>(
+        [&] { QTest::mouseClick(button, Qt::LeftButton); },
+        [&](TFrm_Islem &dialog) {
+            QCOMPARE(dialog.ed_fiyat->text().trimmed(), price);
+            typeInto(dialog.ed_miktar, "4");
+            QTest::mouseClick(dialog.bt_kaydet, Qt::LeftButton);
+        });
+    QVERIFY(run.ok());
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
+    QCOMPARE(one("select GIRIS_CIKIS, MIKTAR, FIYAT, TUTAR from STOK_HAREKET where ID = "
+                 "(select max(ID) from STOK_HAREKET)"),
+             movement);
+    QCOMPARE(shownCell(*list.grid, 0, 6), onHand);
+}
+
 void TestStokListe::yoneticiOlmayan_data()
 {
     QTest::addColumn<QString>("command");
     QTest::newRow("Düzenle") << "bt_duzenle";
     QTest::newRow("Sil") << "bt_sil";
+    QTest::newRow("Stok Giriş") << "bt_stok_giris";
+    QTest::newRow("Stok Çıkış") << "bt_stok_cikis";
 }
 
 void TestStokListe::yoneticiOlmayan()
@@ -528,7 +602,9 @@ void TestStokListe::yoneticiOlmayan()
     QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
     QCOMPARE(recorder.messages().first().title, QString("Uyarı"));
     QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
+    QVERIFY(!TFrm_Islem::isOpen());
     QCOMPARE(one("select count(*) from STOK"), QString("7"));
+    QCOMPARE(one("select count(*) from STOK_HAREKET"), QString("2"));
 }
 
 void TestStokListe::incele()
