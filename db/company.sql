@@ -145,17 +145,27 @@ CREATE INDEX IX_STOK_HAREKET_EVRAK_NO ON STOK_HAREKET (EVRAK_NO);
 
 /* =====================================================================
    STOK_MEVCUT: stock in and out of every product that has moved, the
-   sums of GIRIS and CIKIS of its movements, kept by STOK_HAREKET_MEVCUT
-   on every insert, update and delete of a movement. On hand is
+   sums of GIRIS and CIKIS of its committed movements. On hand is
    GIRIS - CIKIS; a product without a row has never moved (0).
    Adding up the movements of every product takes seconds at a million
    movements; this table answers for all products at once.
+   A transaction's own movements are summed per product in
+   STOK_MEVCUT_FARK (STOK_HAREKET_MEVCUT) and added to STOK_MEVCUT when it
+   commits (STOK_MEVCUT_ISLE). So a product's row is locked only for the
+   moment of a commit, never while a window holds an unsaved movement,
+   and tills posting the same product wait for each other only that long.
    ===================================================================== */
 CREATE TABLE STOK_MEVCUT (
   STOK_ID         INTEGER NOT NULL PRIMARY KEY,
   GIRIS           NUMERIC(18,4) NOT NULL,
   CIKIS           NUMERIC(18,4) NOT NULL
 );
+
+CREATE GLOBAL TEMPORARY TABLE STOK_MEVCUT_FARK (
+  STOK_ID         INTEGER NOT NULL PRIMARY KEY,
+  GIRIS           NUMERIC(18,4) NOT NULL,
+  CIKIS           NUMERIC(18,4) NOT NULL
+) ON COMMIT DELETE ROWS;
 
 /* =====================================================================
    BEKLET, BEKLET_STOK: parked (waiting) sales and their lines.
@@ -466,12 +476,9 @@ BEGIN
 END^
 
 /* =====================================================================
-   STOK_MEVCUT_EKLE: adds stock in and out to a product's STOK_MEVCUT row,
-   making the row for its first movement. Nothing to add (or no product)
-   takes no lock. Two first movements of one product at once: the second
-   insert waits for the first and then finds the key taken, and adds to
-   the row the first one made; a row still not visible after that is an
-   error, never a lost amount.
+   STOK_MEVCUT_EKLE: adds stock in and out of a product to the running
+   transaction's STOK_MEVCUT_FARK. Nothing to add (or no product) writes
+   nothing. The table is the transaction's own: no lock, no waiting.
    ===================================================================== */
 CREATE PROCEDURE STOK_MEVCUT_EKLE (
   P_STOK_ID INTEGER,
@@ -486,56 +493,75 @@ BEGIN
   C = COALESCE(P_CIKIS, 0);
   IF (P_STOK_ID IS NULL OR (G = 0 AND C = 0)) THEN
     EXIT;
-  UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;
+  UPDATE STOK_MEVCUT_FARK SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;
   IF (ROW_COUNT = 0) THEN
-  BEGIN
-    INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);
-    WHEN GDSCODE UNIQUE_KEY_VIOLATION DO
-    BEGIN
-      UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;
-      IF (ROW_COUNT = 0) THEN
-        EXCEPTION;
-    END
-  END
+    INSERT INTO STOK_MEVCUT_FARK (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);
 END^
 
 /* =====================================================================
-   STOK_HAREKET_MEVCUT: keeps STOK_MEVCUT equal to the sums of GIRIS and
-   CIKIS (null as 0) of each product's movements. An update that moves a
-   movement to another product takes its amounts from the old product
-   and gives them to the new one, the lower product key first, so that
-   two such updates never wait for each other crosswise. An update that
-   changes neither the product nor the amounts (the posting's receipt
-   number, say) touches no row.
+   STOK_HAREKET_MEVCUT: every insert, update and delete of a movement
+   takes its old GIRIS and CIKIS (null as 0) from its old product and
+   gives the new ones to its new product, in the transaction's sums.
    ===================================================================== */
 CREATE TRIGGER STOK_HAREKET_MEVCUT FOR STOK_HAREKET
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
-  IF (INSERTING) THEN
-    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;
-  ELSE IF (DELETING) THEN
+  IF (UPDATING OR DELETING) THEN
     EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;
-  ELSE IF (NEW.STOK_ID IS NOT DISTINCT FROM OLD.STOK_ID) THEN
-    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID,
-      COALESCE(NEW.GIRIS, 0) - COALESCE(OLD.GIRIS, 0),
-      COALESCE(NEW.CIKIS, 0) - COALESCE(OLD.CIKIS, 0);
-  ELSE IF (OLD.STOK_ID < NEW.STOK_ID) THEN
+  IF (INSERTING OR UPDATING) THEN
+    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;
+END^
+
+/* =====================================================================
+   STOK_MEVCUT_ISLE: at every commit (also a retaining one) the
+   transaction's sums go into STOK_MEVCUT, in product order, so that two
+   commits never wait for each other crosswise; a product's first
+   movement makes its row. Another commit holding a row holds it only
+   for its own commit: a waiting transaction finds the row changed when
+   the wait ends, a NOWAIT one finds it locked, and both simply try
+   again, for at most 5 seconds per product. A transaction without
+   movements reads an empty table and writes nothing.
+   ===================================================================== */
+CREATE TRIGGER STOK_MEVCUT_ISLE
+ACTIVE ON TRANSACTION COMMIT POSITION 0
+AS
+  DECLARE VARIABLE P_STOK_ID INTEGER;
+  DECLARE VARIABLE G NUMERIC(18,4);
+  DECLARE VARIABLE C NUMERIC(18,4);
+  DECLARE VARIABLE SON TIMESTAMP;
+  DECLARE VARIABLE YAZILDI SMALLINT;
+  DECLARE VARIABLE ISLENDI SMALLINT = 0;
+BEGIN
+  FOR SELECT STOK_ID, GIRIS, CIKIS FROM STOK_MEVCUT_FARK
+       WHERE GIRIS <> 0 OR CIKIS <> 0
+       ORDER BY STOK_ID
+        INTO :P_STOK_ID, :G, :C
+  DO
   BEGIN
-    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;
-    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;
+    ISLENDI = 1;
+    YAZILDI = 0;
+    SON = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));
+    WHILE (YAZILDI = 0) DO
+    BEGIN
+      UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;
+      IF (ROW_COUNT = 0) THEN
+        INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);
+      YAZILDI = 1;
+      WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE UNIQUE_KEY_VIOLATION DO
+        IF (CAST('NOW' AS TIMESTAMP) > SON) THEN
+          EXCEPTION;
+    END
   END
-  ELSE
-  BEGIN
-    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;
-    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;
-  END
+  IF (ISLENDI = 1) THEN
+    DELETE FROM STOK_MEVCUT_FARK;
 END^
 
 /* =====================================================================
    SP_STOK_MEVCUT: stock on hand of every product, in key order.
    One row per STOK row, products without movements give 0.
-   Read from STOK_MEVCUT: one key look-up per product.
+   Read from STOK_MEVCUT with the calling transaction's own movements
+   (STOK_MEVCUT_FARK): key look-ups per product.
    Movements of deleted products are not listed.
    ===================================================================== */
 CREATE PROCEDURE SP_STOK_MEVCUT
@@ -545,9 +571,10 @@ RETURNS (
 )
 AS
 BEGIN
-  FOR SELECT S.ID, COALESCE(M.GIRIS - M.CIKIS, 0)
+  FOR SELECT S.ID, COALESCE(M.GIRIS - M.CIKIS, 0) + COALESCE(F.GIRIS - F.CIKIS, 0)
         FROM STOK S
         LEFT JOIN STOK_MEVCUT M ON M.STOK_ID = S.ID
+        LEFT JOIN STOK_MEVCUT_FARK F ON F.STOK_ID = S.ID
        ORDER BY S.ID
         INTO :OP_STOK_ID, :OP_MEVCUT
   DO

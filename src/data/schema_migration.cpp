@@ -31,8 +31,8 @@ QString createVersionTable()
                           ")");
 }
 
-// Stock in and out per product (STOK_MEVCUT), kept by a trigger on the movements; the
-// texts are those of db/company.sql, whose sources the migration test compares.
+// Stock in and out per product (STOK_MEVCUT), kept by triggers on the movements and on
+// commit; the texts are those of db/company.sql, whose sources the migration test compares.
 const char kStokMevcutEkle[] =
     "CREATE PROCEDURE STOK_MEVCUT_EKLE (\n"
     "  P_STOK_ID INTEGER,\n"
@@ -47,17 +47,9 @@ const char kStokMevcutEkle[] =
     "  C = COALESCE(P_CIKIS, 0);\n"
     "  IF (P_STOK_ID IS NULL OR (G = 0 AND C = 0)) THEN\n"
     "    EXIT;\n"
-    "  UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
+    "  UPDATE STOK_MEVCUT_FARK SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
     "  IF (ROW_COUNT = 0) THEN\n"
-    "  BEGIN\n"
-    "    INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);\n"
-    "    WHEN GDSCODE UNIQUE_KEY_VIOLATION DO\n"
-    "    BEGIN\n"
-    "      UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
-    "      IF (ROW_COUNT = 0) THEN\n"
-    "        EXCEPTION;\n"
-    "    END\n"
-    "  END\n"
+    "    INSERT INTO STOK_MEVCUT_FARK (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);\n"
     "END";
 
 const char kStokHareketMevcut[] =
@@ -65,24 +57,45 @@ const char kStokHareketMevcut[] =
     "ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0\n"
     "AS\n"
     "BEGIN\n"
-    "  IF (INSERTING) THEN\n"
-    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;\n"
-    "  ELSE IF (DELETING) THEN\n"
+    "  IF (UPDATING OR DELETING) THEN\n"
     "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;\n"
-    "  ELSE IF (NEW.STOK_ID IS NOT DISTINCT FROM OLD.STOK_ID) THEN\n"
-    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID,\n"
-    "      COALESCE(NEW.GIRIS, 0) - COALESCE(OLD.GIRIS, 0),\n"
-    "      COALESCE(NEW.CIKIS, 0) - COALESCE(OLD.CIKIS, 0);\n"
-    "  ELSE IF (OLD.STOK_ID < NEW.STOK_ID) THEN\n"
+    "  IF (INSERTING OR UPDATING) THEN\n"
+    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;\n"
+    "END";
+
+const char kStokMevcutIsle[] =
+    "CREATE TRIGGER STOK_MEVCUT_ISLE\n"
+    "ACTIVE ON TRANSACTION COMMIT POSITION 0\n"
+    "AS\n"
+    "  DECLARE VARIABLE P_STOK_ID INTEGER;\n"
+    "  DECLARE VARIABLE G NUMERIC(18,4);\n"
+    "  DECLARE VARIABLE C NUMERIC(18,4);\n"
+    "  DECLARE VARIABLE SON TIMESTAMP;\n"
+    "  DECLARE VARIABLE YAZILDI SMALLINT;\n"
+    "  DECLARE VARIABLE ISLENDI SMALLINT = 0;\n"
+    "BEGIN\n"
+    "  FOR SELECT STOK_ID, GIRIS, CIKIS FROM STOK_MEVCUT_FARK\n"
+    "       WHERE GIRIS <> 0 OR CIKIS <> 0\n"
+    "       ORDER BY STOK_ID\n"
+    "        INTO :P_STOK_ID, :G, :C\n"
+    "  DO\n"
     "  BEGIN\n"
-    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;\n"
-    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;\n"
+    "    ISLENDI = 1;\n"
+    "    YAZILDI = 0;\n"
+    "    SON = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));\n"
+    "    WHILE (YAZILDI = 0) DO\n"
+    "    BEGIN\n"
+    "      UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
+    "      IF (ROW_COUNT = 0) THEN\n"
+    "        INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);\n"
+    "      YAZILDI = 1;\n"
+    "      WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE UNIQUE_KEY_VIOLATION DO\n"
+    "        IF (CAST('NOW' AS TIMESTAMP) > SON) THEN\n"
+    "          EXCEPTION;\n"
+    "    END\n"
     "  END\n"
-    "  ELSE\n"
-    "  BEGIN\n"
-    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;\n"
-    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;\n"
-    "  END\n"
+    "  IF (ISLENDI = 1) THEN\n"
+    "    DELETE FROM STOK_MEVCUT_FARK;\n"
     "END";
 
 const char kSpStokMevcut[] =
@@ -93,9 +106,10 @@ const char kSpStokMevcut[] =
     ")\n"
     "AS\n"
     "BEGIN\n"
-    "  FOR SELECT S.ID, COALESCE(M.GIRIS - M.CIKIS, 0)\n"
+    "  FOR SELECT S.ID, COALESCE(M.GIRIS - M.CIKIS, 0) + COALESCE(F.GIRIS - F.CIKIS, 0)\n"
     "        FROM STOK S\n"
     "        LEFT JOIN STOK_MEVCUT M ON M.STOK_ID = S.ID\n"
+    "        LEFT JOIN STOK_MEVCUT_FARK F ON F.STOK_ID = S.ID\n"
     "       ORDER BY S.ID\n"
     "        INTO :OP_STOK_ID, :OP_MEVCUT\n"
     "  DO\n"
@@ -184,19 +198,24 @@ const std::vector<Step> &steps(SchemaKind kind)
          QStringLiteral("UPDATE BEKLET SET KASA_NO = 1 WHERE KASA_NO IS NULL"),
          QStringLiteral("CREATE INDEX IX_TMP_SATIS_KASA_NO ON TMP_SATIS (KASA_NO)")},
         // Stock on hand without adding up every movement: a table of stock in and out per
-        // product ...
+        // product, and the running transaction's own sums until it commits ...
         /* 4 */
         {QStringLiteral("CREATE TABLE STOK_MEVCUT (\n"
                         "  STOK_ID INTEGER NOT NULL PRIMARY KEY,\n"
                         "  GIRIS NUMERIC(18,4) NOT NULL,\n"
                         "  CIKIS NUMERIC(18,4) NOT NULL\n"
-                        ")")},
-        // ... kept by the movements' trigger from now on and filled with the movements
+                        ")"),
+         QStringLiteral("CREATE GLOBAL TEMPORARY TABLE STOK_MEVCUT_FARK (\n"
+                        "  STOK_ID INTEGER NOT NULL PRIMARY KEY,\n"
+                        "  GIRIS NUMERIC(18,4) NOT NULL,\n"
+                        "  CIKIS NUMERIC(18,4) NOT NULL\n"
+                        ") ON COMMIT DELETE ROWS")},
+        // ... kept by the movements' triggers from now on and filled with the movements
         // there are, in one transaction, so that no movement is counted twice or missed;
         // SP_STOK_MEVCUT reads it.
         /* 5 */
         {QString::fromLatin1(kStokMevcutEkle), QString::fromLatin1(kStokHareketMevcut),
-         QString::fromLatin1(kSpStokMevcut),
+         QString::fromLatin1(kStokMevcutIsle), QString::fromLatin1(kSpStokMevcut),
          QStringLiteral("INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) "
                         "SELECT STOK_ID, COALESCE(SUM(GIRIS), 0), COALESCE(SUM(CIKIS), 0) FROM STOK_HAREKET "
                         "WHERE STOK_ID IS NOT NULL GROUP BY STOK_ID")},

@@ -39,37 +39,26 @@ void settlePendingWork(TFrm_DataModule &dm)
     dm.Tr_Tanim.commitRetaining();
 }
 
-// Runs a statement of the posting that rows the tills share may hold up: the receipt
-// counter, and the STOK_MEVCUT row of a product that another till is posting too (the
-// movements' trigger updates it). While another posting holds the row the statement
-// waits (Tr_Fis has a lock timeout); when that posting commits, a read-committed update
-// reports the conflict instead of reading the new version, and a deadlock between two
-// postings of the same products in another order undoes one side's statement. Either
-// way the failed statement has left nothing and is simply run again in the same
-// transaction, for as long as the posting may wait.
-template<typename Statement>
-void waitingForLocks(Statement &&statement)
+// Takes the next receipt number from the shared counter: the update locks the row and
+// returns the number in force, whose successor is written. While another till's posting
+// holds the row the update waits; when that posting commits, a read-committed update
+// reports the conflict instead of reading the new number, and is simply run again in
+// the same transaction, for as long as the posting may wait.
+QString drawReceiptNumber(Transaction &tr)
 {
+    Query current(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) "
+                                      "RETURNING ID, FIS_NO"));
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            statement();
-            return;
+            current.execute();
+            break;
         } catch (const DbError &error) {
             if (!error.isLockConflict() || waited.elapsed() > TFrm_DataModule::kReceiptLockSeconds * 1000)
                 throw;
         }
     }
-}
-
-// Takes the next receipt number from the shared counter: the update locks the row and
-// returns the number in force, whose successor is written.
-QString drawReceiptNumber(Transaction &tr)
-{
-    Query current(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) "
-                                      "RETURNING ID, FIS_NO"));
-    waitingForLocks([&] { current.execute(); });
     const bool found = current.rowsAffected() > 0 && current.next();
     const QVariant id = found ? current.value(0) : QVariant();
     const QString last = found && !current.value(1).isNull() ? current.value(1).toString() : QStringLiteral("000000");
@@ -114,10 +103,7 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasa
             satis.rows << QVariantList(lines.row().cbegin(), lines.row().cend());
         lines.close();
         const QString mark = temporaryNumber();
-        int moved = 0;
-        waitingForLocks([&] {
-            moved = Query::exec(&tr, kMovements, {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark}});
-        });
+        const int moved = Query::exec(&tr, kMovements, {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark}});
         Query::exec(&tr, kDeleteBasket, till(kasaNo));
         if (moved != lineCount || satis.rows.size() != lineCount)
             throw DbError(QStringLiteral("Satış satırları kaydedilirken değişti; satış kaydedilmedi."));

@@ -29,9 +29,10 @@ struct KayitliSatis
 // it stays and the error is thrown on, so that paying again cannot post the sale
 // twice. The receipt number is drawn last, from the counter the tills share
 // (TANIMLAR.FIS_NO), waiting briefly while another till holds it, so that no two sales
-// get one number and none is skipped; the movements carry the number drawn. A product
-// that another till is posting at the same moment (its STOK_MEVCUT row is locked) is
-// waited for in the same way. Each movement keeps its basket line's VAT rate (KDV).
+// get one number and none is skipped; the movements carry the number drawn. The commit
+// adds the movements to the products' STOK_MEVCUT rows, waiting the same way for a
+// product whose row another till's commit holds at that moment. Each movement keeps its
+// basket line's VAT rate (KDV).
 // Afterwards the data module holds the next pending receipt number. A basket without
 // lines of this till posts nothing (nullopt).
 std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasaNo);

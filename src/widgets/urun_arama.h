@@ -16,13 +16,14 @@ inline const QString kUrunTemelSorgu = QStringLiteral(
 
 // Stock on hand of the product in the row `stok`: its stock in less its stock out, 0 for a
 // product that never moved, as SP_STOK_MEVCUT gives it. Read from STOK_MEVCUT, which the
-// movements' trigger keeps: one key look-up per listed row, however many movements there
-// are; adding up the movements per row would take seconds for a whole product list, and
-// the procedure joined per row would run once for each row. Where stock on hand comes from
-// is decided here and nowhere else.
+// movements' triggers keep, with the reading transaction's own movements not yet committed
+// (STOK_MEVCUT_FARK): key look-ups per listed row, however many movements there are; adding
+// up the movements per row would take seconds for a whole product list, and the procedure
+// joined per row would run once for each row. Where stock on hand comes from is decided
+// here and nowhere else.
 inline const QString kStokMevcutIfadesi =
-    QStringLiteral("coalesce((select m.giris - m.cikis from stok_mevcut m where m.stok_id = stok.id), "
-                   "cast(0 as numeric(18,4)))");
+    QStringLiteral("(coalesce((select m.giris - m.cikis from stok_mevcut m where m.stok_id = stok.id), 0) "
+                   "+ coalesce((select f.giris - f.cikis from stok_mevcut_fark f where f.stok_id = stok.id), 0))");
 
 // The product list's statement: every product with its group name and its stock on hand OP_MEVCUT.
 inline const QString kUrunListesiTemelSorgu = QStringLiteral("SELECT stok.*,kategori.kategori,") + kStokMevcutIfadesi

@@ -1,6 +1,7 @@
-// Stock on hand kept per product in STOK_MEVCUT by the movements' trigger: equal to the
+// Stock on hand kept per product in STOK_MEVCUT by the movements' triggers: equal to the
 // sums of the movements whatever is inserted, changed, deleted or rolled back, read the
-// same by SP_STOK_MEVCUT, and shared by tills that post the same product at once.
+// same by SP_STOK_MEVCUT, held by no unsaved movement, and shared by tills that post the
+// same product at once.
 
 #include "database.h"
 #include "datamodul.h"
@@ -38,11 +39,12 @@ QString rows(const QString &sql)
 }
 
 // Per product that has movements or a STOK_MEVCUT row: "id: in out" as STOK_MEVCUT holds it
-// (0 without a row) and as the movements add up.
+// with the reading transaction's own sums (0 without a row) and as the movements add up.
 const QString kKept = QStringLiteral(
-    "select p.ID || ': ' || coalesce(m.GIRIS, 0) || ' ' || coalesce(m.CIKIS, 0) from "
+    "select p.ID || ': ' || (coalesce(m.GIRIS, 0) + coalesce(f.GIRIS, 0)) || ' ' "
+    "|| (coalesce(m.CIKIS, 0) + coalesce(f.CIKIS, 0)) from "
     "(select STOK_ID as ID from STOK_HAREKET where STOK_ID is not null union select STOK_ID from STOK_MEVCUT) p "
-    "left join STOK_MEVCUT m on m.STOK_ID = p.ID order by p.ID");
+    "left join STOK_MEVCUT m on m.STOK_ID = p.ID left join STOK_MEVCUT_FARK f on f.STOK_ID = p.ID order by p.ID");
 const QString kSummed = QStringLiteral(
     "select p.ID || ': ' || cast(coalesce(sum(h.GIRIS), 0) as numeric(18,4)) || ' ' "
     "|| cast(coalesce(sum(h.CIKIS), 0) as numeric(18,4)) from "
@@ -103,8 +105,9 @@ private Q_SLOTS:
     void init();
     void randomWorkloadKeepsTheSums_data();
     void randomWorkloadKeepsTheSums();
-    void changeThatMovesNothingTakesNoLock();
-    void firstMovementsOfOneProductAtOnce();
+    void unsavedMovementsHoldNoProduct();
+    void commitWaitsForAnotherCommitsRow_data();
+    void commitWaitsForAnotherCommitsRow();
     void postingWaitsForAnotherTillsProduct();
 };
 
@@ -183,18 +186,25 @@ void TestStokMevcut::randomWorkloadKeepsTheSums()
         }
     }
     // The last work is seen by its own transaction before it is committed.
-    Query own(&tr, kKept);
-    own.execute();
-    QStringList seen;
-    while (own.next())
-        seen << own.value(0).toString();
+    const auto read = [&](const QString &sql) {
+        Query query(&tr, sql);
+        query.execute();
+        QStringList lines;
+        while (query.next())
+            lines << query.value(0).toString();
+        return lines.join(u'\n');
+    };
+    const QString seen = read(kKept);
+    QCOMPARE(seen, read(kSummed));
+    QCOMPARE(read(kProcedure), read(kProcedureSummed));
     tr.commit();
 
     const QString kept = rows(kKept);
     QVERIFY2(kept.count(u'\n') >= kProducts - 1, qPrintable(kept));
     QCOMPARE(kept, rows(kSummed));
-    QCOMPARE(seen.join(u'\n'), kept);
+    QCOMPARE(kept, seen);
     QCOMPARE(rows(kProcedure), rows(kProcedureSummed));
+    QCOMPARE(rows(QStringLiteral("select count(*) from STOK_MEVCUT_FARK")), "0");
 
     // Deleting every movement in one statement brings every product back to nothing.
     Transaction clear(&db(), QStringLiteral("sil"));
@@ -204,31 +214,61 @@ void TestStokMevcut::randomWorkloadKeepsTheSums()
     QCOMPARE(rows(QStringLiteral("select count(*) from SP_STOK_MEVCUT where OP_MEVCUT <> 0")), "0");
 }
 
-void TestStokMevcut::changeThatMovesNothingTakesNoLock()
+void TestStokMevcut::unsavedMovementsHoldNoProduct()
 {
+    // A window holds an unsaved movement of product 1 and has changed one of product 2.
     Transaction tr(&db(), QStringLiteral("ilk"));
     const QVariant id = Query::scalar(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) "
-                                                          "values (1, 1, 5) returning ID"));
+                                                          "values (2, 1, 5) returning ID"));
     tr.commit();
-    // A posting stamps its receipt number on its movements; the price changes nothing
-    // either. Neither may hold the product's row against another till.
-    Query::exec(&tr, QStringLiteral("update STOK_HAREKET set EVRAK_NO = '000001', FIYAT = 3 where ID = :ID"),
-                {{QStringLiteral("ID"), id}});
+    Query::exec(&tr, QStringLiteral("update STOK_HAREKET set MIKTAR = 7 where ID = :ID"), {{QStringLiteral("ID"), id}});
+    Query::exec(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) values (1, 1, 5)"));
+    // Another program without lock waits moves both products and commits at once.
     OtherProgram other;
-    Query::exec(&other.transaction, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) values (1, 2, 2)"));
+    for (int product : {1, 2})
+        Query::exec(&other.transaction, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) "
+                                                       "values (:S, 2, 2)"),
+                    {{QStringLiteral("S"), product}});
     other.transaction.commit();
+    QCOMPARE(rows(QStringLiteral("select list(STOK_ID || ':' || GIRIS || ':' || CIKIS) from "
+                                 "(select * from STOK_MEVCUT order by STOK_ID)")),
+             "1:0.0000:2.0000,2:5.0000:2.0000");
     tr.commit();
-    QCOMPARE(rows(QStringLiteral("select GIRIS || ' ' || CIKIS from STOK_MEVCUT where STOK_ID = 1")), "5.0000 2.0000");
+    QCOMPARE(rows(QStringLiteral("select list(STOK_ID || ':' || GIRIS || ':' || CIKIS) from "
+                                 "(select * from STOK_MEVCUT order by STOK_ID)")),
+             "1:5.0000:2.0000,2:7.0000:2.0000");
 }
 
-void TestStokMevcut::firstMovementsOfOneProductAtOnce()
+void TestStokMevcut::commitWaitsForAnotherCommitsRow_data()
 {
-    // The first program makes the product's row and has not committed it yet.
+    QTest::addColumn<int>("lockSeconds"); // of the second program; 0 is NOWAIT
+    QTest::addColumn<bool>("firstMovement");
+    QTest::newRow("no wait, the row being made") << 0 << true;
+    QTest::newRow("no wait, the row being changed") << 0 << false;
+    QTest::newRow("lock wait, the row being made") << 10 << true;
+    QTest::newRow("lock wait, the row being changed") << 10 << false;
+}
+
+void TestStokMevcut::commitWaitsForAnotherCommitsRow()
+{
+    QFETCH(int, lockSeconds);
+    QFETCH(bool, firstMovement);
     Transaction tr(&db(), QStringLiteral("ilk"));
-    Query::exec(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) values (3, 1, 10)"));
-    // The second one's insert waits for it, finds the key taken and adds to that row.
-    auto second = std::async(std::launch::async, [] {
-        OtherProgram other(10);
+    if (!firstMovement) {
+        Query::exec(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) values (3, 1, 10)"));
+        tr.commit();
+    }
+    // Another commit is making or changing product 3's row right now, as the commit trigger does.
+    if (firstMovement) {
+        Query::exec(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) values (3, 1, 10)"));
+        Query::exec(&tr, QStringLiteral("delete from STOK_MEVCUT_FARK"));
+        Query::exec(&tr, QStringLiteral("insert into STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) values (3, 10, 0)"));
+    } else {
+        Query::exec(&tr, QStringLiteral("update STOK_MEVCUT set GIRIS = GIRIS where STOK_ID = 3"));
+    }
+    // The second program's commit waits for that one, then adds its own to the row.
+    auto second = std::async(std::launch::async, [lockSeconds] {
+        OtherProgram other(lockSeconds);
         Query::exec(&other.transaction,
                     QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) values (3, 2, 4)"));
         other.transaction.commit();
@@ -250,10 +290,10 @@ void TestStokMevcut::postingWaitsForAnotherTillsProduct()
                                         "values (:S, 3, 10, 2, 2)"),
                     {{QStringLiteral("S"), product}});
     tr.commit();
-    // Another till's posting holds product 2's row ...
-    Query::exec(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR, ISLEM_YERI) values (2, 2, 1, 2)"));
-    // ... while till 2 posts a sale of products 1 and 2: it waits, and once the other
-    // posting commits, its own goes through instead of failing on the changed row.
+    // Another till's posting is committing product 2 at this moment and holds its row ...
+    Query::exec(&tr, QStringLiteral("update STOK_MEVCUT set GIRIS = GIRIS where STOK_ID = 2"));
+    // ... while till 2 posts a sale of products 1 and 2: its commit waits, and once the
+    // other one is through, its own goes through instead of failing on the changed row.
     auto posting = std::async(std::launch::async, [] {
         TFrm_DataModule dm;
         dm.open(test::TestDatabases::instance().params(QStringLiteral("TEST.Fdb")));
@@ -266,7 +306,7 @@ void TestStokMevcut::postingWaitsForAnotherTillsProduct()
     QCOMPARE(rows(QStringLiteral("select count(*) from TMP_SATIS")), "0");
     QCOMPARE(rows(QStringLiteral("select list(STOK_ID || ':' || GIRIS || ':' || CIKIS) from "
                                  "(select * from STOK_MEVCUT order by STOK_ID)")),
-             "1:0.0000:3.0000,2:100.0000:4.0000");
+             "1:0.0000:3.0000,2:100.0000:3.0000");
 }
 
 QTEST_GUILESS_MAIN(TestStokMevcut)
