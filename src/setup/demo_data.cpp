@@ -9,6 +9,11 @@
 #include "query.h"
 #include "transaction.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QVariantHash>
 
 namespace kasiva::setup {
@@ -50,6 +55,43 @@ const DemoProduct kProducts[] = {
     {u"Sabun", u"Temizlik", u"ADET", "12.00", "19.90", false},
     {u"Islak Mendil", u"Temizlik", u"PAKET", "15.00", "22.50", false},
 };
+
+// The touch buttons show a picture above the product's name: the demonstration draws one
+// for each of its button products, a tile in the colour of the product's group with the
+// name on it, so the till looks as a shop's would. Stored as JPEG, as the product card stores
+// pictures. The picture box on a button is about 86 x 73 points; the tile has that shape.
+QColor tileColour(const QString &group)
+{
+    static const QColor kColours[] = {QColor(0x1e, 0x88, 0xe5), QColor(0xe6, 0x7e, 0x22), QColor(0x43, 0xa0, 0x47),
+                                      QColor(0x8e, 0x24, 0xaa), QColor(0xd8, 0x1b, 0x60), QColor(0x00, 0x89, 0x7b)};
+    return kColours[qHash(group) % std::size(kColours)];
+}
+
+QByteArray productTile(const QString &name, const QString &group)
+{
+    QImage tile(258, 219, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = tileColour(group);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(tile.rect()).adjusted(6, 6, -6, -6), 24, 24);
+    painter.setBrush(colour.lighter(125));
+    painter.drawEllipse(QPointF(tile.width() - 40, 40), 70, 70);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(34);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(tile.rect().adjusted(18, 18, -18, -18), Qt::AlignCenter | Qt::TextWordWrap, name);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "JPG", 88);
+    return jpeg;
+}
 
 void exec(Transaction &transaction, const QString &sql, const QVariantHash &params = {})
 {
@@ -127,15 +169,18 @@ void fillCompany(const QString &path)
             : ean13::complete(QStringLiteral("86912345%1").arg(serial++, 4, 10, QLatin1Char('0')));
         exec(transaction,
              QStringLiteral("insert into STOK (STOK_ADI, BARKOD, BIRIM, ALIS_FIYAT, SATIS_FIYAT, KATEGORI_ID, "
-                            "MINIMUM, MAKSIMUM, KISAYOL) values (:AD, :BARKOD, :BIRIM, :ALIS, :SATIS, :GRUP, "
-                            "5, 100, :KISAYOL)"),
+                            "MINIMUM, MAKSIMUM, KISAYOL, RESIM) values (:AD, :BARKOD, :BIRIM, :ALIS, :SATIS, :GRUP, "
+                            "5, 100, :KISAYOL, :RESIM)"),
              {{QStringLiteral("AD"), QString::fromUtf16(product.name)},
               {QStringLiteral("BARKOD"), barcode},
               {QStringLiteral("BIRIM"), QString::fromUtf16(product.unit)},
               {QStringLiteral("ALIS"), decimal(product.purchase)},
               {QStringLiteral("SATIS"), decimal(product.sale)},
               {QStringLiteral("GRUP"), groupId(transaction, QString::fromUtf16(product.group))},
-              {QStringLiteral("KISAYOL"), product.touchButton ? 1 : 0}});
+              {QStringLiteral("KISAYOL"), product.touchButton ? 1 : 0},
+              {QStringLiteral("RESIM"), product.touchButton ? QVariant(productTile(QString::fromUtf16(product.name),
+                                                                                   QString::fromUtf16(product.group)))
+                                                            : QVariant()}});
     }
     // Scale labels: flag 27, then 5 product digits, 5 quantity digits with 3 decimals, a check digit.
     exec(transaction, QStringLiteral("insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, "

@@ -8,7 +8,7 @@
 #include "db_error.h"
 #include "demo_data.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QStringList>
 
@@ -33,7 +33,9 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // No window is shown: the demonstration's pictures are drawn off screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const bool demo = arguments.removeAll(QStringLiteral("--ornek")) > 0;
     if (arguments.size() != 1 || arguments.first().startsWith(QLatin1Char('-')))

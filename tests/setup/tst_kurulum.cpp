@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,7 +88,7 @@ void TestKurulum::demoProductsHaveValidBarcodes()
     Database company;
     company.open(ConnectionParams(datafiles::companyDatabasePath(m_dir.path(), "DEMO")));
     Transaction tr(&company, "t");
-    Query products(&tr, "select BARKOD, KISAYOL, KATEGORI_ID from STOK");
+    Query products(&tr, "select BARKOD, KISAYOL, KATEGORI_ID, RESIM from STOK");
     products.execute();
     int count = 0, buttons = 0, scale = 0;
     while (products.next()) {
@@ -99,6 +100,14 @@ void TestKurulum::demoProductsHaveValidBarcodes()
             QVERIFY2(ean13::isValid(barcode) && barcode.startsWith("869"), qPrintable(barcode));
         buttons += products.value(1).toInt();
         QVERIFY(products.value(2).isValid());
+        // A touch-button product shows its picture (JPEG, as the product card stores them).
+        const QByteArray picture = products.value(3).toByteArray();
+        QImage image;
+        if (products.value(1).toInt() == 1)
+            QVERIFY2(picture.startsWith("\xFF\xD8\xFF") && image.loadFromData(picture, "JPG") && image.width() > 100,
+                     qPrintable(barcode));
+        else
+            QVERIFY(products.value(3).isNull());
     }
     QVERIFY(count >= 20);
     QVERIFY(buttons > 0 && buttons < count);
@@ -172,5 +181,6 @@ void TestKurulum::ean13CheckDigits()
     QCOMPARE(ean13::isValid(code), valid);
 }
 
-QTEST_GUILESS_MAIN(TestKurulum)
+// The demonstration draws its product pictures, which takes a GUI application.
+QTEST_MAIN(TestKurulum)
 #include "tst_kurulum.moc"
