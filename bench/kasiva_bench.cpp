@@ -38,12 +38,24 @@
 //   aktar_20000 ms=... floor_ms=... ratio=...
 // (the import of a 20,000-row .xls sheet against its 20,000 inserts through one prepared
 // statement and one commit).
+//
+//   kasiva-bench rapor [--klasor DIR]
+//
+// The till's reports on a copy of the same database with a day of 2,000 receipts of 10
+// lines added: each report's statement, rows read and layout through its template,
+// against its bare statement (the range's till movements through the TARIH index),
+// median of 3 runs each:
+//   gunsonu ms=... floor_ms=... ratio=...            (the day's end-of-day summary)
+//   satis_detay ms=... floor_ms=... ratio=...        (the day's detailed sales report)
+//   tarih_araligi_gun ms=... floor_ms=... ratio=...  (the date-range report of the day)
+//   tarih_araligi_ay ms=... floor_ms=... ratio=...   (the date-range report of 30 days)
 
 #include "application.h"
 #include "database.h"
 #include "dataset.h"
 #include "kasalar_bench.h"
 #include "ortak.h"
+#include "rapor_bench.h"
 #include "satis_bench.h"
 #include "stok_bench.h"
 #include "transaction.h"
@@ -133,6 +145,8 @@ int main(int argc, char *argv[])
             ayarlar.gunZorunluYazma = fw != QLatin1String("off");
         return runSatis(folder, ayarlar);
     }
+    if (args.value(0) == QLatin1String("rapor"))
+        return runRapor(folder);
     if (args.value(0) == QLatin1String("urun_arama"))
         return runUrunArama(folder);
     if (args.value(0) == QLatin1String("kasalar")) {
@@ -144,7 +158,7 @@ int main(int argc, char *argv[])
     }
     if (args.value(0) == QLatin1String("stok"))
         return runStok(folder);
-    say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|stok [--klasor KLASOR] [--gun SATIS] "
+    say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|rapor|stok [--klasor KLASOR] [--gun SATIS] "
                            "[--gun-fw on|off] [--satis SATIS] [--fw on|off]"));
     return 2;
 }

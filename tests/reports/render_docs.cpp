@@ -3,6 +3,7 @@
 //
 //   kasiva_rapor_resimleri <Rapor folder> <output folder>
 
+#include "decimal.h"
 #include "report_engine.h"
 #include "report_painter.h"
 #include "sample_data.h"
@@ -12,6 +13,30 @@
 #include <QTextStream>
 
 using namespace kasiva::reports;
+
+namespace {
+
+// A month of a small shop's days for Rp1.fr3's chart: quieter Sundays, a day closed,
+// returns now and then.
+std::shared_ptr<MemorySource> month()
+{
+    kasiva::Decimal::registerMetaType();
+    const auto money = [](double value) { return QVariant::fromValue(kasiva::Decimal::fromDouble(value, 2)); };
+    auto rows = std::make_shared<MemorySource>(
+        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE")});
+    const QDate first(2024, 12, 1);
+    for (int day = 0; day < 31; ++day) {
+        const QDate date = first.addDays(day);
+        if (day == 24)
+            continue;
+        const double turnover = (date.dayOfWeek() == 7 ? 2100 : 4300) + (day * 733) % 2300 + (day % 3) * 0.45;
+        const double returns = day % 5 == 2 ? 59.90 * (1 + day % 3) : 0;
+        rows->addRow({date, money(turnover * 0.71), money(turnover), money(returns)});
+    }
+    return rows;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,6 +78,21 @@ int main(int argc, char **argv)
                                      : QStringLiteral("%1-%2.png").arg(QString::fromLatin1(job.picture)).arg(index + 1);
             renderPage(layout.pages[index], job.dpi).save(output.filePath(name), "PNG");
             QTextStream(stdout) << output.filePath(name) << '\n';
+        }
+    }
+    {
+        ReportEngine engine;
+        engine.setNumberFormats(2, 3);
+        const QString path = templates.filePath(QStringLiteral("Rp1.fr3"));
+        engine.loadFromFile(path);
+        engine.bind(QStringLiteral("Fr_Rapor"), month());
+        engine.bind(QStringLiteral("Fr_Firma"), sampleSourcesFor(QStringLiteral("Fr_Firma")).first());
+        const LayoutResult layout = engine.prepare();
+        failures += int(layout.issues.size());
+        if (!layout.pages.isEmpty()) {
+            const QString name = output.filePath(QStringLiteral("rapor_rp1_ay.png"));
+            renderPage(layout.pages.first(), 110).save(name, "PNG");
+            QTextStream(stdout) << name << '\n';
         }
     }
     return failures == 0 ? 0 : 1;

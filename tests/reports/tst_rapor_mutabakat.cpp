@@ -3,11 +3,14 @@
 // STOK_HAREKET; the date-range report's cost against ORTALAMA_FIYAT for every
 // pricing basis; and the report windows' message for a missing template.
 
+#include "cikti_tasarla.h"
+#include "data_grid.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "decimal.h"
 #include "gun_sonu.h"
 #include "message_recorder.h"
+#include "number_format.h"
 #include "query.h"
 #include "rapor_islem.h"
 #include "raporlar.h"
@@ -17,6 +20,9 @@
 #include "till_fixture.h"
 #include "transaction.h"
 
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -86,6 +92,8 @@ private Q_SLOTS:
     void costMatchesTheProcedure_data();
     void costMatchesTheProcedure();
     void missingTemplateIsSaid();
+    void endOfDayWindowShowsTheDay();
+    void templateWindowListsAndBinds();
 
 private:
     QVariant direct(const QString &sql, const RaporKriteri &kriter);
@@ -409,6 +417,64 @@ void TestRaporMutabakat::missingTemplateIsSaid()
     QVERIFY2(recorder.texts().first().startsWith(QStringLiteral("Rapor şablonu bulunamadı")),
              qPrintable(recorder.texts().first()));
     QVERIFY(recorder.texts().first().contains(QStringLiteral("Rp1.fr3")));
+}
+
+void TestRaporMutabakat::endOfDayWindowShowsTheDay()
+{
+    postDay();
+    TFrm_Gun_Sonu window(m_program->context());
+    window.ed_ilk->setValue(QDateTime(kGun, QTime(0, 0)));
+    window.ed_son->setValue(QDateTime(kGun, QTime(23, 59, 59)));
+    window.bt_sorgula->click();
+    const RaporKriteri day = gun(kGun, kGun);
+    const Decimal sold = amountOf(direct(QStringLiteral("SELECT SUM(CIKIS_TUTAR) FROM STOK_HAREKET WHERE $W"), day));
+    const Decimal returned = amountOf(direct(QStringLiteral("SELECT SUM(GIRIS_TUTAR) FROM STOK_HAREKET WHERE $W"), day));
+    const QString pattern = m_dm->para_ondalik_format.displayFormat;
+    for (DataGrid *grid : {window.grid_kullanici, window.grid_genel, window.grid_kdv}) {
+        QCOMPARE(grid->footerText(QStringLiteral("CIKIS_TUTAR")), numbers::format(sold, pattern));
+        QCOMPARE(grid->footerText(QStringLiteral("GIRIS_TUTAR")), numbers::format(returned, pattern));
+    }
+    // Two users with cash and card each on one day; both kinds overall; the two VAT rates.
+    QCOMPARE(window.Qry_Kullanici.rowCount(), 4);
+    QCOMPARE(window.Qry_Genel.rowCount(), 2);
+    QCOMPARE(window.Qry_Kdv.rowCount(), 2);
+    // Both ends cleared: every day's till movements.
+    window.ed_ilk->clear();
+    window.bt_sorgula->click();
+    QCOMPARE(window.Qry_Genel.rowCount(), 4);
+}
+
+void TestRaporMutabakat::templateWindowListsAndBinds()
+{
+    const QDir program(m_program->programDir().path());
+    QVERIFY(program.mkpath(QStringLiteral("Rapor/Barkod")));
+    for (const QString &name : {QStringLiteral("Rapor/Rp1.fr3"), QStringLiteral("Rapor/Satis_Fisi.fr3"),
+                                QStringLiteral("Rapor/Barkod/10.fr3"), QStringLiteral("Rapor/Barkod/2.fr3"),
+                                QStringLiteral("Rapor/Barkod/1.fr3"), QStringLiteral("Rapor/Barkod/not.txt")}) {
+        QFile file(program.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto listed = [](const TFrm_Cikti_Tasarla &window) {
+        QStringList names;
+        for (int row = 0; row < window.lb_dosyalar->count(); ++row)
+            names << window.lb_dosyalar->item(row)->text();
+        return names;
+    };
+    int bound = 0;
+    TFrm_Cikti_Tasarla labels(m_program->context(), TFrm_Cikti_Tasarla::Etiket, nullptr, [&] { ++bound; });
+    QCOMPARE(listed(labels), (QStringList{QStringLiteral("1.fr3"), QStringLiteral("2.fr3"), QStringLiteral("10.fr3")}));
+    QCOMPARE(labels.selectedFile(), program.filePath(QStringLiteral("Rapor/Barkod/1.fr3")));
+    TFrm_Cikti_Tasarla reports(m_program->context(), TFrm_Cikti_Tasarla::Rapor);
+    QCOMPARE(listed(reports), (QStringList{QStringLiteral("Rp1.fr3"), QStringLiteral("Satis_Fisi.fr3")}));
+
+    // A folder without templates: the label list is bound first, then the message says why nothing shows.
+    test::MessageRecorder recorder;
+    labels.setFolder(program.filePath(QStringLiteral("Ayarlar")));
+    QCOMPARE(labels.lb_dosyalar->count(), 0);
+    labels.bt_yazdir->click();
+    QCOMPARE(bound, 1);
+    QCOMPARE(recorder.messages().size(), 1);
+    QVERIFY(recorder.texts().first().startsWith(QStringLiteral("Rapor şablonu bulunamadı")));
 }
 
 QTEST_MAIN(TestRaporMutabakat)
