@@ -7,6 +7,7 @@
 #include "datamodul_firma.h"
 #include "firma.h"
 #include "fis_yazdir.h"
+#include "fiyat_guncelle.h"
 #include "formats.h"
 #include "gun_sonu.h"
 #include "kategori.h"
@@ -227,6 +228,8 @@ void TFrm_Ana_Form::wireCommands()
         TFrm_Cikti_Tasarla window(m_ctx, TFrm_Cikti_Tasarla::Rapor, this);
         window.exec();
     });
+    wireCommand(QStringLiteral("Hızlı Fiyat Değişiklik"),
+                [this] { SingleInstance<TFrm_Fiyat_Guncelle>::open(m_ctx, this); });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
     // A command whose window is not there yet gives no sign when clicked: it stays disabled.
