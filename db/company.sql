@@ -501,12 +501,16 @@ END^
 /* =====================================================================
    STOK_HAREKET_MEVCUT: every insert, update and delete of a movement
    takes its old GIRIS and CIKIS (null as 0) from its old product and
-   gives the new ones to its new product, in the transaction's sums.
+   gives the new ones to its new product, in the transaction's sums. An
+   update that changes neither (a receipt number, a price) adds nothing.
    ===================================================================== */
 CREATE TRIGGER STOK_HAREKET_MEVCUT FOR STOK_HAREKET
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
+  IF (UPDATING AND NEW.STOK_ID IS NOT DISTINCT FROM OLD.STOK_ID
+      AND NEW.GIRIS IS NOT DISTINCT FROM OLD.GIRIS AND NEW.CIKIS IS NOT DISTINCT FROM OLD.CIKIS) THEN
+    EXIT;
   IF (UPDATING OR DELETING) THEN
     EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;
   IF (INSERTING OR UPDATING) THEN
