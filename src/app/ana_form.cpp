@@ -18,6 +18,7 @@
 #include "rapor_islem.h"
 #include "raporlar.h"
 #include "satis_ekrani.h"
+#include "shareket_liste.h"
 #include "stok_sec.h"
 #include "single_instance.h"
 #include "stok_liste.h"
@@ -230,6 +231,8 @@ void TFrm_Ana_Form::wireCommands()
     });
     wireCommand(QStringLiteral("Hızlı Fiyat Değişiklik"),
                 [this] { SingleInstance<TFrm_Fiyat_Guncelle>::open(m_ctx, this); });
+    wireCommand(QStringLiteral("Ürün Hareketler"),
+                [this] { SingleInstance<TFrm_Stok_Hareket>::open(m_ctx, this); });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
     // A command whose window is not there yet gives no sign when clicked: it stays disabled.

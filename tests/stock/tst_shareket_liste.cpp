@@ -1,0 +1,392 @@
+// The movement list over a real company database: its filters as a table of cases, the
+// stock count's entry by a product's key, and the commands through the in/out dialog.
+
+#include "ana_form.h"
+#include "app_context.h"
+#include "application.h"
+#include "data_grid.h"
+#include "datamodul.h"
+#include "grid_export.h"
+#include "islem.h"
+#include "main_window_fixture.h"
+#include "message_recorder.h"
+#include "modal_runner.h"
+#include "query.h"
+#include "shareket_liste.h"
+#include "single_instance.h"
+#include "spreadsheet_reader.h"
+#include "test_databases.h"
+#include "till_fixture.h"
+#include "transaction.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kasiva;
+
+namespace {
+
+// Three products (one whose barcode contains another's, one with a quote in its name) and
+// five movements on both sides of midnight between the 1st and 2nd of March.
+void seed()
+{
+    auto &databases = test::TestDatabases::instance();
+    databases.clearCompany();
+    Transaction tr(&databases.company(), "seed");
+    Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000001')");
+    Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (1, 'MEYVE')");
+    Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (2, 'İÇECEK')");
+    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, SATIS_FIYAT) values (1, 'ELMA', '123', 1, 5)");
+    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, SATIS_FIYAT) "
+                     "values (2, 'ELMA SUYU', '91234', 2, 8)");
+    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT) values (3, 'KUZU''NUN ŞİŞ', '555', 40)");
+    const QStringList movements{
+        "1, 1, '2026-03-01', '23:59:59', 1, 1, 'A-100', 'Yönetici Kişi', null",
+        "2, 1, '2026-03-02', '00:00:00', 2, 2, '000042', 'Kasiyer Kişi', 1",
+        "3, 2, '2026-03-02', '10:00:00', 2, 2, '000043', 'Kasiyer Kişi', 2",
+        "4, 2, '2026-03-03', '09:00:00', 1, 2, '000044', 'Kasiyer Kişi', 1",
+        "5, 3, '2026-02-28', '12:00:00', 1, 1, 'B-7', 'Yönetici Kişi', null"};
+    for (const QString &m : movements)
+        Query::exec(&tr, "insert into STOK_HAREKET (ID, STOK_ID, TARIH, SAAT, GIRIS_CIKIS, ISLEM_YERI, EVRAK_NO, "
+                         "KULLANICI, ODEME, MIKTAR, FIYAT) values (" + m + ", 2, 5)");
+    // New movements (copies) take keys after the seeded ones.
+    Query::scalar(&tr, "select gen_id(GEN_STOK_HAREKET_ID, 1000 - gen_id(GEN_STOK_HAREKET_ID, 0)) from rdb$database");
+    tr.commit();
+}
+
+QString ids(Dataset &list)
+{
+    list.fetchAll();
+    QStringList result;
+    for (int row = 0; row < list.recordCount(); ++row)
+        result << list.value(row, "ID").toString();
+    return result.join(',');
+}
+
+void choose(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+}
+
+// Criteria written as "name=value;...": kind, place, evrak, user, from, to (dd.MM.yyyy),
+// barcode, product, group, payment.
+void setCriteria(TFrm_Stok_Hareket &w, const QString &criteria)
+{
+    for (const QString &item : criteria.split(';', Qt::SkipEmptyParts)) {
+        const QString name = item.section('=', 0, 0);
+        const QString value = item.section('=', 1);
+        if (name == "kind")
+            choose(w.cb_giris_cikis, value);
+        else if (name == "place")
+            choose(w.cb_islem_yeri, value);
+        else if (name == "evrak")
+            w.ed_evrak_no->setText(value);
+        else if (name == "user")
+            choose(w.cb_kullanici, value);
+        else if (name == "from")
+            w.ed_ftarih->setDate(QDate::fromString(value, "dd.MM.yyyy"));
+        else if (name == "to")
+            w.ed_etarih->setDate(QDate::fromString(value, "dd.MM.yyyy"));
+        else if (name == "barcode")
+            w.ed_urun_kodu->setText(value);
+        else if (name == "product")
+            w.ed_urun_adi->setText(value);
+        else if (name == "group")
+            choose(w.cb_kategori, value);
+        else if (name == "payment")
+            choose(w.cb_odeme, value);
+        else
+            QFAIL(qPrintable("unknown criterion " + name));
+    }
+}
+
+} // namespace
+
+class TestStokHareket : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void filters_data();
+    void filters();
+    void emptyUntilQueried();
+    void productByKey();
+    void deleting_data();
+    void deleting();
+    void copyAddsAHandMadeMovement();
+    void editAndViewThroughTheDialog();
+    void gridExport();
+    void mainWindowCommand_data();
+    void mainWindowCommand();
+
+private:
+    TFrm_Stok_Hareket &open(const QString &user = "yonetici");
+
+    std::unique_ptr<test::LoggedIn> m_login;
+    std::unique_ptr<TFrm_Stok_Hareket> m_window;
+};
+
+void TestStokHareket::initTestCase()
+{
+    test::LoggedIn::prepareCatalogue();
+}
+
+void TestStokHareket::init()
+{
+    seed();
+}
+
+void TestStokHareket::cleanup()
+{
+    delete TFrm_Islem::current();
+    delete SingleInstance<TFrm_Stok_Hareket>::current();
+    m_window.reset();
+    m_login.reset();
+}
+
+TFrm_Stok_Hareket &TestStokHareket::open(const QString &user)
+{
+    m_login = std::make_unique<test::LoggedIn>(user);
+    m_login->context().dm->Para_Ondalik();
+    m_login->context().dm->Miktar_Ondalik();
+    m_window = std::make_unique<TFrm_Stok_Hareket>(m_login->context());
+    m_window->show();
+    return *m_window;
+}
+
+void TestStokHareket::filters_data()
+{
+    QTest::addColumn<QString>("criteria");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << "" << "1,2,3,4,5";
+    QTest::newRow("kind out") << "kind=Ürün Çıkış" << "2,3";
+    QTest::newRow("kind in") << "kind=Ürün Giriş" << "1,4,5";
+    QTest::newRow("kind all") << "kind=Tümü" << "1,2,3,4,5";
+    QTest::newRow("place till") << "place=Kasiva" << "2,3,4";
+    QTest::newRow("place hand-made") << "place=Giriş/Çıkış" << "1,5";
+    QTest::newRow("till sales") << "kind=Ürün Çıkış;place=Kasiva" << "2,3";
+    QTest::newRow("till returns") << "kind=Ürün Giriş;place=Kasiva" << "4";
+    QTest::newRow("document, lower case") << "evrak=a-1" << "1";
+    QTest::newRow("document part") << "evrak=0004" << "2,3,4";
+    QTest::newRow("user") << "user=Kasiyer Kişi" << "2,3,4";
+    QTest::newRow("one day") << "from=01.03.2026;to=01.03.2026" << "1";
+    QTest::newRow("across midnight") << "from=01.03.2026;to=02.03.2026" << "1,2,3";
+    QTest::newRow("the next day only") << "from=02.03.2026;to=02.03.2026" << "2,3";
+    QTest::newRow("only from date: all dates") << "from=02.03.2026" << "1,2,3,4,5";
+    QTest::newRow("only to date: all dates") << "to=01.03.2026" << "1,2,3,4,5";
+    QTest::newRow("barcode part") << "barcode=123" << "1,2,3,4";
+    QTest::newRow("name, lower case") << "product=elma" << "1,2,3,4";
+    QTest::newRow("name part") << "product=suyu" << "3,4";
+    QTest::newRow("name with a quote") << "product=kuzu'nun" << "5";
+    QTest::newRow("name with Turkish letters") << "product=şiş" << "5";
+    QTest::newRow("group") << "group=MEYVE" << "1,2";
+    QTest::newRow("cash") << "payment=NAKİT" << "2,4";
+    QTest::newRow("card") << "payment=KREDİ KARTI" << "3";
+    QTest::newRow("combined: product, kind, day, user")
+        << "barcode=123;kind=Ürün Çıkış;from=02.03.2026;to=02.03.2026;user=Kasiyer Kişi" << "2,3";
+    QTest::newRow("combined: name and cash") << "product=elma;payment=NAKİT" << "2,4";
+    QTest::newRow("combined: nothing matches") << "group=İÇECEK;place=Giriş/Çıkış" << "";
+}
+
+void TestStokHareket::filters()
+{
+    QFETCH(QString, criteria);
+    QFETCH(QString, expected);
+    TFrm_Stok_Hareket &w = open();
+    setCriteria(w, criteria);
+    w.bt_sorgula->click();
+    QCOMPARE(ids(w.Tbl_Stok_Liste), expected);
+    // Typed text never becomes statement text.
+    const HareketSorgusu sorgu = hareketSorgusu(w.kriter());
+    QVERIFY(!sorgu.sql.contains('\''));
+}
+
+void TestStokHareket::emptyUntilQueried()
+{
+    TFrm_Stok_Hareket &w = open();
+    QVERIFY(!w.Tbl_Stok_Liste.isOpen());
+    test::MessageRecorder recorder;
+    // Commands on a list never queried do nothing; on an empty one they say so.
+    for (QPushButton *b : {w.bt_duzenle, w.bt_kopyala, w.bt_incele, w.bt_sil})
+        b->click();
+    QCOMPARE(recorder.texts(), QStringList());
+    QVERIFY(!TFrm_Islem::isOpen());
+    setCriteria(w, "group=İÇECEK;place=Giriş/Çıkış");
+    w.bt_sorgula->click();
+    for (QPushButton *b : {w.bt_duzenle, w.bt_kopyala, w.bt_incele, w.bt_sil})
+        b->click();
+    QCOMPARE(recorder.texts(), (QStringList{"Kayıt bulunamadı !", "Silinecek kayıt bulunumadı !"}));
+}
+
+void TestStokHareket::productByKey()
+{
+    m_login = std::make_unique<test::LoggedIn>();
+    // The stock count's entry: ELMA's movements only, not those of ELMA SUYU whose barcode
+    // contains ELMA's; the other criteria the window holds still apply.
+    TFrm_Stok_Hareket *w = TFrm_Stok_Hareket::urunHareketleri(m_login->context(), nullptr, 1, "123", "ELMA");
+    QVERIFY(w);
+    QCOMPARE(w->ed_urun_kodu->text(), "123");
+    QCOMPARE(w->ed_urun_adi->text(), "ELMA");
+    QCOMPARE(ids(w->Tbl_Stok_Liste), "1,2");
+    setCriteria(*w, "kind=Ürün Çıkış");
+    QCOMPARE(TFrm_Stok_Hareket::urunHareketleri(m_login->context(), nullptr, 2, "91234", "ELMA SUYU"), w);
+    QCOMPARE(ids(w->Tbl_Stok_Liste), "3");
+    // Typed criteria count again once the product boxes are edited.
+    w->ed_urun_kodu->setText("12");
+    w->ed_urun_adi->setText("elma");
+    w->bt_sorgula->click();
+    QCOMPARE(ids(w->Tbl_Stok_Liste), "2,3");
+}
+
+void TestStokHareket::deleting_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("yes") << "yonetici" << true << QStringList{"Seçili kaydı silmek istiyor musunuz ?"} << "1,3,4,5";
+    QTest::newRow("no") << "yonetici" << false << QStringList{"Seçili kaydı silmek istiyor musunuz ?"}
+                        << "1,2,3,4,5";
+    QTest::newRow("cashier") << "kasiyer" << true << QStringList{"Yetkiniz Yok !"} << "1,2,3,4,5";
+}
+
+void TestStokHareket::deleting()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, left);
+    TFrm_Stok_Hareket &w = open(user);
+    w.bt_sorgula->click();
+    w.Tbl_Stok_Liste.locate("ID", 2);
+    test::MessageRecorder recorder;
+    recorder.queueAnswer(answer);
+    w.bt_sil->click();
+    QCOMPARE(recorder.texts(), messages);
+    if (messages.first().startsWith("Seçili"))
+        QCOMPARE(recorder.messages().first().title, "Dikkat");
+    // The list and another connection agree.
+    QCOMPARE(ids(w.Tbl_Stok_Liste), left);
+    QCOMPARE(test::TestDatabases::instance().rows("select list(ID, ',') from (select ID from STOK_HAREKET order by ID)"),
+             left);
+}
+
+void TestStokHareket::copyAddsAHandMadeMovement()
+{
+    TFrm_Stok_Hareket &w = open();
+    setCriteria(w, "place=Kasiva;kind=Ürün Çıkış");
+    w.bt_sorgula->click();
+    w.Tbl_Stok_Liste.locate("ID", 3);
+    test::MessageRecorder recorder;
+    const auto run = test::runModal<TFrm_Islem>([&] { w.bt_kopyala->click(); },
+                                                [](TFrm_Islem &d) { QTest::keyClick(&d, Qt::Key_F2); });
+    QVERIFY2(recorder.texts().isEmpty(), qPrintable(recorder.texts().join(' ') + ' ' + (recorder.messages().isEmpty() ? QString() : recorder.messages().first().detail)));
+    QVERIFY(run.ok());
+    // The copy of a till's card sale is hand-made and unpaid, so the till's filter no longer lists it.
+    QCOMPARE(ids(w.Tbl_Stok_Liste), "2,3");
+    setCriteria(w, "place=Giriş/Çıkış;kind=Tümü");
+    w.bt_sorgula->click();
+    w.Tbl_Stok_Liste.last();
+    QCOMPARE(w.Tbl_Stok_Liste.recordCount(), 3);
+    QCOMPARE(w.Tbl_Stok_Liste.value("STOK_ID").toInt(), 2);
+    QVERIFY(w.Tbl_Stok_Liste.value("ODEME").isNull());
+    QCOMPARE(w.Tbl_Stok_Liste.value("KULLANICI").toString(), "Yönetici Kişi");
+}
+
+void TestStokHareket::editAndViewThroughTheDialog()
+{
+    TFrm_Stok_Hareket &w = open();
+    w.bt_sorgula->click();
+    w.Tbl_Stok_Liste.locate("ID", 4);
+    w.bt_duzenle->click();
+    TFrm_Islem *d = TFrm_Islem::current();
+    QVERIFY(d);
+    QCOMPARE(d->mod(), TFrm_Islem::Mod::Duzenle);
+    QCOMPARE(d->lb_barkod->text(), "91234");
+    // While the dialog is open, Düzenle and İncele do nothing.
+    w.bt_incele->click();
+    QCOMPARE(TFrm_Islem::current(), d);
+    d->ed_evrak_no->setText("DÜZELTME");
+    d->bt_kaydet->click();
+    // The save re-reads the list at once.
+    QTRY_VERIFY(!TFrm_Islem::isOpen());
+    QVERIFY(w.Tbl_Stok_Liste.locate("ID", 4));
+    QCOMPARE(w.Tbl_Stok_Liste.value("EVRAK_NO").toString(), "DÜZELTME");
+
+    w.bt_incele->click();
+    d = TFrm_Islem::current();
+    QVERIFY(d);
+    QCOMPARE(d->mod(), TFrm_Islem::Mod::Incele);
+    QVERIFY(!d->bt_kaydet->isEnabled());
+    d->bt_iptal->click();
+    QTRY_VERIFY(!TFrm_Islem::isOpen());
+}
+
+void TestStokHareket::gridExport()
+{
+    TFrm_Stok_Hareket &w = open();
+    setCriteria(w, "product=kuzu");
+    w.bt_sorgula->click();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hareket.xls");
+    QVERIFY(exportGridToFile(&w, w.grid, path));
+    SpreadsheetReader sheet;
+    QVERIFY(sheet.open(path));
+    QCOMPARE(sheet.rowCount(), 2);
+    QStringList header, row;
+    for (int column = 1; column <= sheet.columnCount(); ++column) {
+        header << sheet.cell(1, column);
+        row << sheet.cell(2, column);
+    }
+    QCOMPARE(header.mid(0, 7), (QStringList{"İşlem Yeri", "Giriş/Çıkış", "Evrak No", "Evrak Tarihi", "Saat",
+                                            "Barkod", "Ürün Adı"}));
+    QCOMPARE(row.at(0), "Giris/Çıkış");
+    QCOMPARE(row.at(1), "Ürün Giriş");
+    QCOMPARE(row.at(6), "KUZU'NUN ŞİŞ");
+}
+
+void TestStokHareket::mainWindowCommand_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("administrator") << "yonetici" << true;
+    QTest::newRow("cashier") << "kasiyer" << false;
+}
+
+void TestStokHareket::mainWindowCommand()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, opens);
+    test::MainWindow main;
+    QVERIFY(main.start(user));
+    test::MessageRecorder recorder;
+    QAction *command = main.window()->command("Ürün Hareketler");
+    command->trigger();
+    TFrm_Stok_Hareket *window = SingleInstance<TFrm_Stok_Hareket>::current();
+    QCOMPARE(window != nullptr, opens);
+    QCOMPARE(recorder.texts(), opens ? QStringList() : QStringList{"Yetkiniz Yok !"});
+    if (opens) {
+        // At most one: the command leaves the open window as it is.
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!window->isModal());
+        command->trigger();
+        QCOMPARE(SingleInstance<TFrm_Stok_Hareket>::current(), window);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!SingleInstance<TFrm_Stok_Hareket>::isOpen());
+    }
+    main.stop();
+}
+
+KASIVA_TEST_MAIN(TestStokHareket)
+#include "tst_shareket_liste.moc"
