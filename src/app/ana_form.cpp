@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "ayarlar.h"
 #include "cikti_tasarla.h"
+#include "barkod_yazdir.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "firma.h"
@@ -224,6 +225,8 @@ void TFrm_Ana_Form::wireCommands()
     wireCommand(QStringLiteral("Günlük Satış Raporu Detaylı"), [this] {
         TFrm_Raporlar window(m_ctx, TFrm_Raporlar::kDetayliSatis, this);
         window.exec();
+    // At most one label window, on top of the till; it takes no arguments.
+    wireCommand(QStringLiteral("Barkod Yazdır"), [this] { SingleInstance<TFrm_Barkod_Yazdir>::open(m_ctx, this); });
     });
     wireCommand(QStringLiteral("Çıktı Tasarla"), [this] {
         TFrm_Cikti_Tasarla window(m_ctx, TFrm_Cikti_Tasarla::Rapor, this);
