@@ -1,6 +1,7 @@
 #include "ana_form.h"
 
 #include "app_context.h"
+#include "coklu_gunceleme.h"
 #include "ayarlar.h"
 #include "cikti_tasarla.h"
 #include "barkod_yazdir.h"
@@ -236,6 +237,9 @@ void TFrm_Ana_Form::wireCommands()
                 [this] { SingleInstance<TFrm_Fiyat_Guncelle>::open(m_ctx, this); });
     wireCommand(QStringLiteral("Ürün Hareketler"),
                 [this] { SingleInstance<TFrm_Stok_Hareket>::open(m_ctx, this); });
+    wireCommand(QStringLiteral("Ürün Hızlı Güncelleme"), [this] {
+        SingleInstance<TFrm_Coklu_Gunceleme>::open(m_ctx, [this] { GrupStokGuncel(); }, this);
+    });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
     // A command whose window is not there yet gives no sign when clicked: it stays disabled.
