@@ -333,7 +333,8 @@ def doc() -> str:
         out.append(f"| {number} | {medium} | {size} | {layout_text(label)} | {FIELDS[label.style]} |")
     out += [
         "",
-        "Örnek çıktılar (üç örnek ürün: EAN-13, EAN-8 ve Code 128 barkodlu):",
+        "Örnek çıktılar (tasarımcının örnek barkod listesiyle; indirim etiketinde eski fiyat 149,90, tartılı ürün",
+        "etiketinde net 0,750 kg ve S.K.T. 20.12.2026 yazılı):",
         "",
         "| Şablon 1 (A4 3×7) | Şablon 17 (Rulo 50×30) | Şablon 30 (A4 2×7 raf) |",
         "|---|---|---|",

@@ -2,7 +2,10 @@
 // label list, its first page saved as docs/etiket_<n>.png. Not a test: run it by hand after
 // changing the templates.
 //
-//   kasiva_etiket_resimleri <Rapor/Barkod folder> <output folder> <n>...
+//   kasiva_etiket_resimleri <Rapor/Barkod folder> <output folder> <n>[:özel alan 1[:özel alan 2]]...
+//
+// The free texts mean what the template makes of them (an old price, a net weight), so
+// they can be given per template: 33:149,90 or 36:0,750:20.12.2026.
 
 #include "report_engine.h"
 #include "report_painter.h"
@@ -25,7 +28,9 @@ int main(int argc, char **argv)
     const QDir templates(args.at(1));
     const QDir output(args.at(2));
     int failures = 0;
-    for (const QString &number : args.mid(3)) {
+    for (const QString &argument : args.mid(3)) {
+        const QStringList parts = argument.split(u':');
+        const QString number = parts.first();
         ReportEngine engine;
         engine.setNumberFormats(2, 3);
         const QString path = templates.filePath(number + QStringLiteral(".fr3"));
@@ -37,6 +42,22 @@ int main(int argc, char **argv)
         const SourceMap samples = sampleSources(engine.reportTemplate());
         for (auto it = samples.begin(); it != samples.end(); ++it)
             engine.bind(it.key(), it.value());
+        if (parts.size() > 1) {
+            // The sample label list again, with the free texts given for this template.
+            const auto labels = std::dynamic_pointer_cast<const MemorySource>(samples.value(QStringLiteral("Fr_FU")));
+            if (labels) {
+                auto copy = std::make_shared<MemorySource>(labels->fieldNames());
+                for (int row = 0; row < labels->rowCount(); ++row) {
+                    QVariantList values;
+                    for (const QString &field : labels->fieldNames()) {
+                        const int free = field == QLatin1String("OZELALAN1") ? 1 : field == QLatin1String("OZELALAN2") ? 2 : 0;
+                        values << (free > 0 && free < parts.size() ? QVariant(parts.at(free)) : labels->value(row, field));
+                    }
+                    copy->addRow(values);
+                }
+                engine.bind(QStringLiteral("Fr_FU"), copy);
+            }
+        }
         const LayoutResult layout = engine.prepare();
         for (const ReportIssue &issue : layout.issues)
             QTextStream(stderr) << number << ".fr3:" << issue.line << ": " << issue.message << '\n';
