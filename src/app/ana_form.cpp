@@ -25,6 +25,7 @@
 #include "single_instance.h"
 #include "stok_liste.h"
 #include "urun_butonlari.h"
+#include "yedekle.h"
 #include "user_action.h"
 
 #include <QAction>
@@ -59,7 +60,9 @@ const QStringList kGuarded{QStringLiteral("Ürün Tanımları"),
                            QStringLiteral("Günlük Satış Raporu Detaylı"),
                            QStringLiteral("Ayarlar"),
                            QStringLiteral("Kullanıcı Tanımları"),
-                           QStringLiteral("Şirketim")};
+                           QStringLiteral("Şirketim"),
+                           QStringLiteral("Yedekle"),
+                           QStringLiteral("Geri Yükle")};
 
 } // namespace
 
@@ -128,7 +131,8 @@ void TFrm_Ana_Form::buildCommandBar()
     addMenu(QStringLiteral("Tanımlar"),
             {QStringLiteral("Kategori Tanımları"), QStringLiteral("Özel Barkod Tanımları"),
              QStringLiteral("Günlük Kur Girişi"), QStringLiteral("Çıktı Tasarla"), QString(),
-             QStringLiteral("Kullanıcı Tanımları"), QStringLiteral("Şirketim")},
+             QStringLiteral("Kullanıcı Tanımları"), QStringLiteral("Şirketim"), QString(), QStringLiteral("Yedekle"),
+             QStringLiteral("Geri Yükle")},
             false);
     // Open to every cashier: a receipt the printer lost is printed again at the till.
     addCommand(QStringLiteral("Son Fişi Yazdır"), true);
@@ -203,6 +207,12 @@ void TFrm_Ana_Form::wireCommands()
     wireCommand(QStringLiteral("Şirketim"), [this] {
         TFrm_Firma window(m_ctx, this);
         window.exec();
+    });
+    wireCommand(QStringLiteral("Yedekle"), [this] { Yedekle(m_ctx, this); });
+    // A restore closes the company database under every window: the program ends, the user logs in again.
+    wireCommand(QStringLiteral("Geri Yükle"), [this] {
+        if (GeriYukle(m_ctx, this))
+            Kapat();
     });
     // The sale screen's group and product buttons follow the groups, saved or not.
     wireCommand(QStringLiteral("Kategori Tanımları"), [this] {

@@ -1,0 +1,261 @@
+// Backup and restore through the engine's service manager, over a company with sales:
+// the round trip keeps every row, a damaged backup changes nothing, and the live
+// database is never replaced while somebody else is attached to it.
+
+#include "ana_form.h"
+#include "app_context.h"
+#include "application.h"
+#include "data_files.h"
+#include "datamodul.h"
+#include "datamodul_firma.h"
+#include "db_error.h"
+#include "main_window_fixture.h"
+#include "message_recorder.h"
+#include "modal_runner.h"
+#include "query.h"
+#include "test_databases.h"
+#include "transaction.h"
+#include "yedek.h"
+#include "yedekle.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kasiva;
+
+class TestYedek : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void backupNames();
+    void backupFromTheCommandBar();
+    void roundTripKeepsEveryRow();
+    void truncatedBackupChangesNothing();
+    void refusedWhileAnotherAttachmentIsOpen();
+
+private:
+    // Rows and sums of every numeric column, per table, of a company database.
+    static QString fingerprint(const ConnectionParams &params);
+    static ConnectionParams company(const QString &dataYol);
+    static QString dataYol();
+
+    test::MainWindow m_main;
+    QTemporaryDir m_backups;
+};
+
+void TestYedek::initTestCase()
+{
+    // The server writes nothing here: the backup streams back to this program.
+    QVERIFY(m_backups.isValid());
+}
+
+void TestYedek::init()
+{
+    test::LoggedIn::prepareCatalogue();
+    test::MainWindow::seedSmallShop();
+    Transaction tr(&test::TestDatabases::instance().company(), "sales");
+    for (int i = 1; i <= 40; ++i)
+        Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, EVRAK_NO, KULLANICI, ODEME) "
+                         "values (:S, current_date, current_time, :M, :F, 1, :E, 'Kasiyer Kişi', 1)",
+                    {{"S", 1 + i % 3}, {"M", QString("%1.250").arg(i)}, {"F", QString("%1.35").arg(i)},
+                     {"E", QString("%1").arg(i, 6, 10, QChar('0'))}});
+    tr.commit();
+}
+
+void TestYedek::cleanup()
+{
+    m_main.stop();
+    auto &databases = test::TestDatabases::instance();
+    const ConnectionParams live = databases.params("TEST.Fdb");
+    // A case that swapped the company took the old database down; the next case needs it.
+    try {
+        yedek::bringOnline(live);
+    } catch (const std::exception &) {
+    }
+    if (!databases.company().isOpen())
+        databases.company().open(live);
+}
+
+ConnectionParams TestYedek::company(const QString &name)
+{
+    auto &databases = test::TestDatabases::instance();
+    const ConnectionParams params = databases.params("TEST.Fdb");
+    return ConnectionParams(params.path.left(params.path.lastIndexOf('/') + 1) + name + ".Fdb", params.user,
+                            params.password);
+}
+
+QString TestYedek::dataYol()
+{
+    Transaction tr(&test::TestDatabases::instance().catalogue(), "read", Transaction::Mode::ReadOnly);
+    return Query::scalar(&tr, "select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'TEST'").toString();
+}
+
+QString TestYedek::fingerprint(const ConnectionParams &params)
+{
+    Database database;
+    database.open(params);
+    Transaction tr(&database, "read", Transaction::Mode::ReadOnly);
+    Query tables(&tr, "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                      "and RDB$VIEW_BLR is null order by 1");
+    tables.execute();
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    QStringList lines;
+    for (const QString &table : names) {
+        Query columns(&tr, "select trim(RF.RDB$FIELD_NAME) from RDB$RELATION_FIELDS RF join RDB$FIELDS F "
+                           "on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE where RF.RDB$RELATION_NAME = :T "
+                           "and F.RDB$FIELD_TYPE in (7, 8, 16, 27) and F.RDB$COMPUTED_BLR is null order by RF.RDB$FIELD_POSITION");
+        columns.setParam("T", table);
+        columns.execute();
+        QString sums = "count(*)";
+        while (columns.next())
+            sums += QString(", sum(\"%1\")").arg(columns.value(0).toString());
+        Query row(&tr, QString("select %1 from \"%2\"").arg(sums, table));
+        row.execute();
+        row.next();
+        QStringList values;
+        for (const QVariant &value : row.row())
+            values << value.toString();
+        lines << table + ": " + values.join('|');
+    }
+    tr.commit();
+    database.close();
+    return lines.join('\n');
+}
+
+void TestYedek::backupNames()
+{
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    QCOMPARE(yedek::defaultBackupName("MERKEZ", when), QString("MERKEZ_20260102_030405.fbk"));
+    QCOMPARE(yedek::defaultBackupName("A/B ŞUBE", when), QString("A_B_ŞUBE_20260102_030405.fbk"));
+    QCOMPARE(yedek::catalogueBackupPath("/yedek/MERKEZ_20260102_030405.fbk"),
+             QString("/yedek/FIRMA_20260102_030405.fbk"));
+}
+
+void TestYedek::backupFromTheCommandBar()
+{
+    QVERIFY(m_main.start("yonetici"));
+    const QString file = QDir(m_backups.path()).filePath("cubuk.fbk");
+    test::MessageRecorder recorder;
+    QString suggested;
+    const auto run = test::runModal<QDialog>([&] { m_main.window()->command("Yedekle")->trigger(); },
+                                             [&](QDialog &dialog) {
+        auto *files = qobject_cast<QFileDialog *>(&dialog);
+        QVERIFY(files);
+        suggested = files->selectedFiles().value(0);
+        auto *name = files->findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        name->setText(file);
+        dialog.accept();
+    });
+    QVERIFY(run.ok());
+    QVERIFY2(QFileInfo(suggested).fileName().startsWith("TEST_"), qPrintable(suggested));
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY2(recorder.texts().first().startsWith("Yedek alındı:\n" + QDir::toNativeSeparators(file)),
+             qPrintable(recorder.texts().first()));
+    QVERIFY(QFileInfo(file).size() > 0);
+    QVERIFY(QFileInfo(yedek::catalogueBackupPath(file)).size() > 0);
+}
+
+void TestYedek::roundTripKeepsEveryRow()
+{
+    const QString before = fingerprint(company("TEST"));
+    QVERIFY(before.contains("STOK_HAREKET: 40|"));
+    QVERIFY(m_main.start("yonetici"));
+    const QString file = QDir(m_backups.path()).filePath("tam.fbk");
+    test::MessageRecorder recorder;
+    Yedekle(m_main.context(), m_main.window(), file);
+    QVERIFY(QFileInfo(file).size() > 0);
+
+    // After the backup the company goes on selling: the restore brings back the backup's state.
+    {
+        Transaction tr(&test::TestDatabases::instance().company(), "later");
+        Query::exec(&tr, "delete from STOK_HAREKET where EVRAK_NO = '000001'");
+        tr.commit();
+    }
+    QVERIFY(fingerprint(company("TEST")) != before);
+    // Nobody else is attached to the live database now.
+    test::TestDatabases::instance().company().close();
+    recorder.clear();
+    const bool closed = GeriYukle(m_main.context(), m_main.window(), file);
+    QVERIFY2(closed, qPrintable(recorder.texts().join(" / ") + " " + recorder.messages().value(1).detail));
+    QCOMPARE(recorder.texts().size(), 2);
+    QCOMPARE(recorder.messages().at(0).defaultButton, messages::Default::No);
+    QVERIFY2(recorder.texts().at(1).startsWith("Geri yükleme tamamlandı"), qPrintable(recorder.texts().at(1)));
+    const QString restored = dataYol();
+    QVERIFY2(restored.startsWith("TEST_geri_"), qPrintable(restored));
+    QCOMPARE(fingerprint(company(restored)), before);
+    QCOMPARE(m_main.context().dmFirma->Tbl_Firmalar.value("DATA_YOL").toString(), restored);
+    // The old database is down for good: no till can keep writing into it.
+    Database old;
+    QVERIFY_THROWS_EXCEPTION(DbError, old.open(company("TEST")));
+}
+
+void TestYedek::truncatedBackupChangesNothing()
+{
+    QVERIFY(m_main.start("yonetici"));
+    const QString file = QDir(m_backups.path()).filePath("kesik_kaynak.fbk");
+    test::MessageRecorder recorder;
+    Yedekle(m_main.context(), m_main.window(), file);
+    QFile whole(file);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray half = whole.read(whole.size() / 2);
+    const QString truncated = QDir(m_backups.path()).filePath("kesik.fbk");
+    QFile out(truncated);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(half);
+    out.close();
+
+    const QString before = fingerprint(company("TEST"));
+    const QStringList files = QDir(test::TestDatabases::instance().folder()).entryList(QDir::Files);
+    test::TestDatabases::instance().company().close();
+    recorder.clear();
+    QVERIFY(!GeriYukle(m_main.context(), m_main.window(), truncated));
+    QCOMPARE(recorder.texts().size(), 2);
+    QCOMPARE(recorder.messages().at(1).kind, messages::Kind::Error);
+    // The live database is the company's still, open in the program, with every row.
+    QCOMPARE(dataYol(), QString("TEST"));
+    QVERIFY(m_main.context().dm->IBDatabase.isOpen());
+    QCOMPARE(fingerprint(company("TEST")), before);
+    if (!test::TestDatabases::instance().serverMode())
+        QCOMPARE(QDir(test::TestDatabases::instance().folder()).entryList(QDir::Files), files);
+}
+
+void TestYedek::refusedWhileAnotherAttachmentIsOpen()
+{
+    QVERIFY(m_main.start("yonetici"));
+    const QString file = QDir(m_backups.path()).filePath("acik.fbk");
+    test::MessageRecorder recorder;
+    Yedekle(m_main.context(), m_main.window(), file);
+    const QString before = fingerprint(company("TEST"));
+    const QStringList files = QDir(test::TestDatabases::instance().folder()).entryList(QDir::Files);
+    // The test's own attachment stands for another till still working on the company.
+    QVERIFY(test::TestDatabases::instance().company().isOpen());
+    recorder.clear();
+    const bool closed = GeriYukle(m_main.context(), m_main.window(), file);
+    QVERIFY2(closed, qPrintable(recorder.texts().join(" / ") + " " + recorder.messages().value(1).detail));
+    QCOMPARE(recorder.texts().size(), 2);
+    QVERIFY2(recorder.texts().at(1).startsWith("Veritabanını kullanan başka bağlantılar var"),
+             qPrintable(recorder.texts().at(1)));
+    QCOMPARE(dataYol(), QString("TEST"));
+    // The other till goes on working on the live database.
+    Transaction tr(&test::TestDatabases::instance().company(), "other till");
+    QCOMPARE(Query::scalar(&tr, "select count(*) from STOK_HAREKET").toInt(), 40);
+    tr.commit();
+    QCOMPARE(fingerprint(company("TEST")), before);
+    if (!test::TestDatabases::instance().serverMode())
+        QCOMPARE(QDir(test::TestDatabases::instance().folder()).entryList(QDir::Files), files);
+}
+
+KASIVA_TEST_MAIN(TestYedek)
+#include "tst_yedek.moc"
