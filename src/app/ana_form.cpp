@@ -7,6 +7,7 @@
 #include "barkod_yazdir.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "envanter.h"
 #include "firma.h"
 #include "fis_yazdir.h"
 #include "fiyat_guncelle.h"
@@ -247,6 +248,7 @@ void TFrm_Ana_Form::wireCommands()
                 [this] { SingleInstance<TFrm_Fiyat_Guncelle>::open(m_ctx, this); });
     wireCommand(QStringLiteral("Ürün Hareketler"),
                 [this] { SingleInstance<TFrm_Stok_Hareket>::open(m_ctx, this); });
+    wireCommand(QStringLiteral("Ürün Mevcut Listesi"), [this] { SingleInstance<TFrm_Envanter>::open(m_ctx, this); });
     wireCommand(QStringLiteral("Ürün Hızlı Güncelleme"), [this] {
         SingleInstance<TFrm_Coklu_Gunceleme>::open(m_ctx, [this] { GrupStokGuncel(); }, this);
     });

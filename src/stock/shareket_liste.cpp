@@ -67,7 +67,9 @@ QComboBox *codeBox(const QList<std::pair<QString, QVariant>> &items, QWidget *pa
     return box;
 }
 
-QDateEdit *dateBox(QWidget *parent)
+} // namespace
+
+QDateEdit *tarihKutusu(QWidget *parent)
 {
     auto *box = new QDateEdit(parent);
     box->setDisplayFormat(formats::kShortDate);
@@ -78,7 +80,15 @@ QDateEdit *dateBox(QWidget *parent)
     return box;
 }
 
-} // namespace
+bool tarihBos(const QDateEdit *box)
+{
+    return box->date() == kNoDate;
+}
+
+void tarihTemizle(QDateEdit *box)
+{
+    box->setDate(kNoDate);
+}
 
 HareketSorgusu hareketSorgusu(const HareketKriteri &kriter)
 {
@@ -168,8 +178,8 @@ QWidget *TFrm_Stok_Hareket::buildCriteria()
     ed_evrak_no = new QLineEdit(box);
     ed_evrak_no->setMaxLength(50);
     cb_kullanici = new QComboBox(box);
-    ed_ftarih = dateBox(box);
-    ed_etarih = dateBox(box);
+    ed_ftarih = tarihKutusu(box);
+    ed_etarih = tarihKutusu(box);
     ed_urun_kodu = new QLineEdit(box);
     ed_urun_kodu->setMaxLength(50);
     ed_urun_adi = new QLineEdit(box);
@@ -294,16 +304,6 @@ void TFrm_Stok_Hareket::fillChoices()
     });
 }
 
-bool TFrm_Stok_Hareket::isEmptyDate(const QDateEdit *box)
-{
-    return box->date() == kNoDate;
-}
-
-void TFrm_Stok_Hareket::clearDate(QDateEdit *box)
-{
-    box->setDate(kNoDate);
-}
-
 bool TFrm_Stok_Hareket::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
@@ -312,7 +312,7 @@ bool TFrm_Stok_Hareket::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (auto *box = qobject_cast<QDateEdit *>(watched)) {
-            clearDate(box);
+            tarihTemizle(box);
             return true;
         }
     }
@@ -323,9 +323,9 @@ HareketKriteri TFrm_Stok_Hareket::kriter() const
 {
     HareketKriteri kriter;
     kriter.evrakNo = ed_evrak_no->text();
-    if (!isEmptyDate(ed_ftarih))
+    if (!tarihBos(ed_ftarih))
         kriter.ftarih = ed_ftarih->date();
-    if (!isEmptyDate(ed_etarih))
+    if (!tarihBos(ed_etarih))
         kriter.etarih = ed_etarih->date();
     kriter.girisCikis = chosenCode(cb_giris_cikis);
     kriter.islemYeri = chosenCode(cb_islem_yeri);

@@ -40,6 +40,11 @@ struct HareketSorgusu
     QVariantHash params;
 };
 
+// A date box that may stay empty (shown blank); Delete in the window empties it.
+QDateEdit *tarihKutusu(QWidget *parent);
+bool tarihBos(const QDateEdit *box);
+void tarihTemizle(QDateEdit *box);
+
 // The movements with their product's name, barcode and unit and the group name, under a
 // condition for each criterion that is set, in the order they were made. Every value is a
 // parameter: typed text upper-cased by Turkish rules between percent signs, dates as dates.
@@ -89,10 +94,6 @@ public:
     QPushButton *bt_sil = nullptr;
     QPushButton *bt_excele_aktar = nullptr;
     QPushButton *bt_kapat = nullptr;
-
-    // A date box without a date.
-    static bool isEmptyDate(const QDateEdit *box);
-    static void clearDate(QDateEdit *box);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -339,7 +339,7 @@ void TestSatis::guardedCommands()
     QFETCH(QString, user);
     start(user);
     // Commands whose windows are not there yet are disabled for everybody: a click gives no sign.
-    const QStringList withoutWindows{"Ürün Tanımları", "Ürün Mevcut Listesi", "Barkod Yazdır",
+    const QStringList withoutWindows{"Ürün Tanımları", "Barkod Yazdır",
                                      "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Gün Sonu Özet Rapor",
                                      "Günlük Satış Raporu", "Günlük Satış Raporu Detaylı", "Ayarlar",
                                      "Kullanıcı Tanımları", "Şirketim", "Kategori Tanımları", "Çıktı Tasarla"};

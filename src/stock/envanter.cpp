@@ -1,0 +1,291 @@
+#include "envanter.h"
+
+#include "app_context.h"
+#include "data_grid.h"
+#include "datamodul.h"
+#include "grid_export.h"
+#include "query.h"
+#include "shareket_liste.h"
+#include "urun_arama.h"
+#include "user_action.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kasiva {
+
+namespace {
+
+const QString kUrunKolonlari = QStringLiteral(
+    "stok.ID, stok.BARKOD, stok.STOK_ADI, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, kategori.KATEGORI, "
+    "stok.MINIMUM, stok.MAKSIMUM");
+
+// Every product with its running sums: a key look-up in STOK_MEVCUT per product.
+const QString kTumHareketler = QStringLiteral(
+    "select %1, "
+    "cast(coalesce(m.giris, 0) + coalesce(f.giris, 0) as numeric(18,4)) as TGIRIS, "
+    "cast(coalesce(m.cikis, 0) + coalesce(f.cikis, 0) as numeric(18,4)) as TCIKIS, "
+    "cast(coalesce(m.giris, 0) + coalesce(f.giris, 0) - coalesce(m.cikis, 0) - coalesce(f.cikis, 0) "
+    "as numeric(18,4)) as MEVCUT "
+    "from stok left outer join kategori on (stok.kategori_id = kategori.id) "
+    "left outer join stok_mevcut m on (m.stok_id = stok.id) "
+    "left outer join stok_mevcut_fark f on (f.stok_id = stok.id)");
+
+// The range's movements first, through the TARIH index, then their products by key.
+const QString kAraliktakiHareketler = QStringLiteral(
+    "select %1, "
+    "cast(sum(h.giris) as numeric(18,4)) as TGIRIS, "
+    "cast(sum(h.cikis) as numeric(18,4)) as TCIKIS, "
+    "cast(sum(h.giris - h.cikis) as numeric(18,4)) as MEVCUT "
+    "from stok_hareket h inner join stok on (stok.id = h.stok_id) "
+    "left outer join kategori on (stok.kategori_id = kategori.id)");
+
+const QString kAralikGruplamasi = QStringLiteral(
+    " group by stok.ID, stok.BARKOD, stok.STOK_ADI, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, "
+    "kategori.KATEGORI, stok.MINIMUM, stok.MAKSIMUM");
+
+const QStringList kEnvanterParametreleri{QStringLiteral("BARKOD"), QStringLiteral("STOK_ADI"),
+                                         QStringLiteral("GRUP_ID"), QStringLiteral("FTARIH"),
+                                         QStringLiteral("ETARIH")};
+
+QString seviyeKosulu(StokSeviyesi seviye)
+{
+    switch (seviye) {
+    case StokSeviyesi::Stokta:
+        return QStringLiteral("s.MEVCUT > 0");
+    case StokSeviyesi::Minimum:
+        // An empty minimum or maximum never passes: the comparison is not true.
+        return QStringLiteral("s.MEVCUT <= s.MINIMUM");
+    case StokSeviyesi::Maksimum:
+        return QStringLiteral("s.MEVCUT >= s.MAKSIMUM");
+    case StokSeviyesi::Eksi:
+        return QStringLiteral("s.MEVCUT < 0");
+    case StokSeviyesi::Sifir:
+        return QStringLiteral("s.MEVCUT = 0");
+    case StokSeviyesi::Tum:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+EnvanterSorgusu envanterSorgusu(const EnvanterKriteri &kriter)
+{
+    EnvanterSorgusu sorgu;
+    QStringList conditions;
+    const bool range = kriter.ftarih && kriter.etarih;
+    if (range) {
+        conditions << QStringLiteral("h.tarih between :FTARIH and :ETARIH");
+        sorgu.params.insert(QStringLiteral("FTARIH"), *kriter.ftarih);
+        sorgu.params.insert(QStringLiteral("ETARIH"), *kriter.etarih);
+    }
+    if (!kriter.barkod.isEmpty()) {
+        conditions << QStringLiteral("upper(stok.barkod) like :BARKOD");
+        sorgu.params.insert(QStringLiteral("BARKOD"), urunAramaDeseni(kriter.barkod));
+    }
+    if (!kriter.stokAdi.isEmpty()) {
+        conditions << QStringLiteral("upper(stok.stok_adi) like :STOK_ADI");
+        sorgu.params.insert(QStringLiteral("STOK_ADI"), urunAramaDeseni(kriter.stokAdi));
+    }
+    if (kriter.grupId) {
+        conditions << QStringLiteral("stok.kategori_id = :GRUP_ID");
+        sorgu.params.insert(QStringLiteral("GRUP_ID"), *kriter.grupId);
+    }
+    QString inner = (range ? kAraliktakiHareketler : kTumHareketler).arg(kUrunKolonlari);
+    if (!conditions.isEmpty())
+        inner += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    if (range)
+        inner += kAralikGruplamasi;
+    sorgu.sql = QStringLiteral("select s.* from (") + inner + QStringLiteral(") s");
+    const QString seviye = seviyeKosulu(kriter.seviye);
+    if (!seviye.isEmpty())
+        sorgu.sql += QStringLiteral(" where ") + seviye;
+    sorgu.sql += QStringLiteral(" order by s.STOK_ADI");
+    return sorgu;
+}
+
+TFrm_Envanter::TFrm_Envanter(AppContext &context, QWidget *parent)
+    : KeyedDialog(parent, QStringLiteral("Ürün Mevcut Listesi"), {Enter::Default, Escape::Cancels, true})
+    , Tbl_Stok_Liste(&context.dm->Tr_List)
+    , m_ctx(context)
+{
+    buildControls();
+    fillGroups();
+}
+
+TFrm_Envanter::~TFrm_Envanter() = default;
+
+QWidget *TFrm_Envanter::buildCriteria()
+{
+    auto *box = new QWidget(this);
+    ed_barkod = new QLineEdit(box);
+    ed_barkod->setMaxLength(50);
+    ed_stok_adi = new QLineEdit(box);
+    ed_stok_adi->setMaxLength(kAraMetinUzunlugu);
+    ed_ftarih = tarihKutusu(box);
+    ed_etarih = tarihKutusu(box);
+    cb_kategori = new QComboBox(box);
+    for (QWidget *clearable : {static_cast<QWidget *>(cb_kategori), static_cast<QWidget *>(ed_ftarih),
+                               static_cast<QWidget *>(ed_etarih)})
+        clearable->installEventFilter(this);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Barkod"), box), 0, 0);
+    fields->addWidget(ed_barkod, 0, 1, 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Ürün Adı"), box), 1, 0);
+    fields->addWidget(ed_stok_adi, 1, 1, 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Tarih"), box), 2, 0);
+    fields->addWidget(ed_ftarih, 2, 1);
+    fields->addWidget(ed_etarih, 2, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Kategori"), box), 3, 0);
+    fields->addWidget(cb_kategori, 3, 1, 1, 2);
+
+    auto *levels = new QGroupBox(box);
+    auto *levelLayout = new QGridLayout(levels);
+    rg_diger = new QButtonGroup(this);
+    const QList<std::pair<QString, StokSeviyesi>> choices{
+        {QStringLiteral("Tüm Ürünler"), StokSeviyesi::Tum},
+        {QStringLiteral("Stokta Bulunanlar Ürünler"), StokSeviyesi::Stokta},
+        {QStringLiteral("Minumum Seviyede Olan Ürünler"), StokSeviyesi::Minimum},
+        {QStringLiteral("Maksimum Seviyede Olan Ürünler"), StokSeviyesi::Maksimum},
+        {QStringLiteral("Ekside Olan Ürünler"), StokSeviyesi::Eksi},
+        {QStringLiteral("Mevcut Sıfır Olan Ürünler"), StokSeviyesi::Sifir}};
+    for (int i = 0; i < choices.size(); ++i) {
+        auto *button = new QRadioButton(choices.at(i).first, levels);
+        rg_diger->addButton(button, int(choices.at(i).second));
+        levelLayout->addWidget(button, i % 3, i / 3);
+    }
+    rg_diger->button(int(StokSeviyesi::Tum))->setChecked(true);
+
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(fields, 1);
+    layout->addWidget(levels);
+    return box;
+}
+
+void TFrm_Envanter::buildControls()
+{
+    auto *header = new QLabel(QStringLiteral("ÜRÜN MEVCUT LİSTESİ"), this);
+    QFont bold = header->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    header->setFont(bold);
+
+    const auto quantity = patternText([this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; });
+    const auto money = patternText([this] { return m_ctx.dm->para_ondalik_format.displayFormat; });
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    grid = new DataGrid(this);
+    grid->setDataset(&Tbl_Stok_Liste, {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}},
+                                       {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}},
+                                       {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), money, right},
+                                       {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), money, right},
+                                       {QStringLiteral("TGIRIS"), QStringLiteral("Giriş"), quantity, right},
+                                       {QStringLiteral("TCIKIS"), QStringLiteral("Çıkış"), quantity, right},
+                                       {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}},
+                                       {QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), quantity, right},
+                                       {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}}});
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    bt_sorgula = new QPushButton(QStringLiteral("Sorgula"), this);
+    bt_urun_hareket = new QPushButton(QStringLiteral("Ürün\nHareket"), this);
+    bt_excele_aktar = new QPushButton(QStringLiteral("Excel'e Aktar >>"), this);
+    bt_kapat = new QPushButton(QStringLiteral("KAPAT"), this);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : {bt_sorgula, bt_urun_hareket, bt_excele_aktar}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    bt_kapat->setAutoDefault(false);
+    buttons->addWidget(bt_kapat);
+    setCancelButton(bt_kapat);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addWidget(buildCriteria());
+    layout->addWidget(grid, 1);
+    layout->addLayout(buttons);
+
+    connectAction(bt_sorgula, &QPushButton::clicked, this, [this] { Sorgula(); });
+    connectAction(bt_urun_hareket, &QPushButton::clicked, this, [this] { UrunHareket(); });
+    connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { exportGrid(this, grid); });
+    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    resize(1000, 620);
+}
+
+void TFrm_Envanter::fillGroups()
+{
+    runAction(this, [this] {
+        cb_kategori->clear();
+        Query groups(&m_ctx.dm->Tr_List, QStringLiteral("select ID, KATEGORI from kategori"));
+        groups.execute();
+        while (groups.next())
+            cb_kategori->addItem(groups.value(1).toString(), groups.value(0));
+        cb_kategori->setCurrentIndex(-1);
+    });
+}
+
+bool TFrm_Envanter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        if (watched == cb_kategori) {
+            cb_kategori->setCurrentIndex(-1);
+            return true;
+        }
+        if (auto *box = qobject_cast<QDateEdit *>(watched)) {
+            tarihTemizle(box);
+            return true;
+        }
+    }
+    return KeyedDialog::eventFilter(watched, event);
+}
+
+EnvanterKriteri TFrm_Envanter::kriter() const
+{
+    EnvanterKriteri kriter;
+    kriter.barkod = ed_barkod->text();
+    kriter.stokAdi = ed_stok_adi->text();
+    if (cb_kategori->currentIndex() >= 0)
+        kriter.grupId = cb_kategori->currentData().toInt();
+    if (!tarihBos(ed_ftarih))
+        kriter.ftarih = ed_ftarih->date();
+    if (!tarihBos(ed_etarih))
+        kriter.etarih = ed_etarih->date();
+    kriter.seviye = StokSeviyesi(std::max(rg_diger->checkedId(), 0));
+    return kriter;
+}
+
+void TFrm_Envanter::Sorgula()
+{
+    const EnvanterSorgusu sorgu = envanterSorgusu(kriter());
+    Tbl_Stok_Liste.close();
+    Tbl_Stok_Liste.setSelectSql(sorgu.sql);
+    for (const QString &name : kEnvanterParametreleri)
+        Tbl_Stok_Liste.setParam(name, sorgu.params.value(name));
+    Tbl_Stok_Liste.open();
+}
+
+void TFrm_Envanter::UrunHareket()
+{
+    if (!Tbl_Stok_Liste.isOpen() || Tbl_Stok_Liste.isEmpty() || Tbl_Stok_Liste.currentRow() < 0)
+        return;
+    // The movement list belongs to the main window, not to this one: it stays when the count closes.
+    TFrm_Stok_Hareket::urunHareketleri(m_ctx, parentWidget(), Tbl_Stok_Liste.value(QStringLiteral("ID")),
+                                       Tbl_Stok_Liste.value(QStringLiteral("BARKOD")).toString(),
+                                       Tbl_Stok_Liste.value(QStringLiteral("STOK_ADI")).toString());
+}
+
+} // namespace kasiva

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "dataset.h"
+#include "keyed_dialog.h"
+
+#include <QDate>
+#include <QVariantHash>
+
+#include <optional>
+
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace kasiva {
+
+class AppContext;
+class DataGrid;
+
+// The stock-level choice of the stock count ("diger"); 4 is not offered.
+enum class StokSeviyesi { Tum = 0, Stokta = 1, Minimum = 2, Maksimum = 3, Eksi = 5, Sifir = 6 };
+
+struct EnvanterKriteri
+{
+    QString barkod;                 // part of a barcode
+    QString stokAdi;                // part of a product name
+    std::optional<int> grupId;      // a KATEGORI.ID
+    std::optional<QDate> ftarih;    // the movement dates summed, both ends included; only
+    std::optional<QDate> etarih;    // applied when both ends are set
+    StokSeviyesi seviye = StokSeviyesi::Tum;
+};
+
+struct EnvanterSorgusu
+{
+    QString sql;
+    QVariantHash params;
+};
+
+// One row per product with its stock in (TGIRIS), out (TCIKIS) and on hand (MEVCUT), in
+// name order. Without dates every product that passes the criteria is listed, its sums read
+// from STOK_MEVCUT (and the reading transaction's own pending sums): a key look-up per
+// product instead of adding up a million movements. With dates the sums cover only the
+// movements of the range, found through the TARIH index and joined to their products, so a
+// product without a movement in the range is not listed. Every value is a parameter.
+EnvanterSorgusu envanterSorgusu(const EnvanterKriteri &kriter);
+
+// "Ürün Mevcut Listesi": stock in, out and on hand per product, narrowed by barcode, name,
+// group, a movement date range and a stock level; "Ürün Hareket" lists the chosen
+// product's movements. Only reports. Not modal, stays on top, at most one open.
+class TFrm_Envanter : public KeyedDialog
+{
+    Q_OBJECT
+
+public:
+    TFrm_Envanter(AppContext &context, QWidget *parent = nullptr);
+    ~TFrm_Envanter() override;
+
+    EnvanterKriteri kriter() const;
+    void Sorgula();
+    // "Ürün Hareket": the movement list on the chosen product, by its key.
+    void UrunHareket();
+
+    Dataset Tbl_Stok_Liste;
+
+    QLineEdit *ed_barkod = nullptr;
+    QLineEdit *ed_stok_adi = nullptr;
+    QDateEdit *ed_ftarih = nullptr;
+    QDateEdit *ed_etarih = nullptr;
+    QComboBox *cb_kategori = nullptr;
+    QButtonGroup *rg_diger = nullptr;
+    DataGrid *grid = nullptr;
+    QPushButton *bt_sorgula = nullptr;
+    QPushButton *bt_urun_hareket = nullptr;
+    QPushButton *bt_excele_aktar = nullptr;
+    QPushButton *bt_kapat = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildCriteria();
+    void fillGroups();
+
+    AppContext &m_ctx;
+};
+
+} // namespace kasiva
