@@ -39,6 +39,16 @@
 // (the import of a 20,000-row .xls sheet against its 20,000 inserts through one prepared
 // statement and one commit).
 //
+//   kasiva-bench urunler [--klasor DIR]
+//
+// The product list and the product card through their windows, offscreen, on a copy of
+// the same database with forced writes on, against the bare statements on the data
+// layer (median of the runs, interleaved):
+//   liste_filtre ms=... floor_ms=... ratio=...  (a name part, every matching row read)
+//   liste_tum ms=... floor_ms=... ratio=...     (every product with stock on hand, all rows read)
+//   kart_ac ms=... floor_ms=... ratio=...       (Düzenle of one product until its card runs)
+//   kart_kaydet ms=... floor_ms=... ratio=...   (Kaydet of a new product until the card has closed)
+//
 //   kasiva-bench rapor [--klasor DIR]
 //
 // The till's reports on a copy of the same database with a day of 2,000 receipts of 10
@@ -58,6 +68,7 @@
 #include "rapor_bench.h"
 #include "satis_bench.h"
 #include "stok_bench.h"
+#include "urunler_bench.h"
 #include "transaction.h"
 #include "urun_arama.h"
 
@@ -158,6 +169,8 @@ int main(int argc, char *argv[])
     }
     if (args.value(0) == QLatin1String("stok"))
         return runStok(folder);
+    if (args.value(0) == QLatin1String("urunler"))
+        return runUrunler(folder);
     say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|rapor|stok [--klasor KLASOR] [--gun SATIS] "
                            "[--gun-fw on|off] [--satis SATIS] [--fw on|off]"));
     return 2;

@@ -2,6 +2,7 @@
 
 #include "data_folder.h"
 #include "database.h"
+#include "fb_api.h"
 #include "query.h"
 #include "schema_migration.h"
 #include "transaction.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <firebird/Interface.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,6 +127,26 @@ QString prepareFolder(const QString &folder)
     if (!QFileInfo::exists(company))
         build(folder, catalogue, company);
     return company;
+}
+
+void setForcedWritesFlag(const QString &path, bool on)
+{
+    const QByteArray file = path.toUtf8();
+    fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) {
+        Firebird::IXpbBuilder *dpb = fb::util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        try {
+            dpb->insertString(status, isc_dpb_user_name, "SYSDBA");
+            dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+            dpb->insertInt(status, isc_dpb_force_write, on ? 1 : 0);
+            Firebird::IAttachment *attachment = fb::provider()->attachDatabase(
+                status, file.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
+            attachment->detach(status);
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+    });
 }
 
 void bringUpToDate(const QString &path, bool company)

@@ -31,6 +31,10 @@ QString ratio(double value);
 // off (the build is throw-away work). Returns the company file's path.
 QString prepareFolder(const QString &folder);
 
+// Sets the forced-writes flag in the database header, as gfix -write does. Called while
+// nothing else is attached, so the next attachment opens the file the new way.
+void setForcedWritesFlag(const QString &path, bool on);
+
 // Brings a database to the program's schema version, as the login does with a real
 // data folder, without the backup copy (bench files are throw-away).
 void bringUpToDate(const QString &path, bool company);

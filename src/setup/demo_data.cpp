@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantHash>
 
 namespace kasiva::setup {
@@ -75,8 +76,10 @@ QByteArray productTile(const QString &name, const QString &group)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor colour = tileColour(group);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawRoundedRect(QRectF(tile.rect()).adjusted(6, 6, -6, -6), 24, 24);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(tile.rect()).adjusted(6, 6, -6, -6), 24, 24);
+    painter.setClipPath(shape);
+    painter.fillPath(shape, colour);
     painter.setBrush(colour.lighter(125));
     painter.drawEllipse(QPointF(tile.width() - 40, 40), 70, 70);
     QFont font(QStringLiteral("DejaVu Sans"));
