@@ -77,8 +77,10 @@ void TFrm_Ayarlar::buildControls()
     rows->addWidget(cb_fiyat, 1, 1);
     rows->addWidget(new QLabel(QStringLiteral("Fiş No :"), this), 2, 0);
     rows->addWidget(ed_fis_no, 2, 1);
-    auto *kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
-    auto *iptal = new QPushButton(QStringLiteral("İptal"), this);
+    bt_kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
+    bt_iptal = new QPushButton(QStringLiteral("İptal"), this);
+    QPushButton *kaydet = bt_kaydet;
+    QPushButton *iptal = bt_iptal;
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(kaydet);
@@ -99,7 +101,8 @@ void TFrm_Ayarlar::buildControls()
     });
     connectAction(iptal, &QPushButton::clicked, this, [this] {
         Iptal();
-        reject();
+        // The frame ignores reject() (Esc and the close box do nothing here); İptal closes.
+        done(Rejected);
     });
     setFixedSize(300, 160);
     cb_fiyat->setFocus();

@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 namespace kasiva {
 
@@ -23,6 +24,8 @@ public:
     QComboBox *cb_miktar = nullptr;
     QComboBox *cb_fiyat = nullptr;
     QLineEdit *ed_fis_no = nullptr;
+    QPushButton *bt_kaydet = nullptr;
+    QPushButton *bt_iptal = nullptr;
 
     // False when a value was refused (the window stays open).
     bool Kaydet();
