@@ -3,13 +3,14 @@
 // printed barcode is one a scanner reads as the product's own code, as often as the row
 // asks for. And the label sheet layout itself: cells, pages, copies.
 
+#include "report_designer.h"
 #include "report_engine.h"
 #include "report_fixtures.h"
-#include "sample_data.h"
 #include "template_reader.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -268,8 +269,13 @@ void TestEtiketler::templates()
     QVERIFY(report.isLabelReport());
     QCOMPARE(report.copiesField, QStringLiteral("BASIM_ADEDI"));
 
-    // What the designer shows before any window bound the label list lays out cleanly too.
-    QVERIFY(layoutReport(report, sampleSources(report)).issues.isEmpty());
+    // The designer opens it over its sample label list with nothing to report.
+    {
+        ReportDesigner designer(&engine);
+        designer.refresh();
+        QCOMPARE(designer.issueList()->count(), 0);
+        QVERIFY(!designer.layout().pages.isEmpty());
+    }
 
     const QList<DemoRow> &rows = demoRows();
     engine.bind(QStringLiteral("Fr_FU"), labelList(rows));
