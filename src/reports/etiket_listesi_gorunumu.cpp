@@ -306,6 +306,9 @@ void EtiketListesiGorunumu::setDataset(Dataset *dataset, const QList<EtiketKolon
         m_table->setItemDelegateForColumn(logical, delegate);
     }
     header->setStretchLastSection(false);
+    // The first column (the product's name) takes the room the others leave.
+    if (!sourceColumns.isEmpty() && sourceColumns.first() >= 0)
+        header->setSectionResizeMode(sourceColumns.first(), QHeaderView::Stretch);
     placeRows();
     updateFooter();
 }
