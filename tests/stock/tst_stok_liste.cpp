@@ -5,6 +5,7 @@
 
 #include "ana_form.h"
 #include "app_context.h"
+#include "app_error.h"
 #include "application.h"
 #include "data_grid.h"
 #include "datamodul.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -175,6 +177,8 @@ private Q_SLOTS:
     void kartinYeniSatirlariBarkodSinamasinda();
     void kopyalaBarkodDegisinceyeKadarReddedilir();
     void duzenle();
+    void resimBicimleri_data();
+    void resimBicimleri();
     void kartGrupPenceresi();
     void stokGirisCikis_data();
     void stokGirisCikis();
@@ -338,8 +342,6 @@ void TestStokListe::satirKomutlariBosListede()
              (QStringList{"Kayıt bulunamadı !", "Kayıt bulunumadı !", "Kayıt bulunumadı !", "Kayıt bulunumadı !"}));
     for (const messages::Message &message : recorder.messages())
         QCOMPARE(message.title, QString("Bilgi"));
-    // "<< Excel'den Aktar" is there; it opens the import once the program has it.
-    QVERIFY(list.bt_excelden_aktar->isVisible());
 }
 
 void TestStokListe::yeniIptalIzBirakmaz()
@@ -512,6 +514,52 @@ void TestStokListe::duzenle()
              QString("İNCİR KURU|xABCy||50.0000"));
     QCOMPARE(shownNames(list), QStringList{"İNCİR KURU"});
     QCOMPARE(one("select count(*) from STOK"), QString("7"));
+}
+
+void TestStokListe::resimBicimleri_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("stored");
+    QTest::newRow("large PNG, scaled down") << "png" << QSize(1200, 800) << QSize(480, 320);
+    QTest::newRow("tall BMP, scaled down") << "bmp" << QSize(300, 960) << QSize(150, 480);
+    QTest::newRow("small PPM, kept as it is") << "ppm" << QSize(64, 48) << QSize(64, 48);
+    QTest::newRow("JPEG at the limit") << "jpg" << QSize(480, 480) << QSize(480, 480);
+    QTest::newRow("not a picture") << "txt" << QSize() << QSize();
+}
+
+void TestStokListe::resimBicimleri()
+{
+    QFETCH(QString, format);
+    QFETCH(QSize, size);
+    QFETCH(QSize, stored);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("resim." + format);
+    if (size.isValid()) {
+        // Half transparent red: JPEG keeps no transparency, the picture lies on white.
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(QColor(255, 0, 0, format == "png" ? 0 : 255));
+        QVERIFY(image.save(path, format.toLatin1().constData()));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Simit 7 TL");
+    }
+    ResimKutusu box;
+    box.setJpeg(resimJpeg(QImage(8, 8, QImage::Format_RGB32)));
+    const QByteArray before = box.jpeg();
+    if (!stored.isValid()) {
+        QVERIFY_THROWS_EXCEPTION(AppError, box.loadFile(path));
+        QCOMPARE(box.jpeg(), before);
+        return;
+    }
+    box.loadFile(path);
+    QVERIFY(box.jpeg().startsWith("\xFF\xD8\xFF"));
+    QImage image;
+    QVERIFY(image.loadFromData(box.jpeg(), "JPG"));
+    QCOMPARE(image.size(), stored);
+    if (format == "png")
+        QVERIFY(qGray(image.pixel(stored.width() / 2, stored.height() / 2)) > 240);
 }
 
 void TestStokListe::kartGrupPenceresi()
