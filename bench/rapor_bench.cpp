@@ -170,8 +170,13 @@ int runRapor(const QString &folder)
             return rows->rowCount();
         });
         const Olcum floor = bare(day, QStringLiteral("H.*"));
+        const Olcum query = measure([&] { return satisDetayRaporu(tr, day)->rowCount(); });
         report(QStringLiteral("satis_detay"), full, floor,
-               QStringLiteral("%1 satır, %2 sayfa; taban %3 hareket").arg(full.rows).arg(pages).arg(floor.rows));
+               QStringLiteral("%1 satır, %2 sayfa (sorgu %3 ms, gerisi yerleşim); taban %4 hareket")
+                   .arg(full.rows)
+                   .arg(pages)
+                   .arg(ms(query.ms))
+                   .arg(floor.rows));
     }
     for (const auto &[name, range] : {std::pair{QStringLiteral("tarih_araligi_gun"), day},
                                       std::pair{QStringLiteral("tarih_araligi_ay"), month}}) {

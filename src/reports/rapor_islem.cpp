@@ -16,31 +16,62 @@ namespace kasiva {
 
 namespace {
 
-// The unit cost of every product sold under the criteria, one row per product, with
-// the rules of ORTALAMA_FIYAT. Every branch ends in NUMERIC(18,4), as the
-// procedure's output column does.
-QString birimMaliyetler(const QString &satilanlar, int fiyat)
+// Stock-in movements entered by hand that carry a price: what ORTALAMA_FIYAT values
+// products on.
+const QString kGirisler = QStringLiteral("K.GIRIS_CIKIS = 1 AND K.ISLEM_YERI = 1 AND K.FIYAT IS NOT NULL");
+
+// The purchases of every product, one row per product that has any or is among
+// `satilanlar` (which then has N = 0): N stock-in rows, M their quantity, T their
+// quantity x price narrowed to scale 6 as the procedure narrows it, EN_YUKSEK and
+// EN_DUSUK the highest and lowest price. For the latest price (5) only each product's
+// latest stock-in is kept, so EN_YUKSEK is that price.
+//
+// One pass over the movements, grouped: looking each sold product's movements up
+// through the STOK_ID index reads nearly every page of the table in random order
+// once a day has thousands of products (measured: 230,000 page reads for a day of
+// 2,000 receipts at 1,000,000 movements, against 15,600 for the pass).
+QString alislar(const QString &satilanlar, int fiyat)
 {
-    const QString kaynak = QStringLiteral("FROM (%1) P JOIN STOK S ON S.ID = P.STOK_ID ").arg(satilanlar);
-    const QString girisler = QStringLiteral("K.STOK_ID = P.STOK_ID AND K.GIRIS_CIKIS = 1 AND K.ISLEM_YERI = 1 "
-                                            "AND K.FIYAT IS NOT NULL");
+    QString girisler = QStringLiteral("SELECT K.STOK_ID, K.ID, K.MIKTAR, K.FIYAT FROM STOK_HAREKET K WHERE %1").arg(kGirisler);
     if (fiyat == 5)
-        return QStringLiteral("SELECT P.STOK_ID, CAST(COALESCE((SELECT FIRST 1 K.FIYAT FROM STOK_HAREKET K WHERE %1 "
-                              "ORDER BY K.TARIH DESC NULLS LAST, K.SAAT DESC NULLS LAST, K.ID DESC), "
-                              "S.ALIS_FIYAT, 0) AS NUMERIC(18,4)) AS BIRIM %2")
-            .arg(girisler, kaynak);
-    if (fiyat != 1 && fiyat != 3 && fiyat != 4)
-        return QStringLiteral("SELECT P.STOK_ID, CAST(COALESCE(S.ALIS_FIYAT, 0) AS NUMERIC(18,4)) AS BIRIM %1").arg(kaynak);
-    QString hesap;
-    if (fiyat == 1)
-        // The sum of quantity x price is narrowed to scale 6 before the division, as the procedure does.
-        hesap = QStringLiteral("WHEN COALESCE(SUM(K.MIKTAR), 0) = 0 THEN COALESCE(S.ALIS_FIYAT, 0) "
-                               "ELSE CAST(CAST(SUM(K.MIKTAR * K.FIYAT) AS NUMERIC(18,6)) / SUM(K.MIKTAR) AS NUMERIC(18,4))");
-    else
-        hesap = fiyat == 3 ? QStringLiteral("ELSE MAX(K.FIYAT)") : QStringLiteral("ELSE MIN(K.FIYAT)");
-    return QStringLiteral("SELECT P.STOK_ID, CAST(CASE WHEN COUNT(K.ID) = 0 THEN COALESCE(S.ALIS_FIYAT, 0) %1 END "
-                          "AS NUMERIC(18,4)) AS BIRIM %2LEFT JOIN STOK_HAREKET K ON %3 GROUP BY P.STOK_ID, S.ALIS_FIYAT")
-        .arg(hesap, kaynak, girisler);
+        girisler = QStringLiteral("SELECT L.STOK_ID, L.ID, L.MIKTAR, L.FIYAT FROM (SELECT K.STOK_ID, K.ID, K.MIKTAR, K.FIYAT, "
+                                  "ROW_NUMBER() OVER (PARTITION BY K.STOK_ID ORDER BY K.TARIH DESC NULLS LAST, "
+                                  "K.SAAT DESC NULLS LAST, K.ID DESC) AS SIRA FROM STOK_HAREKET K WHERE %1) L "
+                                  "WHERE L.SIRA = 1")
+                        .arg(kGirisler);
+    // The sold products join in without purchases, so that an inner join finds every one.
+    return QStringLiteral("SELECT X.STOK_ID, COUNT(X.ID) AS N, SUM(X.MIKTAR) AS M, "
+                          "CAST(SUM(X.MIKTAR * X.FIYAT) AS NUMERIC(18,6)) AS T, MAX(X.FIYAT) AS EN_YUKSEK, "
+                          "MIN(X.FIYAT) AS EN_DUSUK FROM (%1 UNION ALL SELECT P.STOK_ID, CAST(NULL AS INTEGER), "
+                          "CAST(NULL AS NUMERIC(18,4)), CAST(NULL AS NUMERIC(18,4)) FROM (%2) P) X GROUP BY X.STOK_ID")
+        .arg(girisler, satilanlar);
+}
+
+// A product's unit cost on the basis, from its purchases A and its card S, with the
+// rules of ORTALAMA_FIYAT; NUMERIC(18,4) as the procedure's output column.
+QString birimMaliyet(int fiyat)
+{
+    const QString kart = QStringLiteral("COALESCE(S.ALIS_FIYAT, 0)");
+    QString cost;
+    switch (fiyat) {
+    case 1:
+        cost = QStringLiteral("CASE WHEN A.N = 0 OR COALESCE(A.M, 0) = 0 THEN %1 ELSE CAST(A.T / A.M AS NUMERIC(18,4)) END")
+                   .arg(kart);
+        break;
+    case 3:
+        cost = QStringLiteral("CASE WHEN A.N = 0 THEN %1 ELSE A.EN_YUKSEK END").arg(kart);
+        break;
+    case 4:
+        cost = QStringLiteral("CASE WHEN A.N = 0 THEN %1 ELSE A.EN_DUSUK END").arg(kart);
+        break;
+    case 5:
+        cost = QStringLiteral("COALESCE(A.EN_YUKSEK, S.ALIS_FIYAT, 0)");
+        break;
+    default:
+        cost = kart;
+        break;
+    }
+    return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(cost);
 }
 
 } // namespace
@@ -56,20 +87,25 @@ const QStringList &fiyatlamaAdlari()
 QString tarihAraligiSorgusu(const RaporKriteri &kriter, int fiyat, QVariantHash &params)
 {
     const QString kosul = hareketKosulu(kriter, QStringLiteral("H"), params);
-    const QString satilanlar = QStringLiteral("SELECT DISTINCT H.STOK_ID FROM STOK_HAREKET H WHERE %1").arg(kosul);
     const QString netler = QStringLiteral("SELECT H.TARIH, H.STOK_ID, SUM(H.CIKIS - H.GIRIS) AS NET FROM STOK_HAREKET H "
                                           "WHERE %1 GROUP BY H.TARIH, H.STOK_ID")
                                .arg(kosul);
-    // Amounts from every movement, costs from the products that have one: an inner
-    // join of the two grouped tables is merged once, where an outer join would work
-    // the cost table out again for every row.
+    // The card's price needs no purchases.
+    const bool purchases = fiyat == 1 || fiyat == 3 || fiyat == 4 || fiyat == 5;
+    const QString satilanlar = QStringLiteral("SELECT DISTINCT H.STOK_ID FROM STOK_HAREKET H WHERE %1").arg(kosul);
+    const QString maliyet =
+        QStringLiteral("SELECT G.TARIH, G.NET * %1, NULL, NULL FROM (%2) G %3JOIN STOK S ON S.ID = G.STOK_ID")
+            .arg(birimMaliyet(fiyat), netler,
+                 purchases ? QStringLiteral("JOIN (%1) A ON A.STOK_ID = G.STOK_ID ").arg(alislar(satilanlar, fiyat))
+                           : QString());
+    // Amounts from every movement, costs from the products that still exist: inner joins
+    // of grouped tables are worked out once, where an outer join would work its right
+    // side out again for every row.
     return QStringLiteral("SELECT R.TARIH, SUM(R.MALIYET) AS MALIYET, SUM(R.CIRO) AS CIRO, SUM(R.IADE) AS IADE FROM ("
                           "SELECT H.TARIH, CAST(NULL AS NUMERIC(18,8)) AS MALIYET, H.CIKIS_TUTAR AS CIRO, "
-                          "H.GIRIS_TUTAR AS IADE FROM STOK_HAREKET H WHERE %1 "
-                          "UNION ALL "
-                          "SELECT G.TARIH, G.NET * C.BIRIM, NULL, NULL FROM (%2) G JOIN (%3) C ON C.STOK_ID = G.STOK_ID"
-                          ") R GROUP BY R.TARIH ORDER BY R.TARIH")
-        .arg(kosul, netler, birimMaliyetler(satilanlar, fiyat));
+                          "H.GIRIS_TUTAR AS IADE FROM STOK_HAREKET H WHERE %1 UNION ALL %2) R "
+                          "GROUP BY R.TARIH ORDER BY R.TARIH")
+        .arg(kosul, maliyet);
 }
 
 std::shared_ptr<reports::MemorySource> tarihAraligiRaporu(Transaction &tr, const RaporKriteri &kriter, int fiyat)

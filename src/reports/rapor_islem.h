@@ -21,10 +21,10 @@ const QStringList &fiyatlamaAdlari();
 //
 // The cost takes the unit cost of each product with the rules of the procedure
 // ORTALAMA_FIYAT (stock-in movements entered by hand that carry a price; the card's
-// purchase price without them), but worked out once per product sold in the range,
-// over that product's stock-in rows only, instead of once per movement: net
-// quantities are summed per day and product first. The sums are the same to the
-// last decimal; a movement whose product no longer exists adds nothing to the cost.
+// purchase price without them), worked out once per product from one grouped pass over
+// the purchases instead of once per movement, and the net quantities are summed per day
+// and product first. The sums are the same to the last decimal; a movement whose
+// product no longer exists adds nothing to the cost.
 QString tarihAraligiSorgusu(const RaporKriteri &kriter, int fiyat, QVariantHash &params);
 
 // Rows TARIH, MALIYET, CIRO, IADE in date order, read on `tr`.

@@ -314,6 +314,28 @@ MeasuredText measure(const QString &text, const QFont &font, double width, bool 
     const QFontMetricsF metrics(font, measureDevice());
     const double lineHeight = pxToMm(metrics.lineSpacing());
 
+    if (!wrap) {
+        // Lines that never wrap need no text layout: their widths alone, several times
+        // faster, which a report of thousands of rows feels.
+        const QStringList parts = measured.split(QChar::LineSeparator);
+        qsizetype start = 0;
+        double y = 0;
+        for (const QString &part : parts) {
+            QString lineText = text.mid(start, part.size());
+            QString measuredText = part;
+            while (!lineText.isEmpty() && lineText.back().isSpace()) {
+                lineText.chop(1);
+                measuredText.chop(1);
+            }
+            start += part.size() + 1;
+            result.widest = std::max(result.widest, pxToMm(metrics.horizontalAdvance(measuredText)));
+            result.lines.append({lineText, QRectF(0, y, width, lineHeight)});
+            y += lineHeight;
+        }
+        result.height = y;
+        return result;
+    }
+
     QTextLayout layout(measured, font, measureDevice());
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
@@ -502,7 +524,7 @@ PlacedItem Layouter::placeChart(const ReportItem &item)
                 m_evaluator.issue(item.line, QStringLiteral("Bilinmeyen alan: %1.%2").arg(item.chartDataset, field));
         }
     }
-    placed.chart = layoutChart(item, source, m_evaluator.options());
+    placed.chart = std::make_shared<const ChartDrawing>(layoutChart(item, source, m_evaluator.options()));
     return placed;
 }
 
@@ -688,7 +710,7 @@ void Layouter::place(const BandInstance &instance, double x, double y)
         item.segment.translate(offset);
         for (TextLine &line : item.lines)
             line.rect.translate(offset);
-        m_page->items.append(item);
+        m_page->items.append(std::move(item));
     }
 }
 

@@ -56,8 +56,9 @@ struct PlacedItem
     QString barcodeValue;
     BarcodeDrawing barcode;
 
-    // Chart: drawn relative to rect, with font for its labels
-    ChartDrawing chart;
+    // Chart: drawn relative to rect, with font for its labels (shared: pages copy their
+    // items, and a report of thousands of rows has no chart in them)
+    std::shared_ptr<const ChartDrawing> chart;
 };
 
 struct ReportPage

@@ -157,7 +157,9 @@ void PagePainter::paintChartText(const ChartText &text)
 
 void PagePainter::paintChart(const PlacedItem &item)
 {
-    const ChartDrawing &chart = item.chart;
+    if (!item.chart)
+        return;
+    const ChartDrawing &chart = *item.chart;
     m_painter.save();
     m_painter.translate(px(item.rect.topLeft()));
     const double thin = std::max(1.0, px(0.15));

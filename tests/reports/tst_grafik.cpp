@@ -99,7 +99,7 @@ void TestGrafik::barsFollowValues()
     QVERIFY(layout.issues.isEmpty());
     const PlacedItem *item = chartOf(layout);
     QVERIFY(item);
-    const ChartDrawing &chart = item->chart;
+    const ChartDrawing &chart = *item->chart;
 
     QStringList shown;
     for (const ChartText &text : chart.valueLabels)
@@ -170,8 +170,8 @@ void TestGrafik::noRowsSaysSo()
     const LayoutResult layout = layOut(xml, {{QStringLiteral("Fr_Rapor"), days({})}});
     const PlacedItem *item = chartOf(layout);
     QVERIFY(item);
-    QCOMPARE(item->chart.message, QStringLiteral("Veri yok"));
-    QVERIFY(item->chart.bars.isEmpty());
+    QCOMPARE(item->chart->message, QStringLiteral("Veri yok"));
+    QVERIFY(item->chart->bars.isEmpty());
     // A field the rows lack is named, as for text items.
     auto other = std::make_shared<MemorySource>(QStringList{QStringLiteral("TARIH"), QStringLiteral("CIRO")});
     const LayoutResult missing = layOut(xml, {{QStringLiteral("Fr_Rapor"), other}});
@@ -187,14 +187,14 @@ void TestGrafik::paintedLikeOtherItems()
     const LayoutResult layout = layOut(xml, {{QStringLiteral("Fr_Rapor"), days({{"500", "400"}, {"250", "100"}})}});
     const PlacedItem *item = chartOf(layout);
     QVERIFY(item);
-    QCOMPARE(item->chart.lines.size(), 1);
-    QCOMPARE(item->chart.lines.first().parts.first().size(), 2);
+    QCOMPARE(item->chart->lines.size(), 1);
+    QCOMPARE(item->chart->lines.first().parts.first().size(), 2);
     const QImage image = renderPage(layout.pages.first(), 100);
     const double scale = 100 / 25.4;
-    const ChartBar &tall = item->chart.bars.first();
+    const ChartBar &tall = item->chart->bars.first();
     const QPointF inside = (item->rect.topLeft() + tall.rect.center()) * scale;
     QCOMPARE(image.pixelColor(inside.toPoint()), QColor(0x3f, 0x6f, 0xb5));
-    const QPointF point = (item->rect.topLeft() + item->chart.lines.first().parts.first().first()) * scale;
+    const QPointF point = (item->rect.topLeft() + item->chart->lines.first().parts.first().first()) * scale;
     QCOMPARE(image.pixelColor(point.toPoint()), QColor(0xc8, 0x45, 0x3c));
 }
 
@@ -218,7 +218,7 @@ void TestGrafik::rp1DrawsTheMonthAboveItsTable()
     QVERIFY2(layout.issues.isEmpty(), qPrintable(ReportEngine::describeIssues(layout.issues)));
     const PlacedItem *chart = chartOf(layout);
     QVERIFY(chart);
-    QCOMPARE(chart->chart.bars.size(), 62);
+    QCOMPARE(chart->chart->bars.size(), 62);
     double firstRow = 1e9;
     for (const PlacedItem &item : layout.pages.first().items) {
         if (item.band == BandKind::Detail)
@@ -234,7 +234,7 @@ void TestGrafik::designerShowsTheChart()
     ReportDesigner designer(&engine);
     designer.refresh();
     QVERIFY(chartOf(designer.layout()));
-    QVERIFY(!chartOf(designer.layout())->chart.bars.isEmpty());
+    QVERIFY(!chartOf(designer.layout())->chart->bars.isEmpty());
 }
 
 QTEST_MAIN(TestGrafik)
