@@ -23,6 +23,7 @@
 #include "stok_durumu.h"
 #include "stok_kart.h"
 #include "stok_liste.h"
+#include "urun_butonlari.h"
 #include "test_databases.h"
 #include "till_fixture.h"
 #include "transaction.h"
@@ -35,6 +36,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -865,8 +867,29 @@ void TestStokListe::anaPencereKomutu()
     // While it is open the command does nothing.
     admin.window()->command("Ürün Tanımları")->trigger();
     QCOMPARE(SingleInstance<TFrm_Stok_Liste>::current(), list.data());
+
+    // A quick-sale product saved in the card gets its button when the list closes.
+    const auto buttonTexts = [&] {
+        QStringList texts;
+        for (const QLabel *label : admin.buttons()->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    };
+    QVERIFY(buttonTexts().contains("KALEM"));
+    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
+        [&] { QTest::mouseClick(list->bt_yeni, Qt::LeftButton); },
+        [&](TFrm_Stok_Kart &card) {
+            typeInto(card.ed_barkod, "4100");
+            typeInto(card.ed_stok_adi, "GAZOZ");
+            choose(card.cb_kategori, "Gıda");
+            card.cb_kisayol->setChecked(true);
+            QTest::keyClick(&card, Qt::Key_F2);
+        });
+    QVERIFY(run.ok());
+    QVERIFY(!buttonTexts().contains("GAZOZ"));
     QTest::keyClick(list->grid, Qt::Key_Escape);
     QTRY_VERIFY(!list);
+    QVERIFY(buttonTexts().contains("GAZOZ"));
     QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
 }
 
