@@ -38,6 +38,9 @@
 //   aktar_20000 ms=... floor_ms=... ratio=...
 // (the import of a 20,000-row .xls sheet against its 20,000 inserts through one prepared
 // statement and one commit).
+//   fiyat_tum ms=... floor_ms=... ratio=...
+// (10 % up on the sale price of all products as the price window runs it, against the
+// bare UPDATE and its commit).
 //
 //   kasiva-bench urunler [--klasor DIR]
 //

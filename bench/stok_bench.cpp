@@ -3,6 +3,7 @@
 #include "database.h"
 #include "decimal.h"
 #include "fb_api.h"
+#include "fiyat_guncelle.h"
 #include "ortak.h"
 #include "query.h"
 #include "sheet_writer.h"
@@ -228,7 +229,90 @@ void checkImported(const QString &database, const ImportRow &last)
             QStringLiteral("Aktarım eksik: %1 ürün, son satır %2 kez").arg(count).arg(whole)));
 }
 
+// ---------------------------------------------------------------- fiyat_tum
+
+// A run lasts about a second on a quiet machine: five of each give a steadier median.
+constexpr int kFiyatRuns = 5;
+
+// The price window's run over every product: 10 % up on the sale price.
+double timePriceUpdate(const QString &database, int *changed)
+{
+    Database db;
+    db.open(ConnectionParams(database));
+    QElapsedTimer timer;
+    timer.start();
+    FiyatGuncelleme run(db, UrunAramaKriteri{}, {FiyatSecimi::Satis, FiyatIslemi::YuzdeArtir, Decimal(10, 0)});
+    *changed = run.denetle();
+    if (!run.yaz([](int, int) { return true; }))
+        throw std::runtime_error("Fiyat güncellemesi yazılmadı");
+    const double elapsed = millis(timer);
+    db.close();
+    return elapsed;
+}
+
+// The floor: the same prices through one bare statement and one commit.
+double timeBarePriceUpdate(const QString &database)
+{
+    Database db;
+    db.open(ConnectionParams(database));
+    QElapsedTimer timer;
+    timer.start();
+    Transaction tr(&db, QStringLiteral("bench"));
+    Query::exec(&tr, QStringLiteral("update STOK set SATIS_FIYAT = SATIS_FIYAT * 110 / 100"));
+    tr.commit();
+    const double elapsed = millis(timer);
+    db.close();
+    return elapsed;
+}
+
+QString priceSum(const QString &database)
+{
+    Database db;
+    db.open(ConnectionParams(database));
+    Transaction tr(&db, QStringLiteral("bench"), Transaction::Mode::ReadOnly);
+    const QString sum = Query::scalar(&tr, QStringLiteral("select sum(SATIS_FIYAT) from STOK")).toString();
+    tr.commit();
+    db.close();
+    return sum;
+}
+
 } // namespace
+
+void fiyatTum(const QString &company, const QString &workFolder)
+{
+    const Copies copies(company, workFolder);
+    say(QStringLiteral("fiyat_tum: %1 ürüne yüzde 10, %2 + %2 ölçüm, her biri taze kopyada (fw=on) ...")
+            .arg(kProducts)
+            .arg(kFiyatRuns));
+    std::vector<double> updates;
+    std::vector<double> floors;
+    for (int run = 0; run < kFiyatRuns; ++run) {
+        const QString updateCopy = copies.fresh(QStringLiteral("FIYAT.Fdb"));
+        const QString floorCopy = copies.fresh(QStringLiteral("FIYAT_TABAN.Fdb"));
+        int changed = 0;
+        // Taken in turns, so neither side always runs on a disk still busy with the other.
+        if (run % 2 == 0) {
+            updates.push_back(timePriceUpdate(updateCopy, &changed));
+            floors.push_back(timeBarePriceUpdate(floorCopy));
+        } else {
+            floors.push_back(timeBarePriceUpdate(floorCopy));
+            updates.push_back(timePriceUpdate(updateCopy, &changed));
+        }
+        // Both ways store the same prices.
+        const QString updated = priceSum(updateCopy);
+        const QString bare = priceSum(floorCopy);
+        if (changed != kProducts || updated != bare)
+            throw std::runtime_error(qPrintable(QStringLiteral("Fiyatlar farklı: %1 ürün, toplam %2 / %3")
+                                                    .arg(changed)
+                                                    .arg(updated, bare)));
+        say(QStringLiteral("  %1. guncelleme_ms=%2 taban_ms=%3").arg(run + 1).arg(ms(updates.back())).arg(ms(floors.back())));
+        QFile::remove(updateCopy);
+        QFile::remove(floorCopy);
+    }
+    const double update = percentile(updates, 0.5);
+    const double floor = percentile(floors, 0.5);
+    say(QStringLiteral("fiyat_tum ms=%1 floor_ms=%2 ratio=%3").arg(ms(update), ms(floor), ratio(update / floor)));
+}
 
 void aktar20000(const QString &company, const QString &workFolder)
 {
@@ -262,6 +346,7 @@ int runStok(const QString &folder)
     const QString company = prepareFolder(folder);
     const QString work = QDir(folder).filePath(QStringLiteral("stok-is"));
     aktar20000(company, work);
+    fiyatTum(company, work);
     return 0;
 }
 

@@ -15,4 +15,9 @@ int runStok(const QString &folder);
 // prepared statement and one commit.
 void aktar20000(const QString &company, const QString &workFolder);
 
+// fiyat_tum: "Yüzde Artır (+)" of 10 on the sale price of all 100,000 products as the
+// price window runs it (the check before, the update in parts, the check after, the
+// commit) against the bare UPDATE of the same prices and its commit.
+void fiyatTum(const QString &company, const QString &workFolder);
+
 } // namespace kasiva::bench
