@@ -340,9 +340,8 @@ void TestSatis::guardedCommands()
     start(user);
     // Commands whose windows are not there yet are disabled for everybody: a click gives no sign.
     const QStringList withoutWindows{"Ürün Tanımları", "Barkod Yazdır",
-                                     "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Gün Sonu Özet Rapor",
-                                     "Günlük Satış Raporu", "Günlük Satış Raporu Detaylı", "Ayarlar",
-                                     "Kullanıcı Tanımları", "Şirketim", "Kategori Tanımları", "Çıktı Tasarla"};
+                                     "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Ayarlar",
+                                     "Kullanıcı Tanımları", "Şirketim", "Kategori Tanımları"};
     for (const QString &caption : withoutWindows) {
         test::MessageRecorder recorder;
         QAction *action = m_main.window()->command(caption);
@@ -351,7 +350,7 @@ void TestSatis::guardedCommands()
         action->trigger();
         QCOMPARE(recorder.texts(), QStringList());
     }
-    for (const QString &caption : QStringList{"Özel Barkod Tanımları", "Günlük Kur Girişi", "Programdan Çıkış"})
+    for (const QString &caption : QStringList{"Özel Barkod Tanımları", "Günlük Kur Girişi", "Çıktı Tasarla", "Programdan Çıkış"})
         QVERIFY2(m_main.window()->command(caption)->isEnabled(), qPrintable(caption));
 }
 
