@@ -30,8 +30,8 @@ namespace kasiva::bench {
 
 namespace {
 
-constexpr int kListRuns = 5;
-constexpr int kCardRuns = 25;
+constexpr int kListRuns = 9;
+constexpr int kCardRuns = 50;
 
 double millis(const QElapsedTimer &timer)
 {
