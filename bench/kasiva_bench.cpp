@@ -33,8 +33,12 @@
 //
 //   kasiva-bench stok [--klasor DIR]
 //
-// The back office's bulk work on the same database, each on fresh copies with forced
-// writes on, against the bare statement on the data layer (median of 3 runs each):
+// The back office's lists and bulk work on the same database, against the bare statement
+// on the data layer. The stock count and the movement list (median of 5 each, read-only):
+//   sayim_tum ms=... floor_ms=... ratio=...     (all products with in, out and on hand)
+//   hareket_gun ms=... floor_ms=... ratio=...   (the movements of one day)
+//   hareket_urun ms=... floor_ms=... ratio=...  (the movements of one product, by its key)
+// The bulk work, each on fresh copies with forced writes on (median of 3 runs each):
 //   aktar_20000 ms=... floor_ms=... ratio=...
 // (the import of a 20,000-row .xls sheet against its 20,000 inserts through one prepared
 // statement and one commit).

@@ -1,11 +1,14 @@
 #include "stok_bench.h"
 
 #include "database.h"
+#include "dataset.h"
 #include "decimal.h"
+#include "envanter.h"
 #include "fb_api.h"
 #include "fiyat_guncelle.h"
 #include "ortak.h"
 #include "query.h"
+#include "shareket_liste.h"
 #include "sheet_writer.h"
 #include "spreadsheet_reader.h"
 #include "transaction.h"
@@ -341,10 +344,149 @@ void aktar20000(const QString &company, const QString &workFolder)
     say(QStringLiteral("aktar_20000 ms=%1 floor_ms=%2 ratio=%3").arg(ms(import), ms(floor), ratio(import / floor)));
 }
 
+// ------------------------------------------------- sayim_tum, hareket_gun, hareket_urun
+
+namespace {
+
+constexpr int kReadRuns = 5;
+
+// What a list window does with its statement: its dataset opened and every row read, as
+// the grid holds them.
+double timeDataset(Database &db, const QString &sql, const QVariantHash &params, int *rows)
+{
+    Transaction tr(&db, QStringLiteral("Tr_List"), Transaction::Mode::ReadOnly);
+    Dataset list(&tr);
+    QElapsedTimer timer;
+    timer.start();
+    list.setSelectSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        list.setParam(it.key(), it.value());
+    list.open();
+    list.fetchAll();
+    const double elapsed = millis(timer);
+    *rows = list.recordCount();
+    list.close();
+    tr.commit();
+    return elapsed;
+}
+
+// The floor: the same statement prepared, run and read to its end through a bare query.
+double timeBareQuery(Database &db, const QString &sql, const QVariantHash &params, int *rows)
+{
+    Transaction tr(&db, QStringLiteral("bench"), Transaction::Mode::ReadOnly);
+    QElapsedTimer timer;
+    timer.start();
+    Query query(&tr, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.execute();
+    int count = 0;
+    while (query.next())
+        ++count;
+    const double elapsed = millis(timer);
+    *rows = count;
+    query.close();
+    tr.commit();
+    return elapsed;
+}
+
+// A list window's statement against its bare run, interleaved, after one warm-up of each
+// (the figures are of a list opened again, with the database's pages in the cache).
+void timeList(Database &db, const QString &name, const QString &sql, const QVariantHash &params)
+{
+    int listed = 0;
+    int bare = 0;
+    timeDataset(db, sql, params, &listed);
+    timeBareQuery(db, sql, params, &bare);
+    std::vector<double> lists;
+    std::vector<double> floors;
+    for (int run = 0; run < kReadRuns; ++run) {
+        lists.push_back(timeDataset(db, sql, params, &listed));
+        floors.push_back(timeBareQuery(db, sql, params, &bare));
+    }
+    if (listed != bare)
+        throw std::runtime_error(qPrintable(QStringLiteral("%1: %2 / %3 satır").arg(name).arg(listed).arg(bare)));
+    const double list = percentile(lists, 0.5);
+    const double floor = percentile(floors, 0.5);
+    say(QStringLiteral("  %1: %2 satır").arg(name).arg(listed));
+    say(QStringLiteral("%1 ms=%2 floor_ms=%3 ratio=%4").arg(name, ms(list), ms(floor), ratio(list / floor)));
+}
+
+// A copy of the bench database for the read-only figures: nothing else has it open.
+class ReadCopy
+{
+public:
+    ReadCopy(const QString &company, const QString &workFolder)
+        : m_path(QDir(workFolder).filePath(QStringLiteral("SAYIM.Fdb")))
+    {
+        // Made from the bench database itself and migrated here, so that the figures are
+        // of the schema as the program has it now (the stock table among it).
+        QDir().mkpath(workFolder);
+        QFile::remove(m_path);
+        if (!QFile::copy(company, m_path))
+            throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(m_path)));
+        bringUpToDate(m_path, true);
+        m_db.open(ConnectionParams(m_path));
+    }
+    ~ReadCopy()
+    {
+        m_db.close();
+        QFile::remove(m_path);
+    }
+    Database &db() { return m_db; }
+
+private:
+    QString m_path;
+    Database m_db;
+};
+
+QVariant scalarOf(Database &db, const QString &sql)
+{
+    Transaction tr(&db, QStringLiteral("bench"), Transaction::Mode::ReadOnly);
+    const QVariant value = Query::scalar(&tr, sql);
+    tr.commit();
+    return value;
+}
+
+} // namespace
+
+void sayimTum(Database &db)
+{
+    const EnvanterSorgusu sorgu = envanterSorgusu(EnvanterKriteri{});
+    timeList(db, QStringLiteral("sayim_tum"), sorgu.sql, sorgu.params);
+}
+
+void hareketGun(Database &db)
+{
+    // The last day of the movements: a full day of the shop's till lines.
+    const QDate day = scalarOf(db, QStringLiteral("select max(TARIH) from STOK_HAREKET")).toDate();
+    HareketKriteri kriter;
+    kriter.ftarih = day;
+    kriter.etarih = day;
+    const HareketSorgusu sorgu = hareketSorgusu(kriter);
+    timeList(db, QStringLiteral("hareket_gun"), sorgu.sql, sorgu.params);
+}
+
+void hareketUrun(Database &db)
+{
+    // The product of the middle movement, by its key, as the stock count opens it.
+    HareketKriteri kriter;
+    kriter.stokId = scalarOf(db, QStringLiteral("select STOK_ID from STOK_HAREKET where ID = (select max(ID) / 2 "
+                                                "from STOK_HAREKET)"));
+    const HareketSorgusu sorgu = hareketSorgusu(kriter);
+    timeList(db, QStringLiteral("hareket_urun"), sorgu.sql, sorgu.params);
+}
+
 int runStok(const QString &folder)
 {
     const QString company = prepareFolder(folder);
     const QString work = QDir(folder).filePath(QStringLiteral("stok-is"));
+    {
+        ReadCopy copy(company, work);
+        sayimTum(copy.db());
+        hareketGun(copy.db());
+        hareketUrun(copy.db());
+    }
     aktar20000(company, work);
     fiyatTum(company, work);
     return 0;

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace kasiva {
+class Database;
+}
+
 namespace kasiva::bench {
 
 // "kasiva-bench stok": the back office's bulk work on the bench database (100,000
@@ -19,5 +23,15 @@ void aktar20000(const QString &company, const QString &workFolder);
 // price window runs it (the check before, the update in parts, the check after, the
 // commit) against the bare UPDATE of the same prices and its commit.
 void fiyatTum(const QString &company, const QString &workFolder);
+
+// Read-only figures on one copy of the bench database, each a list window's statement
+// opened and read to the end as its grid holds it, against the same statement through a
+// bare query (median of 5, after a warm-up of each):
+// sayim_tum: the stock count of all 100,000 products ("Ürün Mevcut Listesi", no criteria).
+void sayimTum(Database &db);
+// hareket_gun: the movement list for the last day of the movements.
+void hareketGun(Database &db);
+// hareket_urun: the movement list of one product by its key, as the stock count opens it.
+void hareketUrun(Database &db);
 
 } // namespace kasiva::bench
