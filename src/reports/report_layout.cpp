@@ -157,6 +157,14 @@ public:
         return found == m_sources.constEnd() ? nullptr : found->get();
     }
     const LayoutOptions &options() const { return m_options; }
+    // A template text parsed once per layout: every detail row reads the same texts.
+    ParsedText parsed(const QString &text) const
+    {
+        auto found = m_parsed.constFind(text);
+        if (found == m_parsed.constEnd())
+            found = m_parsed.insert(text, parseText(text));
+        return *found;
+    }
 
 private:
     bool checkField(const ReportSource *source, const Expression &expression, int line) const;
@@ -166,6 +174,8 @@ private:
     QString m_iterated;
     const LayoutOptions &m_options;
     QList<ReportIssue> *m_issues;
+    mutable QHash<QString, ParsedText> m_parsed;
+    mutable ReportItem m_plainItem;
 };
 
 bool Evaluator::checkField(const ReportSource *source, const Expression &expression, int line) const
@@ -290,12 +300,12 @@ QString Evaluator::text(const ParsedText &parsed, const Scope &scope, const Repo
 
 QString Evaluator::plain(const QString &text, const Scope &scope, int line) const
 {
-    const ParsedText parsed = parseText(text);
+    const ParsedText parsed = this->parsed(text);
     if (!parsed.error.isEmpty())
         return {};
-    ReportItem item;
-    item.line = line;
-    return this->text(parsed, scope, item);
+    // One plain item for every call instead of a new one: a group's value is read for every row.
+    m_plainItem.line = line;
+    return this->text(parsed, scope, m_plainItem);
 }
 
 struct MeasuredText
@@ -424,7 +434,7 @@ PlacedItem Layouter::placeText(const ReportItem &item, const Scope &scope)
     placed.font = item.font;
     placed.font.setHintingPreference(QFont::PreferNoHinting);
 
-    const ParsedText parsed = parseText(item.content);
+    const ParsedText parsed = m_evaluator.parsed(item.content);
     placed.text = parsed.error.isEmpty() ? m_evaluator.text(parsed, scope, item) : QString();
 
     const double innerWidth = std::max(0.0, item.rect.width() - 2 * item.padding);
@@ -474,7 +484,7 @@ PlacedItem Layouter::placeImage(const ReportItem &item, const Scope &scope)
         if (placed.image.isNull())
             m_evaluator.issue(item.line, QStringLiteral("Resim dosyası okunamadı: %1").arg(item.file));
     } else {
-        const ParsedText parsed = parseText(item.content);
+        const ParsedText parsed = m_evaluator.parsed(item.content);
         if (parsed.isSingleExpression()) {
             const QVariant value = m_evaluator.value(*parsed.parts.first().expression, scope, item.line);
             // A product without a picture is normal: the box stays empty.
@@ -532,7 +542,7 @@ bool Layouter::printed(const ReportBand &band, const Scope &scope) const
 {
     if (band.printIf.isEmpty())
         return true;
-    const ParsedText parsed = parseText(band.printIf);
+    const ParsedText parsed = m_evaluator.parsed(band.printIf);
     // The reader has reported a malformed condition; its band stays out.
     if (!parsed.error.isEmpty())
         return false;
