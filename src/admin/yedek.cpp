@@ -172,18 +172,28 @@ bool databaseAnswers(const ConnectionParams &params)
     }
 }
 
-// A restored company database must be one: readable, with its version row and tables.
-void checkRestoredCompany(const ConnectionParams &params)
+enum class Kind { Company, Catalogue };
+
+// A restored database must be a company database or the catalogue: readable, with its
+// version row and its tables, every row of every table read once, so that a damaged
+// page shows here and not at the till.
+Kind checkRestored(const ConnectionParams &params)
 {
     Database database;
     database.open(params);
     Transaction tr(&database, QStringLiteral("check"), Transaction::Mode::ReadOnly);
-    const int tables = Query::scalar(&tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME "
-                                                         "in ('STOK', 'STOK_HAREKET', 'TANIMLAR', 'SURUM')"))
-                           .toInt();
-    if (tables != 4)
-        throw AppError(QStringLiteral("Seçilen dosya bir firma veritabanının yedeği değil."));
-    // Every row of every table is read once: a damaged page shows here, not at the till.
+    const auto present = [&tr](const QString &names) {
+        return Query::scalar(&tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in (%1)")
+                                      .arg(names))
+            .toInt();
+    };
+    Kind kind;
+    if (present(QStringLiteral("'STOK', 'STOK_HAREKET', 'TANIMLAR', 'SURUM'")) == 4)
+        kind = Kind::Company;
+    else if (present(QStringLiteral("'FIRMA_TANIM', 'KULLANICI', 'SURUM'")) == 3)
+        kind = Kind::Catalogue;
+    else
+        throw AppError(QStringLiteral("Seçilen dosya bu programın bir veritabanı yedeği değil."));
     Query relations(&tr, QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
                                         "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
     relations.execute();
@@ -194,6 +204,51 @@ void checkRestoredCompany(const ConnectionParams &params)
         Query::scalar(&tr, QStringLiteral("select count(*) from \"%1\"").arg(name));
     tr.commit();
     database.close();
+    return kind;
+}
+
+// The live database is taken down; this program has let go of it already.
+void takeDown(const ConnectionParams &live, const ConnectionParams &restored)
+{
+    try {
+        shutdownIfUnused(live);
+    } catch (const DbError &error) {
+        drop(restored);
+        throw AppError(QStringLiteral("Veritabanını kullanan başka bağlantılar var; geri yükleme yapılmadı. "
+                                      "Diğer kasaları kapatıp yeniden deneyin."),
+                       error.message());
+    }
+}
+
+// The catalogue has one fixed name: the restored file takes it, the old one moves aside.
+QString swapCatalogue(AppContext &context, const ConnectionParams &restored, const QString &stamp, bool &closed)
+{
+    const ConnectionParams live = context.dmFirma->IBDatabase.params();
+    if (live.isRemote()) {
+        drop(restored);
+        throw AppError(QStringLiteral("Firma listesi (FIRMA.FDB) sunucudaki yerine bu programdan konamaz: "
+                                      "sunucuda gbak ile geri yükleyiniz."));
+    }
+    context.dmFirma->IBDatabase.close();
+    closed = true;
+    takeDown(live, restored);
+    const QFileInfo info(live.path);
+    const QString old = info.dir().filePath(info.completeBaseName() + QStringLiteral("_eski_") + stamp + u'.'
+                                            + info.suffix());
+    if (!QFile::rename(live.path, old)) {
+        bringOnline(live);
+        drop(restored);
+        throw AppError(QStringLiteral("\"%1\" dosyasının adı değiştirilemedi; geri yükleme yapılmadı.")
+                           .arg(QDir::toNativeSeparators(live.path)));
+    }
+    if (!QFile::rename(restored.path, live.path)) {
+        QFile::rename(old, live.path);
+        bringOnline(live);
+        drop(restored);
+        throw AppError(QStringLiteral("Geri yüklenen veritabanı \"%1\" adını alamadı; eski veritabanı yerinde.")
+                           .arg(QDir::toNativeSeparators(live.path)));
+    }
+    return info.fileName();
 }
 
 } // namespace
@@ -368,7 +423,7 @@ void backupCompany(AppContext &context, const QString &file, const Progress &pro
     backup(catalogue, catalogueBackupPath(file));
 }
 
-QString restoreCompany(AppContext &context, const QString &file, bool &closed, const Progress &progress)
+QString restoreBackup(AppContext &context, const QString &file, bool &closed, const Progress &progress)
 {
     closed = false;
     TFrm_DataModule_Firma &firma = *context.dmFirma;
@@ -391,24 +446,20 @@ QString restoreCompany(AppContext &context, const QString &file, bool &closed, c
     const ConnectionParams restored = companyParams(context, name);
 
     restore(file, restored, progress);
+    Kind kind;
     try {
-        checkRestoredCompany(restored);
+        kind = checkRestored(restored);
     } catch (...) {
         drop(restored);
         throw;
     }
+    if (kind == Kind::Catalogue)
+        return swapCatalogue(context, restored, stamp, closed);
 
     // The live database goes down only when nobody else uses it; this program lets go first.
     context.dm->IBDatabase.close();
     closed = true;
-    try {
-        shutdownIfUnused(live);
-    } catch (const DbError &error) {
-        drop(restored);
-        throw AppError(QStringLiteral("Veritabanını kullanan başka bağlantılar var; geri yükleme yapılmadı. "
-                                      "Diğer kasaları kapatıp yeniden deneyin."),
-                       error.message());
-    }
+    takeDown(live, restored);
     Transaction tr(&firma.IBDatabase, QStringLiteral("Tr_Geri_Yukle"));
     Query::exec(&tr, QStringLiteral("update FIRMA_TANIM set DATA_YOL = :YOL where ID = :ID"),
                 {{QStringLiteral("YOL"), name}, {QStringLiteral("ID"), companyId}});

@@ -41,12 +41,14 @@ QString catalogueBackupPath(const QString &companyBackup);
 // Backs up the logged-in company's database to file and the catalogue beside it.
 void backupCompany(AppContext &context, const QString &file, const Progress &progress = {});
 
-// Restores the logged-in company's database from a backup file: into a new database
-// beside the live one, checked, and only then made the company's database (its
-// DATA_YOL); the live one is taken down for good first, which fails while anybody
-// else is attached. The program's own company attachment is closed on the way (the
-// caller ends the program afterwards when closed is set). Returns the new DATA_YOL.
-QString restoreCompany(AppContext &context, const QString &file, bool &closed, const Progress &progress = {});
+// Restores a backup made by backupCompany: into a new database beside the live one,
+// checked, and only then put in the live one's place. The live one is taken down for
+// good first, which fails while anybody else is attached. A company backup becomes the
+// logged-in company's database (its DATA_YOL names the new one); a catalogue backup
+// takes the name FIRMA.FDB, the old file moving aside (local data folders only). The
+// program's own attachment is closed on the way: closed is set, and the caller ends
+// the program. Returns the name of the database now in use.
+QString restoreBackup(AppContext &context, const QString &file, bool &closed, const Progress &progress = {});
 
 } // namespace yedek
 } // namespace kasiva

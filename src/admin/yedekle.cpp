@@ -90,14 +90,14 @@ bool GeriYukle(AppContext &context, QWidget *parent, const QString &file)
             return false;
     }
     if (!messages::question(parent,
-                            QStringLiteral("Firma veritabanı seçilen yedekten geri yüklenecek. Yedekten sonra "
-                                           "yapılan işlemler kaybolur ve program kapanır. Devam edilsin mi?"),
+                            QStringLiteral("Seçilen yedek geri yüklenecek. Yedekten sonra yapılan işlemler "
+                                           "kaybolur ve program kapanır. Devam edilsin mi?"),
                             QStringLiteral("Onay"), messages::Kind::Warning, messages::Default::No))
         return false;
     bool closed = false;
     try {
-        Ilerleme progress(parent, QStringLiteral("Firma veritabanı geri yükleniyor..."));
-        const QString name = yedek::restoreCompany(context, source, closed, progress.callback());
+        Ilerleme progress(parent, QStringLiteral("Yedek geri yükleniyor..."));
+        const QString name = yedek::restoreBackup(context, source, closed, progress.callback());
         progress.finish();
         messages::information(parent,
                               QStringLiteral("Geri yükleme tamamlandı (%1). Program kapanacak; "

@@ -13,8 +13,8 @@ class AppContext;
 // file, when given, is used instead of asking.
 void Yedekle(AppContext &context, QWidget *parent, const QString &file = {});
 
-// "Geri Yükle": restores the company database from a backup the user chooses, after
-// asking. True when the program must end (its company database was closed for the
+// "Geri Yükle": restores the company database, or the catalogue, from a backup the
+// user chooses, after asking. True when the program must end (its company database was closed for the
 // swap, whether or not the swap succeeded): the user logs in again.
 bool GeriYukle(AppContext &context, QWidget *parent, const QString &file = {});
 

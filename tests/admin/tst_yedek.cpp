@@ -41,6 +41,7 @@ private Q_SLOTS:
     void roundTripKeepsEveryRow();
     void truncatedBackupChangesNothing();
     void refusedWhileAnotherAttachmentIsOpen();
+    void catalogueRoundTrip();
 
 private:
     // Rows and sums of every numeric column, per table, of a company database.
@@ -83,6 +84,8 @@ void TestYedek::cleanup()
     }
     if (!databases.company().isOpen())
         databases.company().open(live);
+    if (!databases.catalogue().isOpen())
+        databases.catalogue().open(databases.params("FIRMA.FDB"));
 }
 
 ConnectionParams TestYedek::company(const QString &name)
@@ -255,6 +258,49 @@ void TestYedek::refusedWhileAnotherAttachmentIsOpen()
     QCOMPARE(fingerprint(company("TEST")), before);
     if (!test::TestDatabases::instance().serverMode())
         QCOMPARE(QDir(test::TestDatabases::instance().folder()).entryList(QDir::Files), files);
+}
+
+void TestYedek::catalogueRoundTrip()
+{
+    QVERIFY(m_main.start("yonetici"));
+    const QString file = QDir(m_backups.path()).filePath("liste.fbk");
+    test::MessageRecorder recorder;
+    Yedekle(m_main.context(), m_main.window(), file);
+    const QString catalogueBackup = yedek::catalogueBackupPath(file);
+    QVERIFY(QFileInfo(catalogueBackup).size() > 0);
+    auto &databases = test::TestDatabases::instance();
+    const auto users = [&] {
+        Transaction tr(&databases.catalogue(), "read", Transaction::Mode::ReadOnly);
+        Query query(&tr, "select list(KULLANICI_ADI, ',') from (select KULLANICI_ADI from KULLANICI order by ID)");
+        query.execute();
+        query.next();
+        return query.value(0).toString();
+    };
+    const QString before = users();
+    {
+        Transaction tr(&databases.catalogue(), "later");
+        Query::exec(&tr, "insert into KULLANICI (KULLANICI_ADI, YONETICI) values ('sonradan', 'False')");
+        tr.commit();
+    }
+    databases.catalogue().close();
+    recorder.clear();
+    const bool closed = GeriYukle(m_main.context(), m_main.window(), catalogueBackup);
+    databases.catalogue().open(databases.params("FIRMA.FDB"));
+    if (databases.serverMode()) {
+        // The catalogue's fixed name on the server's host cannot be given to another file from here.
+        QVERIFY(!closed);
+        QCOMPARE(recorder.texts().size(), 2);
+        QVERIFY2(recorder.texts().at(1).startsWith("Firma listesi (FIRMA.FDB) sunucudaki yerine"),
+                 qPrintable(recorder.texts().at(1)));
+        QCOMPARE(users(), before + ",sonradan");
+        return;
+    }
+    QVERIFY2(closed, qPrintable(recorder.texts().join(" / ")));
+    QVERIFY2(recorder.texts().at(1).startsWith("Geri yükleme tamamlandı (FIRMA.FDB)"), qPrintable(recorder.texts().at(1)));
+    QCOMPARE(users(), before);
+    // The old catalogue stays beside it, taken down.
+    const QStringList old = QDir(databases.folder()).entryList({"FIRMA_eski_*.FDB"}, QDir::Files);
+    QCOMPARE(old.size(), 1);
 }
 
 KASIVA_TEST_MAIN(TestYedek)
