@@ -557,6 +557,7 @@ Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &s
     instance.band = &band;
     instance.scope = scope;
     instance.height = band.height;
+    instance.items.reserve(band.items.size());
     for (const ReportItem &item : band.items) {
         PlacedItem placed;
         switch (item.kind) {
