@@ -68,7 +68,8 @@ void TFrm_Ayarlar::buildControls()
     cb_fiyat = decimalsBox(kParaEnFazla, this);
     ed_fis_no = new QLineEdit(this);
     ed_fis_no->setMaxLength(kFisNoHane);
-    ed_fis_no->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), ed_fis_no));
+    ed_fis_no->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), ed_fis_no));
 
     auto *rows = new QGridLayout;
     rows->addWidget(new QLabel(QStringLiteral("Miktar Ondalık Hane :"), this), 0, 0);
@@ -142,17 +143,18 @@ bool TFrm_Ayarlar::Kaydet()
         // The window's own transaction: a sale posting holds the counter only briefly.
         Transaction tr(&dm.IBDatabase, QStringLiteral("Tr_Ayarlar"));
         tr.setLockTimeout(TFrm_DataModule::kReceiptLockSeconds);
-        const QVariantHash values{{QStringLiteral("PARA"), para},
-                                 {QStringLiteral("MIKTAR"), miktar},
-                                 {QStringLiteral("FIS_NO"), fisNo}};
+        const QVariantHash values {
+            {QStringLiteral("PARA"), para}, {QStringLiteral("MIKTAR"), miktar}, {QStringLiteral("FIS_NO"), fisNo}};
         // One settings row for all tills: the first, as the till writes it.
-        const int updated = Query::exec(&tr,
-                                        QStringLiteral("update TANIMLAR set PARA_ONDALIK = :PARA, MIKTAR_ONDALIK = :MIKTAR, "
-                                                       "FIS_NO = :FIS_NO where ID = (select min(ID) from TANIMLAR)"),
-                                        values);
+        const int updated
+            = Query::exec(&tr,
+                          QStringLiteral("update TANIMLAR set PARA_ONDALIK = :PARA, MIKTAR_ONDALIK = :MIKTAR, "
+                                         "FIS_NO = :FIS_NO where ID = (select min(ID) from TANIMLAR)"),
+                          values);
         if (updated == 0)
-            Query::exec(&tr, QStringLiteral("insert into TANIMLAR (ID, PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) "
-                                            "values (1, :PARA, :MIKTAR, :FIS_NO)"),
+            Query::exec(&tr,
+                        QStringLiteral("insert into TANIMLAR (ID, PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) "
+                                       "values (1, :PARA, :MIKTAR, :FIS_NO)"),
                         values);
         tr.commit();
     }

@@ -14,8 +14,7 @@ class AppContext;
 // money and of quantities and the receipt number counter. The row is written in the
 // window's own transaction, so that neither button touches the till's pending work;
 // a save reaches every open grid and box at once through the shared number formats.
-class TFrm_Ayarlar : public KeyedDialog
-{
+class TFrm_Ayarlar : public KeyedDialog {
     Q_OBJECT
 
 public:

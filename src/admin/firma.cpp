@@ -70,7 +70,8 @@ void makeDatabase(const DbSettings &settings, const QString &name)
     if (!datafiles::isServerFolder(folder)) {
         const QString templ = datafiles::templatePath(folder);
         if (!QFileInfo::exists(templ))
-            throw AppError(QStringLiteral("Boş veritabanı şablonu bulunamadı:\n%1").arg(QDir::toNativeSeparators(templ)));
+            throw AppError(
+                QStringLiteral("Boş veritabanı şablonu bulunamadı:\n%1").arg(QDir::toNativeSeparators(templ)));
         try {
             setup::copyTemplate(folder, name);
         } catch (const DbError &error) {
@@ -83,7 +84,7 @@ void makeDatabase(const DbSettings &settings, const QString &name)
     }
     const ConnectionParams params(datafiles::companyDatabasePath(folder, name), settings.user, settings.password);
     try {
-        setup::createDatabase(params, setup::companyScript(), CreateOptions{});
+        setup::createDatabase(params, setup::companyScript(), CreateOptions {});
     } catch (const DbError &error) {
         throw AppError(QStringLiteral("Firma veritabanı sunucuda oluşturulamadı."), error.message());
     }
@@ -117,7 +118,7 @@ TFrm_Firma::TFrm_Firma(AppContext &context, QWidget *parent)
     : KeyedDialog(parent, QStringLiteral("Firma Bilgisi"), {Enter::MovesOn, Escape::Ignored, /*closeBox=*/false})
     , m_ctx(context)
     , m_session(std::make_unique<EditSession>(context.dmFirma->IBDatabase, QStringLiteral("Tr_Firma"),
-                                              std::initializer_list<Dataset *>{&context.dmFirma->Tbl_Firma_Tanim}))
+                                              std::initializer_list<Dataset *> {&context.dmFirma->Tbl_Firma_Tanim}))
 {
     buildControls();
 }
@@ -131,9 +132,10 @@ void TFrm_Firma::buildControls()
 
     auto *listPage = new QWidget(sayfalar);
     grid = new DataGrid(listPage);
-    grid->setDataset(&tbl, {{field("FIRMA_KODU"), QStringLiteral("Firma Kodu"), {}},
-                            {field("UNVANI"), QStringLiteral("Firma Ünvanı"), {}},
-                            {field("DATA_YOL"), QStringLiteral("Veri Tabanı Adı"), {}}});
+    grid->setDataset(&tbl,
+                     {{field("FIRMA_KODU"), QStringLiteral("Firma Kodu"), {}},
+                      {field("UNVANI"), QStringLiteral("Firma Ünvanı"), {}},
+                      {field("DATA_YOL"), QStringLiteral("Veri Tabanı Adı"), {}}});
     grid->setFitColumns(true);
     grid->setAlternatingRowColors(true);
     bt_ekle = new QPushButton(QStringLiteral("Firma Ekle"), listPage);
@@ -151,11 +153,11 @@ void TFrm_Firma::buildControls()
     editor = new KayitEditoru(editPage);
     using B = KayitEditoru::Baslik;
     ed_firma_kodu = editor->addText(field("FIRMA_KODU"), QStringLiteral("Firma Kodu"), B::Zorunlu);
-    const std::pair<const char *, const char *> rows[] = {
-        {"UNVANI", "Firma Ünvanı"},       {"ADRES_1", "Adresi"},          {"ADRES_2", "Adres Devamı"},
-        {"TELEFON_1", "Telefon No"},      {"FAKS", "Faks No"},            {"GSM", "Gsm No"},
-        {"VERGI_DAIRESI", "Vergi Dairesi"}, {"VERGI_NO", "Vergi No"},     {"WEB_ADRESI", "Web Adresi"},
-        {"EMAIL_ADRESI", "E-Mail Adresi"}};
+    const std::pair<const char *, const char *> rows[]
+        = {{"UNVANI", "Firma Ünvanı"},         {"ADRES_1", "Adresi"},    {"ADRES_2", "Adres Devamı"},
+           {"TELEFON_1", "Telefon No"},        {"FAKS", "Faks No"},      {"GSM", "Gsm No"},
+           {"VERGI_DAIRESI", "Vergi Dairesi"}, {"VERGI_NO", "Vergi No"}, {"WEB_ADRESI", "Web Adresi"},
+           {"EMAIL_ADRESI", "E-Mail Adresi"}};
     for (const auto &[name, caption] : rows)
         editor->addText(field(name), QString::fromUtf8(caption));
     editor->addMemo(field("NOTLAR"), QStringLiteral("Notlar"));
@@ -185,12 +187,17 @@ void TFrm_Firma::buildControls()
     for (QPushButton *button : {bt_ekle, bt_degistir, bt_kaydet, bt_vazgec, bt_kapat})
         button->setAutoDefault(false);
 
-    const Undo undo{{&tbl}, {&m_session->transaction()}};
-    connectAction(bt_ekle, &QPushButton::clicked, this, [this] { FirmaEkle(); }, undo);
-    connectAction(bt_degistir, &QPushButton::clicked, this, [this] { FirmaDegistir(); }, undo);
-    connectAction(bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, Undo{{}, {&m_session->transaction()}});
-    connectAction(bt_vazgec, &QPushButton::clicked, this, [this] { Vazgec(); }, undo);
-    connectAction(bt_kapat, &QPushButton::clicked, this, [this] { Kapat(); }, undo);
+    const Undo undo {{&tbl}, {&m_session->transaction()}};
+    connectAction(
+        bt_ekle, &QPushButton::clicked, this, [this] { FirmaEkle(); }, undo);
+    connectAction(
+        bt_degistir, &QPushButton::clicked, this, [this] { FirmaDegistir(); }, undo);
+    connectAction(
+        bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, Undo {{}, {&m_session->transaction()}});
+    connectAction(
+        bt_vazgec, &QPushButton::clicked, this, [this] { Vazgec(); }, undo);
+    connectAction(
+        bt_kapat, &QPushButton::clicked, this, [this] { Kapat(); }, undo);
     bt_kaydet->setEnabled(false);
     bt_vazgec->setEnabled(false);
     resize(620, 520);

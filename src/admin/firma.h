@@ -21,8 +21,7 @@ struct DbSettings;
 // "Firma Bilgisi": the companies of the catalogue. A new company gets a database of
 // its own, made before its row is saved and never over another file; a company that
 // is changed keeps its database. Companies are not deleted.
-class TFrm_Firma : public KeyedDialog
-{
+class TFrm_Firma : public KeyedDialog {
     Q_OBJECT
 
 public:

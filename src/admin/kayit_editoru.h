@@ -15,8 +15,7 @@ class Dataset;
 // The one-record editor of the administration windows: a caption and a value per
 // row, top to bottom, for the current row of a dataset. It never moves to another
 // record; the window loads it when editing starts and stores it when saving.
-class KayitEditoru : public QFrame
-{
+class KayitEditoru : public QFrame {
     Q_OBJECT
 
 public:
@@ -48,8 +47,7 @@ public:
     bool isEditing() const { return m_editing; }
 
 private:
-    struct Row
-    {
+    struct Row {
         QString field;
         QWidget *editor = nullptr;
         bool readOnly = false;

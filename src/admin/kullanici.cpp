@@ -38,7 +38,7 @@ TFrm_Kullanici::TFrm_Kullanici(AppContext &context, QWidget *parent)
     : KeyedDialog(parent, QStringLiteral("Kullanıcı Bilgisi"), {Enter::MovesOn, Escape::Ignored, /*closeBox=*/false})
     , m_ctx(context)
     , m_session(std::make_unique<EditSession>(context.dmFirma->IBDatabase, QStringLiteral("Tr_Kullanici"),
-                                              std::initializer_list<Dataset *>{&context.dmFirma->Tbl_Kullanici}))
+                                              std::initializer_list<Dataset *> {&context.dmFirma->Tbl_Kullanici}))
 {
     buildControls();
 }
@@ -53,9 +53,10 @@ void TFrm_Kullanici::buildControls()
     auto *listPage = new QWidget(sayfalar);
     grid = new DataGrid(listPage);
     // The stored hash is never shown, not even masked: the column shows a fixed mask.
-    grid->setDataset(&tbl, {{field("KULLANICI_ADI"), QStringLiteral("Kullanıcı Adı"), {}},
-                            {field("SIFRE"), QStringLiteral("Şifre"),
-                             [](const QVariant &) { return QStringLiteral("******"); }}});
+    grid->setDataset(
+        &tbl,
+        {{field("KULLANICI_ADI"), QStringLiteral("Kullanıcı Adı"), {}},
+         {field("SIFRE"), QStringLiteral("Şifre"), [](const QVariant &) { return QStringLiteral("******"); }}});
     grid->setFitColumns(true);
     grid->setAlternatingRowColors(true);
     bt_ekle = new QPushButton(QStringLiteral("Kullanıcı Ekle"), listPage);
@@ -114,14 +115,20 @@ void TFrm_Kullanici::buildControls()
     for (QPushButton *button : {bt_ekle, bt_degistir, bt_sil, bt_kaydet, bt_vazgec, bt_kapat})
         button->setAutoDefault(false);
 
-    const Undo undo{{&tbl}, {&m_session->transaction()}};
-    connectAction(bt_ekle, &QPushButton::clicked, this, [this] { KullaniciEkle(); }, undo);
-    connectAction(bt_degistir, &QPushButton::clicked, this, [this] { KullaniciDegistir(); }, undo);
-    connectAction(bt_sil, &QPushButton::clicked, this, [this] { KullaniciSil(); }, undo);
+    const Undo undo {{&tbl}, {&m_session->transaction()}};
+    connectAction(
+        bt_ekle, &QPushButton::clicked, this, [this] { KullaniciEkle(); }, undo);
+    connectAction(
+        bt_degistir, &QPushButton::clicked, this, [this] { KullaniciDegistir(); }, undo);
+    connectAction(
+        bt_sil, &QPushButton::clicked, this, [this] { KullaniciSil(); }, undo);
     // A failed save keeps the edit on screen; only the written part is undone.
-    connectAction(bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, Undo{{}, {&m_session->transaction()}});
-    connectAction(bt_vazgec, &QPushButton::clicked, this, [this] { Vazgec(); }, undo);
-    connectAction(bt_kapat, &QPushButton::clicked, this, [this] { Kapat(); }, undo);
+    connectAction(
+        bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, Undo {{}, {&m_session->transaction()}});
+    connectAction(
+        bt_vazgec, &QPushButton::clicked, this, [this] { Vazgec(); }, undo);
+    connectAction(
+        bt_kapat, &QPushButton::clicked, this, [this] { Kapat(); }, undo);
     bt_kaydet->setEnabled(false);
     bt_vazgec->setEnabled(false);
     resize(520, 460);
@@ -200,7 +207,7 @@ bool TFrm_Kullanici::nameTaken(const QString &name, const QVariant &id)
                          QStringLiteral("select count(*) from KULLANICI where KULLANICI_ADI = :AD and ID <> :ID"),
                          {{QStringLiteral("AD"), name}, {QStringLiteral("ID"), id}})
                .toInt()
-           > 0;
+        > 0;
 }
 
 int TFrm_Kullanici::otherAdministrators(const QVariant &id)
@@ -224,8 +231,9 @@ bool TFrm_Kullanici::Kaydet()
     const QVariant id = tbl.value(field("ID"));
     // The login takes the first user of a name: a second one could never log in.
     if (nameTaken(name, id))
-        return refused(QStringLiteral("\"%1\" kullanıcı adı başka bir kullanıcıda var. Başka bir ad giriniz.").arg(name),
-                       ed_kullanici_adi);
+        return refused(
+            QStringLiteral("\"%1\" kullanıcı adı başka bir kullanıcıda var. Başka bir ad giriniz.").arg(name),
+            ed_kullanici_adi);
     if (m_wasAdministrator && !cb_yonetici->isChecked() && otherAdministrators(id) == 0)
         return refused(QStringLiteral("Son yönetici kullanıcının \"Yönetici\" yetkisi kaldırılamaz !"), cb_yonetici);
 

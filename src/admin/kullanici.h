@@ -21,8 +21,7 @@ class KayitEditoru;
 // Users are added, changed and deleted in the window's own transaction; each save or
 // confirmed deletion is committed at once. Passwords are kept only as hashes: the
 // editor never shows one, an empty password box keeps the old password.
-class TFrm_Kullanici : public KeyedDialog
-{
+class TFrm_Kullanici : public KeyedDialog {
     Q_OBJECT
 
 public:

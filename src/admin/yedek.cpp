@@ -38,8 +38,7 @@ int length16(const unsigned char *p)
 }
 
 // "host:/path" goes to that host's service manager, a plain path to the embedded engine's.
-struct ServiceTarget
-{
+struct ServiceTarget {
     QByteArray manager;
     QByteArray path;
 };
@@ -53,8 +52,7 @@ ServiceTarget targetOf(const ConnectionParams &params)
 }
 
 // One attachment to a service manager, detached when it goes.
-class Service
-{
+class Service {
 public:
     Service(const ConnectionParams &params, const QString &what)
         : m_what(what)
@@ -66,9 +64,8 @@ public:
             spb->insertString(status, isc_spb_user_name, params.user.toUtf8().constData());
             if (!params.password.isEmpty())
                 spb->insertString(status, isc_spb_password, params.password.toUtf8().constData());
-            IService *service = fb::provider()->attachServiceManager(status, target.manager.constData(),
-                                                                     spb->getBufferLength(status),
-                                                                     spb->getBuffer(status));
+            IService *service = fb::provider()->attachServiceManager(
+                status, target.manager.constData(), spb->getBufferLength(status), spb->getBuffer(status));
             spb->dispose();
             return service;
         });
@@ -140,8 +137,8 @@ qint64 databaseSize(const ConnectionParams &params)
         Database database;
         database.open(params);
         Transaction tr(&database, QStringLiteral("size"), Transaction::Mode::ReadOnly);
-        const qint64 size =
-            Query::scalar(&tr, QStringLiteral("select MON$PAGE_SIZE * MON$PAGES from MON$DATABASE")).toLongLong();
+        const qint64 size
+            = Query::scalar(&tr, QStringLiteral("select MON$PAGE_SIZE * MON$PAGES from MON$DATABASE")).toLongLong();
         tr.commit();
         return size;
     } catch (const DbError &) {
@@ -183,8 +180,8 @@ Kind checkRestored(const ConnectionParams &params)
     database.open(params);
     Transaction tr(&database, QStringLiteral("check"), Transaction::Mode::ReadOnly);
     const auto present = [&tr](const QString &names) {
-        return Query::scalar(&tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in (%1)")
-                                      .arg(names))
+        return Query::scalar(
+                   &tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in (%1)").arg(names))
             .toInt();
     };
     Kind kind;
@@ -194,8 +191,9 @@ Kind checkRestored(const ConnectionParams &params)
         kind = Kind::Catalogue;
     else
         throw AppError(QStringLiteral("Seçilen dosya bu programın bir veritabanı yedeği değil."));
-    Query relations(&tr, QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
-                                        "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
+    Query relations(&tr,
+                    QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                   "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
     relations.execute();
     QStringList names;
     while (relations.next())
@@ -233,8 +231,8 @@ QString swapCatalogue(AppContext &context, const ConnectionParams &restored, con
     closed = true;
     takeDown(live, restored);
     const QFileInfo info(live.path);
-    const QString old = info.dir().filePath(info.completeBaseName() + QStringLiteral("_eski_") + stamp + u'.'
-                                            + info.suffix());
+    const QString old
+        = info.dir().filePath(info.completeBaseName() + QStringLiteral("_eski_") + stamp + u'.' + info.suffix());
     if (!QFile::rename(live.path, old)) {
         bringOnline(live);
         drop(restored);
@@ -392,8 +390,8 @@ void drop(const ConnectionParams &database)
         if (!database.password.isEmpty())
             dpb->insertString(status, isc_dpb_password, database.password.toUtf8().constData());
         const QByteArray path = database.isRemote() ? database.path.toUtf8() : QFile::encodeName(database.path);
-        Firebird::IAttachment *attachment =
-            fb::provider()->attachDatabase(status, path.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
+        Firebird::IAttachment *attachment = fb::provider()->attachDatabase(
+            status, path.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
         dpb->dispose();
         // Dropping ends the attachment as well.
         attachment->dropDatabase(status);
@@ -436,7 +434,7 @@ QString restoreBackup(AppContext &context, const QString &file, bool &closed, co
     QString name;
     for (int attempt = 1; attempt < 100 && name.isEmpty(); ++attempt) {
         const QString candidate = dataYol + QStringLiteral("_geri_") + stamp
-                                  + (attempt == 1 ? QString() : QStringLiteral("_%1").arg(attempt));
+            + (attempt == 1 ? QString() : QStringLiteral("_%1").arg(attempt));
         const ConnectionParams params = companyParams(context, candidate);
         if (params.isRemote() ? !databaseAnswers(params) : !QFileInfo::exists(params.path))
             name = candidate;

@@ -20,8 +20,7 @@ namespace {
 const QString kFilter = QStringLiteral("Yedek dosyaları (*.fbk);;Tüm dosyalar (*)");
 
 // A progress window that the engine's stream moves on; "Vazgeç" stops the work.
-class Ilerleme
-{
+class Ilerleme {
 public:
     Ilerleme(QWidget *parent, const QString &text)
         : m_dialog(text, QStringLiteral("Vazgeç"), 0, 1000, parent)
@@ -63,8 +62,8 @@ void Yedekle(AppContext &context, QWidget *parent, const QString &file)
     QString target = file;
     if (target.isEmpty()) {
         const QString code = context.dmFirma->Tbl_Firmalar.value(QStringLiteral("FIRMA_KODU")).toString();
-        const QString suggested =
-            QDir(startFolder()).filePath(yedek::defaultBackupName(code, QDateTime::currentDateTime()));
+        const QString suggested
+            = QDir(startFolder()).filePath(yedek::defaultBackupName(code, QDateTime::currentDateTime()));
         target = QFileDialog::getSaveFileName(parent, QStringLiteral("Yedekle"), suggested, kFilter, nullptr,
                                               QFileDialog::DontUseNativeDialog);
         if (target.isEmpty())
@@ -73,11 +72,11 @@ void Yedekle(AppContext &context, QWidget *parent, const QString &file)
     Ilerleme progress(parent, QStringLiteral("Firma veritabanının yedeği alınıyor..."));
     yedek::backupCompany(context, target, progress.callback());
     progress.finish();
-    messages::information(parent,
-                          QStringLiteral("Yedek alındı:\n%1\n%2")
-                              .arg(QDir::toNativeSeparators(target),
-                                   QDir::toNativeSeparators(yedek::catalogueBackupPath(target))),
-                          QStringLiteral("Bilgi"));
+    messages::information(
+        parent,
+        QStringLiteral("Yedek alındı:\n%1\n%2")
+            .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(yedek::catalogueBackupPath(target))),
+        QStringLiteral("Bilgi"));
 }
 
 bool GeriYukle(AppContext &context, QWidget *parent, const QString &file)
