@@ -14,6 +14,7 @@
 #include "messages.h"
 #include "query.h"
 #include "user_action.h"
+#include "yedek.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,21 @@ void makeDatabase(const DbSettings &settings, const QString &name)
         setup::createDatabase(params, setup::companyScript(), CreateOptions {});
     } catch (const DbError &error) {
         throw AppError(QStringLiteral("Firma veritabanı sunucuda oluşturulamadı."), error.message());
+    }
+}
+
+// Removes a database made for a company whose row was then not saved.
+void dropNewDatabase(const DbSettings &settings, const QString &name)
+{
+    const QString path = datafiles::companyDatabasePath(settings.dataFolder, name);
+    if (!datafiles::isServerFolder(settings.dataFolder)) {
+        QFile::remove(path);
+        return;
+    }
+    try {
+        yedek::drop(ConnectionParams(path, settings.user, settings.password));
+    } catch (const DbError &) {
+        // The error that stopped the save is the one to show; an unused file harms nobody.
     }
 }
 
@@ -300,8 +316,8 @@ bool TFrm_Firma::Kaydet()
         m_session->save();
     } catch (...) {
         // The row was not saved: its new database goes with it, while nobody knows it.
-        if (!created.isEmpty() && !datafiles::isServerFolder(m_ctx.db.dataFolder))
-            QFile::remove(datafiles::companyDatabasePath(m_ctx.db.dataFolder, created));
+        if (!created.isEmpty())
+            dropNewDatabase(m_ctx.db, created);
         if (tbl.state() != Dataset::State::Browse)
             tbl.setValue(field("DATA_YOL"), QVariant());
         editor->setText(field("DATA_YOL"), QString());
