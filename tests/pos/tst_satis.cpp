@@ -340,8 +340,7 @@ void TestSatis::guardedCommands()
     start(user);
     // Commands whose windows are not there yet are disabled for everybody: a click gives no sign.
     const QStringList withoutWindows{"Ürün Tanımları", "Barkod Yazdır",
-                                     "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Ayarlar",
-                                     "Kullanıcı Tanımları", "Şirketim", "Kategori Tanımları"};
+                                     "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Kategori Tanımları"};
     for (const QString &caption : withoutWindows) {
         test::MessageRecorder recorder;
         QAction *action = m_main.window()->command(caption);
@@ -350,7 +349,9 @@ void TestSatis::guardedCommands()
         action->trigger();
         QCOMPARE(recorder.texts(), QStringList());
     }
-    for (const QString &caption : QStringList{"Özel Barkod Tanımları", "Günlük Kur Girişi", "Çıktı Tasarla", "Programdan Çıkış"})
+    for (const QString &caption : QStringList{"Özel Barkod Tanımları", "Günlük Kur Girişi", "Çıktı Tasarla", "Ayarlar",
+                                              "Kullanıcı Tanımları", "Şirketim", "Yedekle", "Geri Yükle",
+                                              "Programdan Çıkış"})
         QVERIFY2(m_main.window()->command(caption)->isEnabled(), qPrintable(caption));
 }
 
