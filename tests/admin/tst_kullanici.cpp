@@ -43,6 +43,7 @@ private Q_SLOTS:
     void deletion_data();
     void deletion();
     void deletionAfterEarlierRowKeepsCurrentUser();
+    void lastUserIsNotDeleted();
     void ownFlagRemovedRefusesGuardedCommandsAtOnce();
     void notAdministratorUnlessExactlyTrue_data();
     void notAdministratorUnlessExactlyTrue();
@@ -307,6 +308,24 @@ void TestKullanici::deletionAfterEarlierRowKeepsCurrentUser()
     QCOMPARE(users(), QString("buyuk|TRUE,mudur|True"));
     QCOMPARE(firma.Tbl_Kullanicilar.value("KULLANICI_ADI").toString(), QString("mudur"));
     QVERIFY(firma.isAdministrator());
+}
+
+void TestKullanici::lastUserIsNotDeleted()
+{
+    {
+        Transaction tr(&test::TestDatabases::instance().catalogue(), "setup");
+        Query::exec(&tr, "delete from KULLANICI where KULLANICI_ADI <> 'yonetici'");
+        tr.commit();
+    }
+    QVERIFY(m_main.start("yonetici"));
+    test::MessageRecorder recorder;
+    const auto run = openWindow([&](TFrm_Kullanici &w) {
+        w.bt_sil->click();
+        w.bt_kapat->click();
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(recorder.texts(), QStringList{"Tek Kullanıcıda Silme İşlemi Yapılamaz !"});
+    QCOMPARE(users(), QString("yonetici|True"));
 }
 
 void TestKullanici::ownFlagRemovedRefusesGuardedCommandsAtOnce()
