@@ -301,6 +301,10 @@ void restore(const QString &file, const ConnectionParams &target, const Progress
         throw AppError(QStringLiteral("Yedek dosyası okunamıyor:\n%1").arg(QDir::toNativeSeparators(file)),
                        in.errorString());
     const qint64 total = in.size();
+    // Refused before anything starts: the clean-up below must only ever remove what this restore made.
+    if (target.isRemote() ? databaseAnswers(target) : QFileInfo::exists(target.path))
+        throw AppError(QStringLiteral("\"%1\" veritabanı zaten var; üzerine geri yükleme yapılmaz.")
+                           .arg(QDir::toNativeSeparators(target.path)));
     try {
         Service service(target, what);
         service.start(isc_action_svc_restore, [&](auto *status, IXpbBuilder *spb) {

@@ -4,6 +4,7 @@
 
 #include "ana_form.h"
 #include "app_context.h"
+#include "app_error.h"
 #include "application.h"
 #include "data_files.h"
 #include "datamodul.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void backupNames();
+    void restoreNeverOverAnExistingDatabase();
     void backupFromTheCommandBar();
     void roundTripKeepsEveryRow();
     void truncatedBackupChangesNothing();
@@ -134,6 +136,15 @@ QString TestYedek::fingerprint(const ConnectionParams &params)
     tr.commit();
     database.close();
     return lines.join('\n');
+}
+
+void TestYedek::restoreNeverOverAnExistingDatabase()
+{
+    const QString file = QDir(m_backups.path()).filePath("var.fbk");
+    yedek::backup(company("TEST"), file);
+    const QString before = fingerprint(company("TEST"));
+    QVERIFY_THROWS_EXCEPTION(AppError, yedek::restore(file, company("TEST")));
+    QCOMPARE(fingerprint(company("TEST")), before);
 }
 
 void TestYedek::backupNames()
