@@ -315,6 +315,54 @@ struct MeasuredText
     double widest = 0;
 };
 
+// Widths of single lines per font, kept across layouts: a report's rows repeat their
+// dates, users and amounts, and shaping a line is the dearest part of laying one out.
+class LineWidths
+{
+public:
+    double width(const QFont &font, const QString &line)
+    {
+        Entry *entry = nullptr;
+        for (Entry &candidate : m_entries) {
+            if (candidate.font == font) {
+                entry = &candidate;
+                break;
+            }
+        }
+        if (!entry) {
+            if (m_entries.size() >= kFonts)
+                m_entries.removeFirst();
+            m_entries.append({font, QFontMetricsF(font, measureDevice()), {}});
+            entry = &m_entries.last();
+        }
+        const auto found = entry->widths.constFind(line);
+        if (found != entry->widths.constEnd())
+            return *found;
+        if (entry->widths.size() >= kLines)
+            entry->widths.clear();
+        const double width = pxToMm(entry->metrics.horizontalAdvance(line));
+        entry->widths.insert(line, width);
+        return width;
+    }
+
+private:
+    static constexpr qsizetype kFonts = 16;
+    static constexpr qsizetype kLines = 50000;
+    struct Entry
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+    };
+    QList<Entry> m_entries;
+};
+
+double lineWidth(const QFont &font, const QString &line)
+{
+    thread_local LineWidths widths;
+    return widths.width(font, line);
+}
+
 MeasuredText measure(const QString &text, const QFont &font, double width, bool wrap)
 {
     MeasuredText result;
@@ -338,7 +386,7 @@ MeasuredText measure(const QString &text, const QFont &font, double width, bool 
                 measuredText.chop(1);
             }
             start += part.size() + 1;
-            result.widest = std::max(result.widest, pxToMm(metrics.horizontalAdvance(measuredText)));
+            result.widest = std::max(result.widest, lineWidth(font, measuredText));
             result.lines.append({lineText, QRectF(0, y, width, lineHeight)});
             y += lineHeight;
         }
