@@ -3,8 +3,8 @@
 #include "app_context.h"
 #include "coklu_gunceleme.h"
 #include "ayarlar.h"
-#include "cikti_tasarla.h"
 #include "barkod_yazdir.h"
+#include "cikti_tasarla.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "envanter.h"
@@ -226,6 +226,8 @@ void TFrm_Ana_Form::wireCommands()
     wireCommand(QStringLiteral("Ürün Tanımları"), [this] {
         SingleInstance<TFrm_Stok_Liste>::open(m_ctx, [this] { GrupStokGuncel(); }, this);
     });
+    // At most one label window, on top of the till; it takes no arguments.
+    wireCommand(QStringLiteral("Barkod Yazdır"), [this] { SingleInstance<TFrm_Barkod_Yazdir>::open(m_ctx, this); });
     wireCommand(QStringLiteral("Gün Sonu Özet Rapor"), [this] {
         TFrm_Gun_Sonu window(m_ctx, this);
         window.exec();
@@ -237,8 +239,6 @@ void TFrm_Ana_Form::wireCommands()
     wireCommand(QStringLiteral("Günlük Satış Raporu Detaylı"), [this] {
         TFrm_Raporlar window(m_ctx, TFrm_Raporlar::kDetayliSatis, this);
         window.exec();
-    // At most one label window, on top of the till; it takes no arguments.
-    wireCommand(QStringLiteral("Barkod Yazdır"), [this] { SingleInstance<TFrm_Barkod_Yazdir>::open(m_ctx, this); });
     });
     wireCommand(QStringLiteral("Çıktı Tasarla"), [this] {
         TFrm_Cikti_Tasarla window(m_ctx, TFrm_Cikti_Tasarla::Rapor, this);

@@ -117,6 +117,15 @@ struct ReportTemplate
     // (no field: one copy; a missing or empty value: one copy; 0: none).
     QString labelDataset;
     QString copiesField;
+    // Label sheets (A4 sheets of labels, rolls several labels across): the labels fill a
+    // grid of cells on each page, left to right and then downwards, the first cell at the
+    // top left margin. labelsAcross 0: the page is one label.
+    int labelsAcross = 0;
+    int labelsDown = 0; // 0: as many rows as the page holds
+    double labelWidth = 0;
+    double labelHeight = 0;
+    double labelGapX = 0; // between two cells of a row
+    double labelGapY = 0; // between two rows
 
     std::optional<ReportBand> reportHeader;
     std::optional<ReportBand> pageHeader;
