@@ -37,7 +37,9 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent)
     }
 
     editable(Tbl_Birim, "select * from BIRIM", "BIRIM", "BIRIM", "GEN_BIRIM_ID");
-    editable(Tbl_Stok_Grup, "select * from kategori", "KATEGORI", "KATEGORI", "GEN_KATEGORI_ID");
+    // In the order the groups were made: without an order the engine may hand back a
+    // group written into a freed slot first, and the till's group buttons would move.
+    editable(Tbl_Stok_Grup, "select * from kategori order by ID", "KATEGORI", "KATEGORI", "GEN_KATEGORI_ID");
     editable(Tbl_Tanimlar, "select * from tanimlar order by id", "TANIMLAR", "PARA_ONDALIK MIKTAR_ONDALIK FIS_NO",
              "GEN_TANIMLAR_ID");
     editable(Tbl_Stok_Kart, "select * from stok", "STOK", kStokColumns, "GEN_STOK_ID");
