@@ -61,8 +61,8 @@ private Q_SLOTS:
     void buttonStates();
     void keyMap_data();
     void keyMap();
-    void guardedCommands_data();
-    void guardedCommands();
+    void everyCommandIsEnabled_data();
+    void everyCommandIsEnabled();
     void bothExitsKeepTheBasket();
 
 private:
@@ -327,32 +327,30 @@ void TestSatis::keyMap()
     QCOMPARE(counter.count == 1, reachesBox);
 }
 
-void TestSatis::guardedCommands_data()
+void TestSatis::everyCommandIsEnabled_data()
 {
     QTest::addColumn<QString>("user");
     QTest::newRow("administrator") << "yonetici";
     QTest::newRow("cashier") << "kasiyer";
 }
 
-void TestSatis::guardedCommands()
+void TestSatis::everyCommandIsEnabled()
 {
     QFETCH(QString, user);
     start(user);
-    // Commands whose windows are not there yet are disabled for everybody: a click gives no sign.
-    const QStringList withoutWindows{"Ürün Tanımları", "Barkod Yazdır",
-                                     "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Kategori Tanımları"};
-    for (const QString &caption : withoutWindows) {
-        test::MessageRecorder recorder;
+    // Every command of the bar has its window; a cashier is refused the guarded ones
+    // with a message when clicking, never by a greyed-out entry.
+    const QStringList commands{"Ürün Tanımları", "Ürün Hareketler", "Ürün Mevcut Listesi", "Barkod Yazdır",
+                               "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Gün Sonu Özet Rapor",
+                               "Günlük Satış Raporu", "Günlük Satış Raporu Detaylı", "Ayarlar",
+                               "Kategori Tanımları", "Özel Barkod Tanımları", "Günlük Kur Girişi", "Çıktı Tasarla",
+                               "Kullanıcı Tanımları", "Şirketim", "Yedekle", "Geri Yükle", "Son Fişi Yazdır",
+                               "Programdan Çıkış"};
+    for (const QString &caption : commands) {
         QAction *action = m_main.window()->command(caption);
         QVERIFY2(action, qPrintable(caption));
-        QVERIFY2(!action->isEnabled(), qPrintable(caption));
-        action->trigger();
-        QCOMPARE(recorder.texts(), QStringList());
+        QVERIFY2(action->isEnabled(), qPrintable(caption));
     }
-    for (const QString &caption : QStringList{"Özel Barkod Tanımları", "Günlük Kur Girişi", "Çıktı Tasarla", "Ayarlar",
-                                              "Kullanıcı Tanımları", "Şirketim", "Yedekle", "Geri Yükle",
-                                              "Programdan Çıkış"})
-        QVERIFY2(m_main.window()->command(caption)->isEnabled(), qPrintable(caption));
 }
 
 void TestSatis::bothExitsKeepTheBasket()
