@@ -41,8 +41,7 @@ namespace {
 
 // The product list of the page "Ürün Listesi": what the product list shows, without the
 // stock on hand (and without pictures, which a list never reads).
-const QString kUrunListesiSorgusu = QStringLiteral("SELECT ") + kStokListeKolonlari
-    + QStringLiteral(" from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
+const QString kUrunListesiSorgusu = kUrunTemelSorgu;
 
 // Add-all: the same search, giving each listed product's ID to a new label row.
 const QString kTumUrunlerSorgusu =

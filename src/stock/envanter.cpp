@@ -26,7 +26,7 @@ namespace kasiva {
 
 namespace {
 
-const QString kUrunKolonlari = QStringLiteral(
+const QString kSayimKolonlari = QStringLiteral(
     "stok.ID, stok.BARKOD, stok.STOK_ADI, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, kategori.KATEGORI, "
     "stok.MINIMUM, stok.MAKSIMUM");
 
@@ -102,7 +102,7 @@ EnvanterSorgusu envanterSorgusu(const EnvanterKriteri &kriter)
         conditions << QStringLiteral("stok.kategori_id = :GRUP_ID");
         sorgu.params.insert(QStringLiteral("GRUP_ID"), *kriter.grupId);
     }
-    QString inner = (range ? kAraliktakiHareketler : kTumHareketler).arg(kUrunKolonlari);
+    QString inner = (range ? kAraliktakiHareketler : kTumHareketler).arg(kSayimKolonlari);
     if (!conditions.isEmpty())
         inner += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     if (range)

@@ -26,7 +26,7 @@ namespace kasiva {
 namespace {
 
 // The list before any query: every product in the order they were made.
-const QString kIlkSorgu = kStokListeSorgusu + QStringLiteral("order by stok.ID");
+const QString kIlkSorgu = kUrunListesiTemelSorgu + QStringLiteral("order by stok.ID");
 
 QString kisayolText(const QVariant &value)
 {
@@ -60,7 +60,7 @@ QLabel *TFrm_Stok_Liste::makeHeader()
 void TFrm_Stok_Liste::buildControls()
 {
     UrunAramaTabani taban;
-    taban.select = kStokListeSorgusu;
+    taban.select = kUrunListesiTemelSorgu;
     // BARKOD and STOK_ADI sort by PXW_TURK already: ordered by the bare columns, the
     // engine walks their indexes instead of sorting every product with its stock on hand
     // (measured at 100,000 products: 0.26 s against 0.52 s for all of them).

@@ -14,14 +14,6 @@ class AppContext;
 class DataGrid;
 class UrunAramaPaneli;
 
-// The product list's statement: every product column but the picture (a list never
-// reads pictures), the group name and the stock on hand OP_MEVCUT.
-inline const QString kStokListeKolonlari = QStringLiteral(
-    "stok.ID, stok.STOK_ADI, stok.BARKOD, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, stok.KDV, "
-    "stok.KATEGORI_ID, stok.MINIMUM, stok.MAKSIMUM, stok.KISAYOL, kategori.kategori");
-inline const QString kStokListeSorgusu = QStringLiteral("SELECT ") + kStokListeKolonlari + QStringLiteral(", ")
-    + kStokMevcutIfadesi + QStringLiteral(" as OP_MEVCUT from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
-
 // Deletes the product :ID only when nothing refers to it: no movement, no basket line of
 // any till and no parked sale line. One statement, so nothing can come between a check
 // and the delete; a product in a basket would otherwise be posted as a movement of a

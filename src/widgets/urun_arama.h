@@ -11,8 +11,15 @@ class Dataset;
 
 // Every product with its group name: the statement the product picker, the price and
 // bulk updates and the label window list products with.
-inline const QString kUrunTemelSorgu = QStringLiteral(
-    "SELECT stok.*,kategori.kategori from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
+// Every product column but the picture, and the group name: a list never reads pictures
+// (a picture is tens of kilobytes, read with every listed row).
+inline const QString kUrunKolonlari = QStringLiteral(
+    "stok.ID, stok.STOK_ADI, stok.BARKOD, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, stok.KDV, "
+    "stok.KATEGORI_ID, stok.MINIMUM, stok.MAKSIMUM, stok.KISAYOL, kategori.kategori");
+inline const QString kUrunKaynagi =
+    QStringLiteral(" from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
+
+inline const QString kUrunTemelSorgu = QStringLiteral("SELECT ") + kUrunKolonlari + kUrunKaynagi;
 
 // Stock on hand of the product in the row `stok`: its stock in less its stock out, 0 for a
 // product that never moved, as SP_STOK_MEVCUT gives it. Read from STOK_MEVCUT, which the
@@ -26,8 +33,8 @@ inline const QString kStokMevcutIfadesi =
                    "+ coalesce((select f.giris - f.cikis from stok_mevcut_fark f where f.stok_id = stok.id), 0))");
 
 // The product list's statement: every product with its group name and its stock on hand OP_MEVCUT.
-inline const QString kUrunListesiTemelSorgu = QStringLiteral("SELECT stok.*,kategori.kategori,") + kStokMevcutIfadesi
-    + QStringLiteral(" as OP_MEVCUT from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
+inline const QString kUrunListesiTemelSorgu =
+    QStringLiteral("SELECT ") + kUrunKolonlari + QStringLiteral(", ") + kStokMevcutIfadesi + QStringLiteral(" as OP_MEVCUT") + kUrunKaynagi;
 
 inline const QString kBarkodSirasi = QStringLiteral("order by BARKOD collate pxw_turk");
 inline const QString kUrunAdiSirasi = QStringLiteral("order by stok_adi collate pxw_turk");
