@@ -36,7 +36,6 @@ namespace kasiva {
 
 namespace {
 
-const QString kTotalPattern = QStringLiteral(",0.00 ;-,0.00 ");
 // The columns a line needs, not the product's picture: a scan reads no BLOB.
 const QString kProductColumns = QStringLiteral("SELECT ID, SATIS_FIYAT, STOK_ADI, BIRIM, BARKOD FROM STOK ");
 const QString kProductByBarcode = kProductColumns + QStringLiteral("WHERE BARKOD=:P1");
@@ -79,6 +78,7 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     connect(m_ctx.dm, &TFrm_DataModule::formatsChanged, this, [this] {
         Ed_Miktar->reformat();
         grid->viewport()->update();
+        showBasket();
     });
     connect(&m_basket, &Basket::changed, this, &SatisEkrani::showBasket);
     connect(&m_basket, &Basket::directionChanged, this, &SatisEkrani::showDirection);
@@ -163,7 +163,6 @@ QWidget *SatisEkrani::buildEntryArea()
     Ed_Toplam->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Ed_Toplam->setStyleSheet(QStringLiteral(
         "QLineEdit { background: #ffd6d6; color: #d00000; border: 2px solid #d00000; font-size: 30pt; font-weight: bold; }"));
-    Ed_Toplam->setText(numbers::format(Decimal(0, 2), kTotalPattern));
 
     bt_urun_sec = makeButton(QStringLiteral("ÜRÜN SEÇ"), QStringLiteral("(F10)"));
     bt_urun_iade = makeButton(QStringLiteral("ÜRÜN İADE"), QStringLiteral("(F7)"));
@@ -213,7 +212,7 @@ QWidget *SatisEkrani::buildBasketArea()
                                      {QStringLiteral("BIRIM"), QStringLiteral("BİRİM"), {}, Qt::AlignLeft | Qt::AlignVCenter, 60},
                                      {QStringLiteral("FIYAT"), QStringLiteral("FİYAT"), patternText(money), right, 100},
                                      {QStringLiteral("TUTAR"), QStringLiteral("TUTAR"),
-                                      patternText([] { return kTotalPattern; }), right, 110}});
+                                      patternText(money), right, 110}});
     grid->setFitColumns(true);
     row->addWidget(grid, 1);
     return area;
@@ -420,11 +419,13 @@ void SatisEkrani::playAlert()
 
 void SatisEkrani::showBasket()
 {
-    Ed_Toplam->setText(numbers::format(m_basket.grossTotal(), kTotalPattern));
+    // Amounts in the shop's money decimals, as the settings give them at this moment.
+    const QString money = m_ctx.dm->para_ondalik_format.displayFormat;
+    Ed_Toplam->setText(numbers::format(m_basket.grossTotal(), money));
     // Once open the grid holds the whole basket, so its sum is the gross total just read.
     const Decimal sum = Tbl_TmpSatis.isOpen() ? m_basket.grossTotal() : Decimal(0, 2);
     grid->setFooterText(QStringLiteral("STOK_ADI"), QStringLiteral("Satır : %1").arg(Tbl_TmpSatis.rowCount()));
-    grid->setFooterText(QStringLiteral("TUTAR"), numbers::format(sum, kTotalPattern));
+    grid->setFooterText(QStringLiteral("TUTAR"), numbers::format(sum, money));
     refreshButtons();
 }
 

@@ -129,7 +129,6 @@ void TestAyarlar::moneyDecimalsReachOpenDisplaysAtOnce()
 {
     m_main.scan("111");
     QCOMPARE(shownPrice(), QString("7,00"));
-    // The total box keeps its own fixed two-decimal form.
     QCOMPARE(m_main.satis()->Ed_Toplam->text().trimmed(), QString("7,00"));
     const auto run = openWindow([](TFrm_Ayarlar &w) {
         w.cb_fiyat->setEditText("3");
@@ -139,6 +138,7 @@ void TestAyarlar::moneyDecimalsReachOpenDisplaysAtOnce()
     QCOMPARE(settingsRow(), QString("3|3|000041"));
     // Without a new login: the open sale screen's price column and the report engine follow.
     QCOMPARE(shownPrice(), QString("7,000"));
+    QCOMPARE(m_main.satis()->Ed_Toplam->text().trimmed(), QString("7,000"));
     QCOMPARE(m_main.context().dmRapor->frxReport.layoutOptions().moneyDecimals, 3);
     QCOMPARE(m_main.context().dm->para_ondalik_format.decimals, 3);
 }
