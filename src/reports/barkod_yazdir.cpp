@@ -13,6 +13,7 @@
 #include "stok_kart.h"
 #include "stok_liste.h"
 #include "urun_arama_paneli.h"
+#include "urun_sil.h"
 #include "user_action.h"
 
 #include <QDir>
@@ -446,29 +447,7 @@ void TFrm_Barkod_Yazdir::Sil()
         messages::information(this, QStringLiteral("Kayıt bulunumadı !"), QStringLiteral("Bilgi"));
         return;
     }
-    const int stokId = seciliUrunId();
-    const QString refused = QStringLiteral("Hareket gören kayıt silinemez !");
-    // Told before the question, so the user is not asked about what cannot be deleted.
-    const QVariant referenced = Query::scalar(
-        &m_ctx.dm->Tr_List,
-        QStringLiteral("select first 1 1 from rdb$database where "
-                       "exists (select 1 from stok_hareket h where h.stok_id = :ID) "
-                       "or exists (select 1 from tmp_satis t where t.stok_id = :ID) "
-                       "or exists (select 1 from beklet_stok b where b.stok_id = :ID)"),
-        {{QStringLiteral("ID"), stokId}});
-    if (referenced.isValid()) {
-        messages::information(this, refused, QStringLiteral("Bilgi"));
-        return;
-    }
-    if (!messages::question(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), QStringLiteral("Dikkat"),
-                            messages::Kind::Warning, messages::Default::No))
-        return;
-    // The product list's delete: one statement that deletes only a product nothing refers to.
-    Transaction transaction(&m_ctx.dm->IBDatabase, QStringLiteral("Tr_Stok_Sil"));
-    const int deleted = Query::exec(&transaction, kStokSilSorgusu, {{QStringLiteral("ID"), stokId}});
-    transaction.commit();
-    if (deleted == 0)
-        messages::information(this, refused, QStringLiteral("Bilgi"));
+    urunSil(m_ctx, this, seciliUrunId());
     urunListesiniYenile();
     // Its label rows stay in the table and leave the list.
     etiketListesiniYenile();

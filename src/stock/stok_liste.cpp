@@ -13,6 +13,7 @@
 #include "stok_kart.h"
 #include "transaction.h"
 #include "urun_arama_paneli.h"
+#include "urun_sil.h"
 #include "user_action.h"
 
 #include <QFont>
@@ -202,39 +203,12 @@ void TFrm_Stok_Liste::Incele()
     TFrm_Stok_Kart::Incele(m_ctx, chosenId(), this);
 }
 
-bool TFrm_Stok_Liste::isReferenced(int stokId)
-{
-    const QVariant found = Query::scalar(
-        &m_ctx.dm->Tr_List,
-        QStringLiteral("select first 1 1 from rdb$database where "
-                       "exists (select 1 from stok_hareket h where h.stok_id = :ID) "
-                       "or exists (select 1 from tmp_satis t where t.stok_id = :ID) "
-                       "or exists (select 1 from beklet_stok b where b.stok_id = :ID)"),
-        {{QStringLiteral("ID"), stokId}});
-    return found.isValid();
-}
-
 void TFrm_Stok_Liste::Sil()
 {
     if (!isAdministrator() || !hasChosenRow(QStringLiteral("Kayıt bulunumadı !")))
         return;
-    const int stokId = chosenId();
-    const QString refused = QStringLiteral("Hareket gören kayıt silinemez !");
-    // Asked before the question, so the user is not asked about what cannot be deleted.
-    if (isReferenced(stokId)) {
-        messages::information(this, refused, QStringLiteral("Bilgi"));
-        return;
-    }
-    if (!messages::question(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), QStringLiteral("Dikkat"),
-                            messages::Kind::Warning, messages::Default::No))
-        return;
-    // A transaction of its own: the delete commits nothing another window left pending.
-    Transaction transaction(&m_ctx.dm->IBDatabase, QStringLiteral("Tr_Stok_Sil"));
-    const int deleted = Query::exec(&transaction, kStokSilSorgusu, {{QStringLiteral("ID"), stokId}});
-    transaction.commit();
-    // A till may have sold the product while the question was open.
-    if (deleted == 0)
-        messages::information(this, refused, QStringLiteral("Bilgi"));
+    // Read again also when nothing was deleted: a till may have sold the product meanwhile.
+    urunSil(m_ctx, this, chosenId());
     Listeyi_Yenile();
 }
 

@@ -14,16 +14,6 @@ class AppContext;
 class DataGrid;
 class UrunAramaPaneli;
 
-// Deletes the product :ID only when nothing refers to it: no movement, no basket line of
-// any till and no parked sale line. One statement, so nothing can come between a check
-// and the delete; a product in a basket would otherwise be posted as a movement of a
-// product that no longer exists. Label-list rows may stay: the label window hides them.
-inline const QString kStokSilSorgusu = QStringLiteral(
-    "delete from stok where ID = :ID "
-    "and not exists (select 1 from stok_hareket h where h.stok_id = stok.id) "
-    "and not exists (select 1 from tmp_satis t where t.stok_id = stok.id) "
-    "and not exists (select 1 from beklet_stok b where b.stok_id = stok.id)");
-
 // "Ürünler" (STOK KARTLARI): products found by barcode, name and group, with prices and
 // stock on hand; from the chosen row the product card creates, copies, edits or shows a
 // product. Not modal, stays on top, at most one open (SingleInstance); Esc closes it.
@@ -74,7 +64,6 @@ private:
     // The row commands' guard: nothing before the first query, a message on an empty list.
     bool hasChosenRow(const QString &emptyText);
     int chosenId() const;
-    bool isReferenced(int stokId);
 
     AppContext &m_ctx;
     std::function<void()> m_grupStokGuncel;
