@@ -42,16 +42,6 @@
 //   aktar_20000 ms=... floor_ms=... ratio=...
 // (the import of a 20,000-row .xls sheet against its 20,000 inserts through one prepared
 // statement and one commit).
-//
-//   kasiva-bench urunler [--klasor DIR]
-//
-// The product list and the product card through their windows, offscreen, on a copy of
-// the same database with forced writes on, against the bare statements on the data
-// layer (median of the runs, interleaved):
-//   liste_filtre ms=... floor_ms=... ratio=...  (a name part, every matching row read)
-//   liste_tum ms=... floor_ms=... ratio=...     (every product with stock on hand, all rows read)
-//   kart_ac ms=... floor_ms=... ratio=...       (Düzenle of one product until its card runs)
-//   kart_kaydet ms=... floor_ms=... ratio=...   (Kaydet of a new product until the card has closed)
 //   fiyat_tum ms=... floor_ms=... ratio=...
 // (10 % up on the sale price of all products as the price window runs it, against the
 // bare UPDATE and its commit).

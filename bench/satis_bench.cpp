@@ -101,28 +101,6 @@ double millis(const QElapsedTimer &timer)
 
 // ---------------------------------------------------------------- forced writes
 
-// Sets the forced-writes flag in the database header, as gfix -write does. Called while
-// nothing else is attached, so the next attachment opens the file the new way.
-void setForcedWrites(const QString &path, bool on)
-{
-    const QByteArray file = path.toUtf8();
-    fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) {
-        Firebird::IXpbBuilder *dpb = fb::util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        try {
-            dpb->insertString(status, isc_dpb_user_name, "SYSDBA");
-            dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
-            dpb->insertInt(status, isc_dpb_force_write, on ? 1 : 0);
-            Firebird::IAttachment *attachment = fb::provider()->attachDatabase(
-                status, file.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
-            attachment->detach(status);
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
-    });
-}
-
 // The engine's own view of the open database: isc_info_forced_writes.
 bool engineForcedWrites(Database &db)
 {
@@ -224,7 +202,7 @@ public:
             throw BenchError(QStringLiteral("Kopyalanamadı: %1").arg(copy));
         bringUpToDate(copy, true);
         const CopyState state = emptyBasket(copy);
-        setForcedWrites(copy, forcedWrites);
+        setForcedWritesFlag(copy, forcedWrites);
         syncToDisk(copy);
         say(QStringLiteral("  kopya: %1 ürün, %2 hareket%3")
                 .arg(state.products)

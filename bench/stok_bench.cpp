@@ -30,28 +30,6 @@ namespace {
 
 constexpr int kRuns = 3;
 
-// Sets the forced-writes flag in the database header, as gfix -write does, while
-// nothing else is attached to the file.
-void setForcedWrites(const QString &path, bool on)
-{
-    const QByteArray file = path.toUtf8();
-    fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) {
-        Firebird::IXpbBuilder *dpb = fb::util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        try {
-            dpb->insertString(status, isc_dpb_user_name, "SYSDBA");
-            dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
-            dpb->insertInt(status, isc_dpb_force_write, on ? 1 : 0);
-            Firebird::IAttachment *attachment = fb::provider()->attachDatabase(
-                status, file.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
-            attachment->detach(status);
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
-    });
-}
-
 void syncToDisk(const QString &path)
 {
     QFile file(path);
@@ -94,7 +72,7 @@ public:
         QFile::remove(copy);
         if (!QFile::copy(m_pristine, copy))
             throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(copy)));
-        setForcedWrites(copy, true);
+        setForcedWritesFlag(copy, true);
         syncToDisk(copy);
         return copy;
     }
