@@ -187,15 +187,18 @@ void TFrm_Envanter::buildControls()
     const auto money = patternText([this] { return m_ctx.dm->para_ondalik_format.displayFormat; });
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     grid = new DataGrid(this);
-    grid->setDataset(&Tbl_Stok_Liste, {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}},
-                                       {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}},
-                                       {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), money, right},
-                                       {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), money, right},
-                                       {QStringLiteral("TGIRIS"), QStringLiteral("Giriş"), quantity, right},
-                                       {QStringLiteral("TCIKIS"), QStringLiteral("Çıkış"), quantity, right},
-                                       {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}},
-                                       {QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), quantity, right},
-                                       {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}}});
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    // The name takes the width the others leave; the barcode column holds a whole EAN-13.
+    grid->setDataset(&Tbl_Stok_Liste, {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 0},
+                                       {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 120},
+                                       {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), money, right, 100},
+                                       {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), money, right, 100},
+                                       {QStringLiteral("TGIRIS"), QStringLiteral("Giriş"), quantity, right, 80},
+                                       {QStringLiteral("TCIKIS"), QStringLiteral("Çıkış"), quantity, right, 80},
+                                       {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, left, 100},
+                                       {QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), quantity, right, 80},
+                                       {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}, left, 60}});
+    grid->setFitColumns(true);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

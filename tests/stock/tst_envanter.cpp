@@ -3,6 +3,7 @@
 
 #include "ana_form.h"
 #include "app_context.h"
+#include "data_grid.h"
 #include "application.h"
 #include "datamodul.h"
 #include "envanter.h"
@@ -22,6 +23,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 using namespace kasiva;
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void counts();
     void followsMovements();
     void movementsOfAProduct();
+    void wholeValuesShown();
     void mainWindowCommand();
 
 private:
@@ -202,6 +205,40 @@ void TestEnvanter::movementsOfAProduct()
     QCOMPARE(movements->Tbl_Stok_Liste.recordCount(), 3);
     for (int row = 0; row < 3; ++row)
         QCOMPARE(movements->Tbl_Stok_Liste.value(row, "STOK_ID").toInt(), 1);
+}
+
+void TestEnvanter::wholeValuesShown()
+{
+    // A shop's barcodes are EAN-13 and its names longer than a few letters: at the size
+    // the window opens with, both columns show their values whole, and every column fits
+    // inside the grid.
+    Transaction tr(&test::TestDatabases::instance().company(), "long");
+    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID) "
+                     "values (6, 'ÇİKOLATALI GOFRET FINDIKLI 40 G', '8691234500101', 1)");
+    tr.commit();
+    TFrm_Envanter &w = open();
+    w.bt_sorgula->click();
+    w.Tbl_Stok_Liste.fetchAll();
+    QCOMPARE(w.Tbl_Stok_Liste.recordCount(), 6);
+    int total = 0;
+    for (int column = 0; column < w.grid->model()->columnCount(); ++column)
+        total += w.grid->isColumnHidden(column) ? 0 : w.grid->columnWidth(column);
+    QVERIFY2(total <= w.grid->viewport()->width(),
+             qPrintable(QString("columns %1 wide, grid %2").arg(total).arg(w.grid->viewport()->width())));
+    // The room a cell's text takes with the margins the view draws around it.
+    const int margins = 2 * (w.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.grid) + 1);
+    for (const QString &field : QStringList{"STOK_ADI", "BARKOD"}) {
+        const int column = w.Tbl_Stok_Liste.fieldIndex(field);
+        for (int row = 0; row < w.Tbl_Stok_Liste.recordCount(); ++row) {
+            const QString text = w.Tbl_Stok_Liste.value(row, field).toString();
+            const int needed = w.grid->fontMetrics().horizontalAdvance(text) + margins;
+            QVERIFY2(w.grid->columnWidth(column) >= needed,
+                     qPrintable(QString("%1 \"%2\": %3 wide, needs %4")
+                                    .arg(field, text)
+                                    .arg(w.grid->columnWidth(column))
+                                    .arg(needed)));
+        }
+    }
 }
 
 void TestEnvanter::mainWindowCommand()
