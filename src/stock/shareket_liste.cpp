@@ -229,27 +229,29 @@ void TFrm_Stok_Hareket::buildControls()
     const QStringList kinds{QStringLiteral("Ürün Giriş"), QStringLiteral("Ürün Çıkış")};
     const QStringList payments{QStringLiteral("NAKİT"), QStringLiteral("KREDİ KARTI")};
     grid = new DataGrid(this);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    // Widths for what the columns hold: a whole EAN-13, a product's name, a user's full name.
     grid->setDataset(&Tbl_Stok_Liste,
                      {{QStringLiteral("ISLEM_YERI"), QStringLiteral("İşlem Yeri"),
-                       [places](const QVariant &v) { return codeText(v, places); }},
+                       [places](const QVariant &v) { return codeText(v, places); }, left, 80},
                       {QStringLiteral("GIRIS_CIKIS"), QStringLiteral("Giriş/Çıkış"),
-                       [kinds](const QVariant &v) { return codeText(v, kinds); }},
-                      {QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), {}},
+                       [kinds](const QVariant &v) { return codeText(v, kinds); }, left, 85},
+                      {QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), {}, left, 80},
                       {QStringLiteral("TARIH"), QStringLiteral("Evrak Tarihi"),
-                       [](const QVariant &v) { return formats::dateText(v.toDate()); }},
+                       [](const QVariant &v) { return formats::dateText(v.toDate()); }, left, 85},
                       {QStringLiteral("SAAT"), QStringLiteral("Saat"),
-                       [](const QVariant &v) { return formats::timeText(v.toTime()); }},
-                      {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}},
-                      {QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}},
-                      {QStringLiteral("GIRIS"), QStringLiteral("Giriş Miktarı"), quantity, right},
-                      {QStringLiteral("CIKIS"), QStringLiteral("Çıkış Miktarı"), quantity, right},
-                      {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}},
+                       [](const QVariant &v) { return formats::timeText(v.toTime()); }, left, 65},
+                      {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 120},
+                      {QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 240},
+                      {QStringLiteral("GIRIS"), QStringLiteral("Giriş Miktarı"), quantity, right, 95},
+                      {QStringLiteral("CIKIS"), QStringLiteral("Çıkış Miktarı"), quantity, right, 95},
+                      {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}, left, 60},
                       {QStringLiteral("ODEME"), QStringLiteral("Ödeme"),
-                       [payments](const QVariant &v) { return codeText(v, payments); }},
-                      {QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı Adı"), {}},
-                      {QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), quantity, right},
-                      {QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), money, right},
-                      {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), amount, right}});
+                       [payments](const QVariant &v) { return codeText(v, payments); }, left, 90},
+                      {QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı Adı"), {}, left, 120},
+                      {QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), quantity, right, 80},
+                      {QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), money, right, 90},
+                      {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), amount, right, 95}});
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void copyAddsAHandMadeMovement();
     void editAndViewThroughTheDialog();
     void gridExport();
+    void wholeValuesShown();
     void mainWindowCommand_data();
     void mainWindowCommand();
 
@@ -354,6 +356,33 @@ void TestStokHareket::gridExport()
     QCOMPARE(row.at(0), "Giris/Çıkış");
     QCOMPARE(row.at(1), "Ürün Giriş");
     QCOMPARE(row.at(6), "KUZU'NUN ŞİŞ");
+}
+
+void TestStokHareket::wholeValuesShown()
+{
+    // The barcode and the product's name are what a movement is recognised by: both show
+    // whole, for an EAN-13 and a name of a usual length.
+    Transaction tr(&test::TestDatabases::instance().company(), "long");
+    Query::exec(&tr, "update STOK set STOK_ADI = 'ÇİKOLATALI GOFRET FINDIKLI 40 G', BARKOD = '8691234500101' "
+                     "where ID = 2");
+    tr.commit();
+    TFrm_Stok_Hareket &w = open();
+    w.bt_sorgula->click();
+    w.Tbl_Stok_Liste.fetchAll();
+    QVERIFY(w.Tbl_Stok_Liste.recordCount() > 0);
+    const int margins = 2 * (w.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.grid) + 1);
+    for (const QString &field : QStringList{"STOK_ADI", "BARKOD", "KULLANICI"}) {
+        const int column = w.Tbl_Stok_Liste.fieldIndex(field);
+        for (int row = 0; row < w.Tbl_Stok_Liste.recordCount(); ++row) {
+            const QString text = w.Tbl_Stok_Liste.value(row, field).toString();
+            const int needed = w.grid->fontMetrics().horizontalAdvance(text) + margins;
+            QVERIFY2(w.grid->columnWidth(column) >= needed,
+                     qPrintable(QString("%1 \"%2\": %3 wide, needs %4")
+                                    .arg(field, text)
+                                    .arg(w.grid->columnWidth(column))
+                                    .arg(needed)));
+        }
+    }
 }
 
 void TestStokHareket::mainWindowCommand_data()
