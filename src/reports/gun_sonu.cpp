@@ -179,7 +179,9 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
 
     connectAction(bt_sorgula, &QPushButton::clicked, this, [this] { Sorgula(); });
     connectAction(bt_yazdir, &QPushButton::clicked, this, [this] { Yazdir(); });
-    connect(bt_kapat, &QPushButton::clicked, this, &QDialog::close);
+    // Not close(): the close box and Esc come to reject(), which presses this button, and a
+    // close() from inside that close would be ignored, leaving the window open.
+    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
 
     ed_ilk->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
     ed_son->setValue(QDateTime::currentDateTime());

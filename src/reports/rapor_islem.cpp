@@ -146,13 +146,15 @@ TFrm_Rapor_Islem::TFrm_Rapor_Islem(AppContext &context, QWidget *parent)
     cb_fiyat->setCurrentIndex(0);
     runAction(this, [this] { m_kullanici = new KullaniciSecimi(m_ctx, cb_kullanici); });
     connectAction(bt_raporla, &QPushButton::clicked, this, [this] { Raporla(); });
-    connect(bt_iptal, &QPushButton::clicked, this, &QDialog::close);
+    // Not close(): the close box and Esc come to reject(), which presses this button, and a
+    // close() from inside that close would be ignored, leaving the window open.
+    connect(bt_iptal, &QPushButton::clicked, this, [this] { done(Rejected); });
 }
 
 void TFrm_Rapor_Islem::Raporla()
 {
     // Whatever happens, the criteria window has done its work.
-    const auto closeAfter = qScopeGuard([this] { close(); });
+    const auto closeAfter = qScopeGuard([this] { done(Rejected); });
     RaporKriteri kriter;
     kriter.baslangic = ed_ftarih->value();
     kriter.bitis = ed_etarih->value();

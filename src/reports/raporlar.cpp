@@ -62,14 +62,16 @@ TFrm_Raporlar::TFrm_Raporlar(AppContext &context, int raporTuru, QWidget *parent
     ed_etarih->setValue(QDateTime::currentDateTime());
     runAction(this, [this] { m_kullanici = new KullaniciSecimi(m_ctx, cb_kullanici); });
     connectAction(bt_raporla, &QPushButton::clicked, this, [this] { Raporla(); });
-    connect(bt_iptal, &QPushButton::clicked, this, &QDialog::close);
+    // Not close(): the close box and Esc come to reject(), which presses this button, and a
+    // close() from inside that close would be ignored, leaving the window open.
+    connect(bt_iptal, &QPushButton::clicked, this, [this] { done(Rejected); });
 }
 
 TFrm_Raporlar::~TFrm_Raporlar() = default;
 
 void TFrm_Raporlar::Raporla()
 {
-    const auto closeAfter = qScopeGuard([this] { close(); });
+    const auto closeAfter = qScopeGuard([this] { done(Rejected); });
     RaporKriteri kriter;
     kriter.baslangic = ed_ftarih->value();
     kriter.bitis = ed_etarih->value();

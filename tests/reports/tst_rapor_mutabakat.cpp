@@ -93,6 +93,8 @@ private Q_SLOTS:
     void costMatchesTheProcedure();
     void missingTemplateIsSaid();
     void endOfDayWindowShowsTheDay();
+    void reportWindowsClose_data();
+    void reportWindowsClose();
     void templateWindowListsAndBinds();
 
 private:
@@ -442,6 +444,62 @@ void TestRaporMutabakat::endOfDayWindowShowsTheDay()
     window.ed_ilk->clear();
     window.bt_sorgula->click();
     QCOMPARE(window.Qry_Genel.rowCount(), 4);
+}
+
+void TestRaporMutabakat::reportWindowsClose_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("way");
+    const QStringList names{QStringLiteral("Gün Sonu"), QStringLiteral("Raporlar"), QStringLiteral("Rapor İşlemi")};
+    for (int window = 0; window < names.size(); ++window) {
+        for (const QString &way : {QStringLiteral("düğme"), QStringLiteral("Esc"), QStringLiteral("kapatma kutusu")})
+            QTest::addRow("%s, %s", qPrintable(names[window]), qPrintable(way)) << window << way;
+    }
+    // "Raporla" without a start date reports nothing and closes the criteria window all the same.
+    QTest::addRow("Raporlar, boş tarihle Raporla") << 1 << QStringLiteral("Raporla");
+    QTest::addRow("Rapor İşlemi, boş tarihle Raporla") << 2 << QStringLiteral("Raporla");
+}
+
+void TestRaporMutabakat::reportWindowsClose()
+{
+    QFETCH(int, window);
+    QFETCH(QString, way);
+    std::unique_ptr<KeyedDialog> dialog;
+    QPushButton *cancel = nullptr;
+    QPushButton *report = nullptr;
+    TarihSaatKutusu *start = nullptr;
+    if (window == 0) {
+        auto *w = new TFrm_Gun_Sonu(m_program->context());
+        cancel = w->bt_kapat;
+        dialog.reset(w);
+    } else if (window == 1) {
+        auto *w = new TFrm_Raporlar(m_program->context(), TFrm_Raporlar::kDetayliSatis);
+        cancel = w->bt_iptal;
+        report = w->bt_raporla;
+        start = w->ed_ftarih;
+        dialog.reset(w);
+    } else {
+        auto *w = new TFrm_Rapor_Islem(m_program->context());
+        cancel = w->bt_iptal;
+        report = w->bt_raporla;
+        start = w->ed_ftarih;
+        dialog.reset(w);
+    }
+    test::MessageRecorder recorder;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    if (way == QStringLiteral("düğme")) {
+        cancel->click();
+    } else if (way == QStringLiteral("Esc")) {
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog.get(), Qt::Key_Escape);
+    } else if (way == QStringLiteral("kapatma kutusu")) {
+        dialog->close();
+    } else {
+        start->clear();
+        report->click();
+    }
+    QTRY_VERIFY(!dialog->isVisible());
+    QVERIFY(recorder.messages().isEmpty());
 }
 
 void TestRaporMutabakat::templateWindowListsAndBinds()
