@@ -151,7 +151,9 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
     auto *split = new QSplitter(Qt::Horizontal, this);
     grid_kullanici = new DataGrid(split);
     grid_kullanici->setObjectName(QStringLiteral("grid_kullanici"));
-    grid_kullanici->setDataset(&Qry_Kullanici, {{QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı"), {}, left, 150},
+    // The user's name takes what the other columns leave: the grids fit their columns and have no
+    // horizontal scroll bar, so fixed widths wider than the half window would hide "İade".
+    grid_kullanici->setDataset(&Qry_Kullanici, {{QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı"), {}, left, 0},
                                                 {QStringLiteral("ODEME"), QStringLiteral("Nakit/Kkart"), odeme, left, 80},
                                                 {QStringLiteral("TARIH"), QStringLiteral("Tarih"), tarih, left, 85},
                                                 {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("Satış"), patternText(money), right, 100},

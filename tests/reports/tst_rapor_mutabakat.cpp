@@ -444,6 +444,23 @@ void TestRaporMutabakat::endOfDayWindowShowsTheDay()
     window.ed_ilk->clear();
     window.bt_sorgula->click();
     QCOMPARE(window.Qry_Genel.rowCount(), 4);
+
+    // At the window's own size every column can be read: the grids have no horizontal scroll bar.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (DataGrid *grid : {window.grid_kullanici, window.grid_genel, window.grid_kdv}) {
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const int right = grid->columnViewportPosition(column) + grid->columnWidth(column);
+            QVERIFY2(right <= grid->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: \"%2\" ends at %3 of %4")
+                                    .arg(grid->objectName(),
+                                         grid->model()->headerData(column, Qt::Horizontal).toString())
+                                    .arg(right)
+                                    .arg(grid->viewport()->width())));
+        }
+    }
 }
 
 void TestRaporMutabakat::reportWindowsClose_data()
