@@ -39,7 +39,7 @@ ReportDesigner::ReportDesigner(ReportEngine *engine, QWidget *parent)
 {
     setObjectName(QStringLiteral("RaporTasarim"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(1200, 800);
+    resizeToScreen(this, QSize(1200, 800));
 
     m_editor = new TemplateEditor(this);
     m_editor->setObjectName(QStringLiteral("kaynak"));

@@ -31,7 +31,7 @@ ReportPreview::ReportPreview(ReportEngine *engine, const QList<ReportPage> &page
     setObjectName(QStringLiteral("RaporOnizleme"));
     setWindowTitle(QStringLiteral("Rapor Önizleme - %1").arg(engine->documentName()));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(900, 750);
+    resizeToScreen(this, QSize(900, 750));
 
     // The preview only draws; printing makes a printer of its own.
     m_printer->setOutputFormat(QPrinter::PdfFormat);

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 namespace kasiva::reports {
 
@@ -57,6 +60,19 @@ QString askSaveFileName(QWidget *parent, const QString &caption, const QString &
     if (saveFileHandler())
         return saveFileHandler()(parent, caption, suggested, filter);
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+void resizeToScreen(QWidget *window, const QSize &wanted)
+{
+    const QWidget *owner = window->parentWidget() ? window->parentWidget() : window;
+    const QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window->resize(wanted);
+        return;
+    }
+    // The frame is not part of the size given to resize(): a title bar and borders come on top.
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+    window->resize(wanted.boundedTo(room.expandedTo(QSize(320, 240))));
 }
 
 } // namespace kasiva::reports

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QSize;
 class QWidget;
 
 // The few questions the report windows ask the user, each through a replaceable
@@ -32,5 +33,9 @@ void setSaveFileHandler(SaveFileHandler handler);
 QMessageBox::StandardButton showMessage(const ReportMessage &message);
 QMessageBox::StandardButton warn(QWidget *parent, const QString &text);
 QString askSaveFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter);
+
+// Gives a report window its wanted size, or less where the screen is smaller (1366 × 768 is
+// common at tills), keeping room for the window's title bar and frame.
+void resizeToScreen(QWidget *window, const QSize &wanted);
 
 } // namespace kasiva::reports

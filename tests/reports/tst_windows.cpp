@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTest>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void designerAsksBeforeDroppingChanges();
     void designerStartsNewReportForMissingFile();
     void printingWithoutPrinterSaysSo();
+    void windowsFitTheScreen();
 
 private:
     QString copyTemplate(const QString &name);
@@ -247,6 +249,31 @@ void TestWindows::printingWithoutPrinterSaysSo()
     QVERIFY(!engine.print());
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages.first().startsWith(QStringLiteral("Varsayılan yazıcı bulunamadı")), qPrintable(m_messages.first()));
+}
+
+void TestWindows::windowsFitTheScreen()
+{
+    // The offscreen screen is 800 × 600, smaller than the 1366 × 768 of many shop computers:
+    // neither window may reach past it, or its lower part (the designer's problem list) is lost.
+    ReportEngine engine;
+    bindReceiptRows(engine);
+    QVERIFY(engine.loadFromFile(templatePath(QStringLiteral("Satis_Fisi.fr3"))));
+    ReportDesigner designer(&engine);
+    ReportPreview preview(&engine, engine.prepare().pages);
+    for (QDialog *window : std::initializer_list<QDialog *>{&designer, &preview}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1: %2×%3 at %4,%5 on %6×%7")
+                                .arg(window->objectName())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(available.width())
+                                .arg(available.height())));
+    }
 }
 
 QTEST_MAIN(TestWindows)
