@@ -15,8 +15,19 @@ QMessageBox::StandardButton answer(const reports::ReportMessage &message)
 {
     if (message.buttons & QMessageBox::Yes) {
         const auto icon = message.icon == QMessageBox::Warning ? messages::Kind::Warning : messages::Kind::Question;
-        return messages::question(message.parent, message.text, message.title, icon) ? QMessageBox::Yes
-                                                                                      : QMessageBox::No;
+        if (messages::question(message.parent, message.text, message.title, icon))
+            return QMessageBox::Yes;
+        if (!(message.buttons & QMessageBox::Cancel))
+            return QMessageBox::No;
+        // The program's boxes have no third button, and Esc answers "Hayır": a question that
+        // may be cancelled (the designer closing over unsaved work) asks once more before
+        // anything is dropped, defaulting to keep it.
+        return messages::question(message.parent,
+                                  QStringLiteral("Değişiklikler kaydedilmeden kapatılsın mı?\n\n"
+                                                 "Hayır derseniz pencere açık kalır."),
+                                  message.title, messages::Kind::Warning, messages::Default::No)
+                   ? QMessageBox::No
+                   : QMessageBox::Cancel;
     }
     if (message.icon == QMessageBox::Critical)
         messages::error(message.parent, message.text, message.title);

@@ -14,12 +14,16 @@
 #include "query.h"
 #include "rapor_islem.h"
 #include "raporlar.h"
+#include "datamodul_rapor.h"
+#include "report_designer.h"
 #include "report_engine.h"
 #include "satis_kaydi.h"
+#include "template_editor.h"
 #include "test_databases.h"
 #include "till_fixture.h"
 #include "transaction.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -96,6 +100,8 @@ private Q_SLOTS:
     void reportWindowsClose_data();
     void reportWindowsClose();
     void templateWindowListsAndBinds();
+    void designerKeepsUnsavedWorkUnlessToldTo_data();
+    void designerKeepsUnsavedWorkUnlessToldTo();
 
 private:
     QVariant direct(const QString &sql, const RaporKriteri &kriter);
@@ -550,6 +556,44 @@ void TestRaporMutabakat::templateWindowListsAndBinds()
     QCOMPARE(bound, 1);
     QCOMPARE(recorder.messages().size(), 1);
     QVERIFY(recorder.texts().first().startsWith(QStringLiteral("Rapor şablonu bulunamadı")));
+}
+
+void TestRaporMutabakat::designerKeepsUnsavedWorkUnlessToldTo_data()
+{
+    // The program's message boxes know Evet and Hayır only; Esc answers Hayır. Closing the
+    // designer over unsaved changes must not lose them on one Hayır (or one Esc).
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("kaydet") << QList<bool>{true} << true << true;
+    QTest::newRow("kaydetmeden kapat") << QList<bool>{false, true} << true << false;
+    QTest::newRow("vazgeç") << QList<bool>{false, false} << false << false;
+}
+
+void TestRaporMutabakat::designerKeepsUnsavedWorkUnlessToldTo()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    const QString path = QDir(m_program->programDir().path()).filePath(QStringLiteral("Rp1.fr3"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(KASIVA_TEMPLATE_DIR "/Rp1.fr3"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ReportEngine &engine = m_program->context().dmRapor->frxReport;
+    QVERIFY(engine.loadFromFile(path));
+    ReportDesigner designer(&engine);
+    designer.show();
+    designer.editor()->appendPlainText(QStringLiteral("<!-- henüz kaydedilmedi -->"));
+
+    test::MessageRecorder recorder;
+    for (bool answer : std::as_const(answers))
+        recorder.queueAnswer(answer);
+    designer.findChild<QAction *>(QStringLiteral("kapat"))->trigger();
+    QCOMPARE(recorder.messages().size(), answers.size());
+    QCOMPARE(designer.isVisible(), !closed);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().contains("henüz kaydedilmedi"), saved);
 }
 
 QTEST_MAIN(TestRaporMutabakat)
