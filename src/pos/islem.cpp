@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -199,12 +200,20 @@ void TFrm_Islem::buildControls()
     layout->addLayout(buttons);
 
     const Undo undo{{&m_tbl}, {}};
+    // A value the database refuses is not left in its box: after a failed write the boxes
+    // show the movement as it still is.
+    const auto writing = [this, undo](std::function<void()> write) {
+        return [this, undo, write] {
+            if (!runAction(this, write, undo))
+                showRow();
+        };
+    };
     // Quantity and price are written the moment they change: the amount shown is the database's.
-    connectAction(ed_miktar, &QLineEdit::editingFinished, this,
-                  [this] { writeIfChanged(ed_miktar, field("MIKTAR")); }, undo);
-    connectAction(ed_fiyat, &QLineEdit::editingFinished, this,
-                  [this] { writeIfChanged(ed_fiyat, field("FIYAT")); }, undo);
-    connectAction(bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, undo);
+    for (auto [box, name] : {std::pair{ed_miktar, "MIKTAR"}, std::pair{ed_fiyat, "FIYAT"}}) {
+        connect(box, &QLineEdit::editingFinished, this,
+                writing([this, box, name] { writeIfChanged(box, field(name)); }));
+    }
+    connect(bt_kaydet, &QPushButton::clicked, this, writing([this] { Kaydet(); }));
     connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
     connectAction(bt_barkod, &QPushButton::clicked, this, [this] { BarkodYazdiraAktar(); }, undo);
 

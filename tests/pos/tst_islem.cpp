@@ -83,6 +83,8 @@ private Q_SLOTS:
     void cleanup();
     void stokGirisCikis_data();
     void stokGirisCikis();
+    void refusedValueLeavesTheStoredOne_data();
+    void refusedValueLeavesTheStoredOne();
     void iptalLeavesNothing_data();
     void iptalLeavesNothing();
     void copyOfATillLineIsHandMade();
@@ -167,6 +169,47 @@ void TestIslem::stokGirisCikis()
                                                   "and SAAT is not null and EVRAK_NO is null"),
              "1");
     QVERIFY(!TFrm_Islem::isOpen());
+}
+
+void TestIslem::refusedValueLeavesTheStoredOne_data()
+{
+    QTest::addColumn<bool>("quantityBox");
+    QTest::addColumn<bool>("leaveBox"); // Enter in the box, or F2 while still in it
+    QTest::newRow("Miktar") << true << true;
+    QTest::newRow("Birim Fiyat") << false << true;
+    QTest::newRow("Miktar, saved at once") << true << false;
+}
+
+void TestIslem::refusedValueLeavesTheStoredOne()
+{
+    // A quantity or price whose amount the database cannot hold is refused with a message;
+    // the box then shows what the movement still holds, not the refused number, and the
+    // next value typed is saved.
+    QFETCH(bool, quantityBox);
+    QFETCH(bool, leaveBox);
+    test::MessageRecorder recorder;
+    const auto run = test::runModal<TFrm_Islem>(
+        [&] { TFrm_Islem::stokGirisCikis(ctx(), nullptr, 7, 1); },
+        [&](TFrm_Islem &d) {
+            type(d.ed_miktar, "4");
+            NumberEdit *box = quantityBox ? d.ed_miktar : d.ed_fiyat;
+            const QString before = box->text();
+            if (leaveBox) {
+                type(box, "99999999999999");
+            } else {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, "99999999999999");
+                QTest::keyClick(&d, Qt::Key_F2);
+                QVERIFY(d.isVisible());
+            }
+            QCOMPARE(recorder.messages().size(), 1);
+            QCOMPARE(box->text(), before);
+            QCOMPARE(d.ed_tutar->text(), "50,00 ");
+            QTest::keyClick(&d, Qt::Key_F2);
+        });
+    QVERIFY(run.ok());
+    QCOMPARE(movements(), kTillLine + "\n7|1|4.0000|12.5000|50.00|4.0000|0.0000|1|-1|Yönetici Kişi");
 }
 
 void TestIslem::iptalLeavesNothing_data()
