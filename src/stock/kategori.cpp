@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -82,11 +81,11 @@ void TFrm_Kategori::buildControls()
     Kategori_Ekle = pm_islemler->addAction(QStringLiteral("Kategori Ekle"));
     pm_islemler->addSeparator();
     Kategori_Sil = pm_islemler->addAction(QStringLiteral("Kategori Sil"));
-    bt_islemler = new QToolButton(this);
-    bt_islemler->setText(QStringLiteral("Kategori İşlemler"));
+    // A push button keeps room for its menu arrow beside the caption; a tool button
+    // draws the arrow over the caption's last letters.
+    bt_islemler = new QPushButton(QStringLiteral("Kategori İşlemler"), this);
     bt_islemler->setMenu(pm_islemler);
-    bt_islemler->setPopupMode(QToolButton::InstantPopup);
-    bt_islemler->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bt_islemler->setAutoDefault(false);
     connect(tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pm_islemler->popup(tree->viewport()->mapToGlobal(at)); });
 

@@ -9,7 +9,6 @@
 
 class QAction;
 class QMenu;
-class QToolButton;
 class QTreeView;
 
 namespace kasiva {
@@ -43,7 +42,7 @@ public:
     ~TFrm_Kategori() override;
 
     QTreeView *tree = nullptr;
-    QToolButton *bt_islemler = nullptr;
+    QPushButton *bt_islemler = nullptr;
     QMenu *pm_islemler = nullptr;
     QAction *Kategori_Ekle = nullptr;
     QAction *Kategori_Sil = nullptr;
