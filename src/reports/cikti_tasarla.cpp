@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -69,6 +70,16 @@ TFrm_Cikti_Tasarla::TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *pa
 
     connect(cb_surucu, &QComboBox::activated, this,
             [this](int index) { setFolder(cb_surucu->itemData(index).toString()); });
+    // Folders are read and sorted in the background: rows that arrive above the chosen folder
+    // push it out of sight, so it is brought back into view until the user scrolls the tree.
+    const auto follow = [this] {
+        if (m_followFolder && tv_klasor->currentIndex().isValid())
+            tv_klasor->scrollTo(tv_klasor->currentIndex());
+    };
+    connect(m_folders, &QFileSystemModel::rowsInserted, this, follow);
+    connect(m_folders, &QFileSystemModel::layoutChanged, this, follow);
+    connect(tv_klasor->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_followFolder = false; });
+    connect(tv_klasor, &QTreeView::collapsed, this, [this] { m_followFolder = false; });
     connect(tv_klasor, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { setFolder(m_folders->filePath(index)); });
     connectAction(bt_tasarla, &QPushButton::clicked, this, [this] { Tasarla(); });

@@ -55,6 +55,8 @@ private:
     std::function<void()> m_bindLabels;
     QString m_folder;
     QFileSystemModel *m_folders = nullptr;
+    // The tree keeps the chosen folder in sight while its parents are read, until the user scrolls.
+    bool m_followFolder = true;
 };
 
 } // namespace kasiva

@@ -26,9 +26,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include <map>
 #include <optional>
@@ -545,8 +547,20 @@ void TestRaporMutabakat::templateWindowListsAndBinds()
     TFrm_Cikti_Tasarla labels(m_program->context(), TFrm_Cikti_Tasarla::Etiket, nullptr, [&] { ++bound; });
     QCOMPARE(listed(labels), (QStringList{QStringLiteral("1.fr3"), QStringLiteral("2.fr3"), QStringLiteral("10.fr3")}));
     QCOMPARE(labels.selectedFile(), program.filePath(QStringLiteral("Rapor/Barkod/1.fr3")));
+    // Many folders before "Rapor", as in a shop's program folder that has seen some years.
+    for (int folder = 0; folder < 60; ++folder)
+        QVERIFY(program.mkpath(QStringLiteral("Arsiv_%1").arg(folder, 2, 10, QLatin1Char('0'))));
     TFrm_Cikti_Tasarla reports(m_program->context(), TFrm_Cikti_Tasarla::Rapor);
     QCOMPARE(listed(reports), (QStringList{QStringLiteral("Rp1.fr3"), QStringLiteral("Satis_Fisi.fr3")}));
+
+    // The folder tree shows where the list comes from: its folder is chosen and in sight, also
+    // when its parents are read only after the window is shown.
+    reports.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reports));
+    QTreeView *tree = reports.tv_klasor;
+    QCOMPARE(tree->model()->data(tree->currentIndex(), QFileSystemModel::FilePathRole).toString(),
+             program.filePath(QStringLiteral("Rapor")));
+    QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
 
     // A folder without templates: the label list is bound first, then the message says why nothing shows.
     test::MessageRecorder recorder;
