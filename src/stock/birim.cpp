@@ -81,8 +81,13 @@ void TFrm_Birim::buildControls()
 void TFrm_Birim::showEvent(QShowEvent *event)
 {
     KeyedDialog::showEvent(event);
-    if (!event->spontaneous() && !Tbl_Birim.isOpen())
-        runAction(this, [this] { Tbl_Birim.open(); });
+    if (!event->spontaneous() && !Tbl_Birim.isOpen()) {
+        runAction(this, [this] {
+            Tbl_Birim.open();
+            if (!m_baslangic.isEmpty())
+                Tbl_Birim.locate(kAd, m_baslangic);
+        });
+    }
 }
 
 bool TFrm_Birim::eventFilter(QObject *watched, QEvent *event)

@@ -39,6 +39,9 @@ public:
 
     // The name of the unit selected when the window closed (empty when none).
     QString secilenBirim() const { return m_secilen; }
+    // The unit selected when the window opens: the card's own, so that "Kaydet" without a
+    // choice leaves the card's unit as it was.
+    void birimSec(const QString &birim) { m_baslangic = birim; }
 
     void KayitEkle();
     void KayitSil();
@@ -57,6 +60,7 @@ private:
     AppContext &m_ctx;
     std::unique_ptr<EditSession> m_session;
     QString m_secilen;
+    QString m_baslangic;
 };
 
 } // namespace kasiva

@@ -114,8 +114,13 @@ void TFrm_Kategori::buildControls()
 void TFrm_Kategori::showEvent(QShowEvent *event)
 {
     KeyedDialog::showEvent(event);
-    if (!event->spontaneous() && !Tbl_Stok_Grup.isOpen())
-        runAction(this, [this] { Tbl_Stok_Grup.open(); });
+    if (!event->spontaneous() && !Tbl_Stok_Grup.isOpen()) {
+        runAction(this, [this] {
+            Tbl_Stok_Grup.open();
+            if (!m_baslangic.isNull() && Tbl_Stok_Grup.locate(kId, m_baslangic))
+                tree->setCurrentIndex(Tbl_Stok_Grup.index(Tbl_Stok_Grup.currentRow(), Tbl_Stok_Grup.fieldIndex(kAd)));
+        });
+    }
 }
 
 void TFrm_Kategori::KategoriEkle()

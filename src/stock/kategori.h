@@ -53,6 +53,9 @@ public:
 
     // The ID of the group selected when the window closed.
     QVariant secilenId() const { return m_secilen; }
+    // The group selected when the window opens: the card's own, so that "Kaydet" without a
+    // choice leaves the card's group as it was.
+    void kategoriSec(const QVariant &id) { m_baslangic = id; }
     // The groups-saved flag: true after "Kaydet".
     bool kaydedildi() const { return result() == Accepted; }
 
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<EditSession> m_session;
     QHash<int, QVariant> m_silinenler;  // ID -> name of the groups deleted in this session
     QVariant m_secilen;
+    QVariant m_baslangic;
 };
 
 } // namespace kasiva

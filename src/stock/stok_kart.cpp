@@ -403,6 +403,7 @@ void TFrm_Stok_Kart::Otomatik_Barkod()
 void TFrm_Stok_Kart::Kategoriler()
 {
     TFrm_Kategori window(m_ctx, this);
+    window.kategoriSec(cb_kategori->currentData());
     const bool saved = window.exec() == QDialog::Accepted;
     // The groups may have changed either way; after "Kaydet" the chosen one is taken.
     fillChoices();
@@ -413,6 +414,7 @@ void TFrm_Stok_Kart::Kategoriler()
 void TFrm_Stok_Kart::Birimler()
 {
     TFrm_Birim window(m_ctx, this);
+    window.birimSec(cb_birim->currentIndex() < 0 ? QString() : cb_birim->currentText());
     const bool saved = window.exec() == QDialog::Accepted;
     fillChoices();
     if (saved)

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void deleteGroup();
     void productSavedMeanwhileKeepsDeletedGroup();
     void chooserGivesNewGroup();
+    void choosersStartOnTheCardsChoice();
     void unitAddTypeSave();
     void unitDeleteKeepsProductsText();
     void unitDeleteWithNoUnitsWarns();
@@ -245,6 +246,30 @@ void TestKategori::chooserGivesNewGroup()
     QCOMPARE(test::TestDatabases::instance().rows(
                  QString("select KATEGORI from KATEGORI where ID = %1").arg(window.secilenId().toInt())),
              QString("Kasap"));
+}
+
+void TestKategori::choosersStartOnTheCardsChoice()
+{
+    // The card's buttons open these windows on the product's own group and unit: looking
+    // and pressing "Kaydet" leaves the product's choice as it was, not the first in the list.
+    test::LoggedIn program;
+    TFrm_Kategori groups(program.context());
+    groups.kategoriSec(20);
+    test::ModalRun run = test::runModal<TFrm_Kategori>([&] { groups.exec(); }, [&](TFrm_Kategori &shown) {
+        QCOMPARE(shown.tree->currentIndex().data().toString(), QString("Manav"));
+        QTest::mouseClick(shown.bt_kaydet, Qt::LeftButton);
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(groups.secilenId().toInt(), 20);
+
+    TFrm_Birim units(program.context());
+    units.birimSec("KG");
+    run = test::runModal<TFrm_Birim>([&] { units.exec(); }, [&](TFrm_Birim &shown) {
+        QCOMPARE(shown.grid->currentIndex().data().toString(), QString("KG"));
+        QTest::mouseClick(shown.bt_kaydet, Qt::LeftButton);
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(units.secilenBirim(), QString("KG"));
 }
 
 namespace {

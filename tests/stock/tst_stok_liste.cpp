@@ -6,6 +6,7 @@
 #include "ana_form.h"
 #include "app_context.h"
 #include "app_error.h"
+#include "birim.h"
 #include "application.h"
 #include "data_grid.h"
 #include "datamodul.h"
@@ -182,6 +183,7 @@ private Q_SLOTS:
     void resimBicimleri_data();
     void resimBicimleri();
     void kartGrupPenceresi();
+    void kartSecicileriUrununSecimiyleAcilir();
     void stokGirisCikis_data();
     void stokGirisCikis();
     void yoneticiOlmayan_data();
@@ -586,6 +588,35 @@ void TestStokListe::kartGrupPenceresi()
     QVERIFY(run.ok());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     QCOMPARE(one("select KATEGORI_ID from STOK where ID = 2"), QString("3"));
+}
+
+void TestStokListe::kartSecicileriUrununSecimiyleAcilir()
+{
+    // Opening the unit or the group window from the card only to look, then "Kaydet", keeps
+    // the product's unit and group: the windows open on them, not on the first of their lists.
+    test::MessageRecorder recorder;
+    TFrm_Stok_Liste &list = openList();
+    query("xabc");
+    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
+        [&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
+        [&](TFrm_Stok_Kart &card) {
+            QCOMPARE(card.cb_birim->currentText(), QString("KG"));
+            QCOMPARE(card.cb_kategori->currentText(), QString("Meyve"));
+            const test::ModalRun units = test::runModal<TFrm_Birim>(
+                [&] { QTest::mouseClick(card.bt_birim, Qt::LeftButton); },
+                [&](TFrm_Birim &window) { QTest::mouseClick(window.bt_kaydet, Qt::LeftButton); });
+            QVERIFY(units.ok());
+            const test::ModalRun groups = test::runModal<TFrm_Kategori>(
+                [&] { QTest::mouseClick(card.bt_kategori, Qt::LeftButton); },
+                [&](TFrm_Kategori &window) { QTest::mouseClick(window.bt_kaydet, Qt::LeftButton); });
+            QVERIFY(groups.ok());
+            QCOMPARE(card.cb_birim->currentText(), QString("KG"));
+            QCOMPARE(card.cb_kategori->currentText(), QString("Meyve"));
+            QTest::mouseClick(card.bt_kaydet, Qt::LeftButton);
+        });
+    QVERIFY(run.ok());
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
+    QCOMPARE(one("select BIRIM || '|' || KATEGORI_ID from STOK where ID = 2"), QString("KG|2"));
 }
 
 void TestStokListe::stokGirisCikis_data()
