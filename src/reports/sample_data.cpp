@@ -90,6 +90,35 @@ std::shared_ptr<MemorySource> dateRange()
     return source;
 }
 
+// The end-of-day rows as the Gün Sonu window hands them: per user and payment kind, the same
+// overall, then per VAT rate, each part adding up to the same day (sales 5.430,75, returns 59,90).
+std::shared_ptr<MemorySource> endOfDay()
+{
+    auto source = std::make_shared<MemorySource>(QStringList{
+        QStringLiteral("BOLUM"), QStringLiteral("TARIH"), QStringLiteral("KULLANICI"), QStringLiteral("ACIKLAMA"),
+        QStringLiteral("SATIS"), QStringLiteral("IADE"), QStringLiteral("NET"), QStringLiteral("KDV_TUTARI"),
+        QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
+    const QDate day(2024, 12, 12);
+    const QDateTime from(day, QTime(0, 0));
+    const QDateTime to(day, QTime(21, 30));
+    const auto add = [&](const QString &part, const QVariant &date, const QVariant &user, const QString &what,
+                         double sold, double returned, const QVariant &vat) {
+        source->addRow({part, date, user, what, money(sold), money(returned), money(sold - returned), vat, from, to});
+    };
+    const QString users = QStringLiteral("Kullanıcılara Göre");
+    add(users, day, QStringLiteral("Kasiyer"), QStringLiteral("NAKİT"), 2310.40, 59.90, {});
+    add(users, day, QStringLiteral("Kasiyer"), QStringLiteral("KKARTI"), 1905.35, 0, {});
+    add(users, day, QStringLiteral("Yönetici"), QStringLiteral("NAKİT"), 540.00, 0, {});
+    add(users, day, QStringLiteral("Yönetici"), QStringLiteral("KKARTI"), 675.00, 0, {});
+    const QString all = QStringLiteral("Genel Toplam");
+    add(all, day, {}, QStringLiteral("NAKİT"), 2850.40, 59.90, {});
+    add(all, day, {}, QStringLiteral("KKARTI"), 2580.35, 0, {});
+    const QString rates = QStringLiteral("KDV Oranlarına Göre (KDV dahil)");
+    add(rates, {}, {}, QStringLiteral("%1 KDV"), 4212.85, 59.90, money(41.12));
+    add(rates, {}, {}, QStringLiteral("%20 KDV"), 1217.90, 0, money(202.98));
+    return source;
+}
+
 std::shared_ptr<MemorySource> company()
 {
     return std::make_shared<MemorySource>(
@@ -220,7 +249,7 @@ QList<std::shared_ptr<MemorySource>> sampleSourcesFor(const QString &channel)
     Decimal::registerMetaType();
     const QString name = canonicalDatasetName(channel);
     if (name == QLatin1String("Fr_Rapor"))
-        return {basket(), dateRange()};
+        return {basket(), dateRange(), endOfDay()};
     if (name == QLatin1String("Fr_Firma") || name == QLatin1String("F1"))
         return {company()};
     if (name == QLatin1String("R1"))

@@ -9,11 +9,11 @@
 #include <memory>
 
 // Rows like the shop's own, for the designer to show a template before any window
-// bound its channels: a receipt basket, date-range rows, a company, till movements,
+// bound its channels: a receipt basket, date-range and end-of-day rows, a company, till movements,
 // a label list, the settings row and a cash payment.
 namespace kasiva::reports {
 
-// Every sample set that fits the channel (Fr_Rapor carries a basket or date-range rows).
+// Every sample set that fits the channel (Fr_Rapor carries a basket, date-range or end-of-day rows).
 QList<std::shared_ptr<MemorySource>> sampleSourcesFor(const QString &channel);
 
 // For each of the seven channels the rows that know most of the fields the template

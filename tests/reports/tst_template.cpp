@@ -166,6 +166,7 @@ void TestTemplate::shippedTemplates_data()
     QTest::newRow("receipt") << QStringLiteral("Satis_Fisi.fr3") << 1;
     QTest::newRow("date range") << QStringLiteral("Rp1.fr3") << 1;
     QTest::newRow("till movements") << QStringLiteral("RpHS2.fr3") << 2;
+    QTest::newRow("end of day") << QStringLiteral("Gun_Sonu.fr3") << 1;
 }
 
 void TestTemplate::shippedTemplates()
