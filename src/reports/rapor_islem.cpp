@@ -112,7 +112,7 @@ std::shared_ptr<reports::MemorySource> tarihAraligiRaporu(Transaction &tr, const
 {
     QVariantHash params;
     const QString sql = tarihAraligiSorgusu(kriter, fiyat, params);
-    return sorguKaynagi(tr, sql, params);
+    return donemliKaynak(tr, sql, params, kriter);
 }
 
 TFrm_Rapor_Islem::TFrm_Rapor_Islem(AppContext &context, QWidget *parent)

@@ -42,7 +42,10 @@ QString hareketKosulu(const RaporKriteri &kriter, const QString &alias, QVariant
     return sql;
 }
 
-std::shared_ptr<reports::MemorySource> sorguKaynagi(Transaction &tr, const QString &sql, const QVariantHash &params)
+namespace {
+
+std::shared_ptr<reports::MemorySource> readRows(Transaction &tr, const QString &sql, const QVariantHash &params,
+                                                const QVariantList &extraValues, const QStringList &extraFields)
 {
     Query query(&tr, sql);
     for (auto it = params.begin(); it != params.end(); ++it)
@@ -51,11 +54,30 @@ std::shared_ptr<reports::MemorySource> sorguKaynagi(Transaction &tr, const QStri
     QStringList fields;
     for (int column = 0; column < query.columnCount(); ++column)
         fields << query.columnName(column).toUpper();
+    fields << extraFields;
     auto source = std::make_shared<reports::MemorySource>(fields);
-    while (query.next())
-        source->addRow(QVariantList(query.row().cbegin(), query.row().cend()));
+    while (query.next()) {
+        QVariantList row(query.row().cbegin(), query.row().cend());
+        row << extraValues;
+        source->addRow(row);
+    }
     query.close();
     return source;
+}
+
+} // namespace
+
+std::shared_ptr<reports::MemorySource> sorguKaynagi(Transaction &tr, const QString &sql, const QVariantHash &params)
+{
+    return readRows(tr, sql, params, {}, {});
+}
+
+std::shared_ptr<reports::MemorySource> donemliKaynak(Transaction &tr, const QString &sql, const QVariantHash &params,
+                                                     const RaporKriteri &kriter)
+{
+    const QVariant ilk = kriter.baslangic.isValid() ? QVariant(kriter.baslangic) : QVariant();
+    const QVariant son = kriter.bitis.isValid() ? QVariant(kriter.bitis) : QVariant();
+    return readRows(tr, sql, params, {ilk, son}, {QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
 }
 
 QStringList kullaniciAdlari(AppContext &ctx)

@@ -38,6 +38,12 @@ QString hareketKosulu(const RaporKriteri &kriter, const QString &alias, QVariant
 // stays as it was read while the preview is open.
 std::shared_ptr<reports::MemorySource> sorguKaynagi(Transaction &tr, const QString &sql, const QVariantHash &params);
 
+// The same, with the period asked for as two more columns of every row, ILK_TRH and SON_TRH
+// (null where an end is missing): the templates print it as "Dönem", which the rows' own
+// dates cannot give when the first or last days of the period had no sales.
+std::shared_ptr<reports::MemorySource> donemliKaynak(Transaction &tr, const QString &sql, const QVariantHash &params,
+                                                     const RaporKriteri &kriter);
+
 // The users' full names from the catalogue, in name order, for the user drop-downs.
 QStringList kullaniciAdlari(AppContext &ctx);
 

@@ -26,7 +26,7 @@ std::shared_ptr<reports::MemorySource> satisDetayRaporu(Transaction &tr, const R
 {
     QVariantHash params;
     const QString sql = satisDetaySorgusu(kriter, params);
-    return sorguKaynagi(tr, sql, params);
+    return donemliKaynak(tr, sql, params, kriter);
 }
 
 TFrm_Raporlar::TFrm_Raporlar(AppContext &context, int raporTuru, QWidget *parent)

@@ -5,6 +5,7 @@
 #include "expression.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSet>
 #include <QTime>
 
@@ -78,14 +79,17 @@ std::shared_ptr<MemorySource> basket()
 std::shared_ptr<MemorySource> dateRange()
 {
     auto source = std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE")});
+        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE"),
+                    QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
     const QDate first(2024, 12, 2);
+    const QDateTime from(first, QTime(0, 0));
+    const QDateTime to(first.addDays(11), QTime(23, 59, 59));
     for (int day = 0; day < 12; ++day) {
         if (first.addDays(day).dayOfWeek() == 7)
             continue;
         const double turnover = 4200 + (day * 733) % 2900 + (day % 3) * 0.45;
         const double returns = day % 4 == 1 ? 59.90 * (1 + day % 3) : 0;
-        source->addRow({first.addDays(day), money(turnover * 0.71), money(turnover), money(returns)});
+        source->addRow({first.addDays(day), money(turnover * 0.71), money(turnover), money(returns), from, to});
     }
     return source;
 }
@@ -145,7 +149,10 @@ std::shared_ptr<MemorySource> movements()
         QStringLiteral("MIKTAR"), QStringLiteral("FIYAT"), QStringLiteral("TUTAR"), QStringLiteral("GIRIS_CIKIS"),
         QStringLiteral("GIRIS"), QStringLiteral("CIKIS"), QStringLiteral("GIRIS_TUTAR"), QStringLiteral("CIKIS_TUTAR"),
         QStringLiteral("EVRAK_NO"), QStringLiteral("ISLEM_YERI"), QStringLiteral("KULLANICI"), QStringLiteral("ODEME"),
-        QStringLiteral("CIRO"), QStringLiteral("IADE"), QStringLiteral("BARKOD"), QStringLiteral("STOK_ADI")});
+        QStringLiteral("CIRO"), QStringLiteral("IADE"), QStringLiteral("BARKOD"), QStringLiteral("STOK_ADI"),
+        QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
+    const QDateTime from(QDate(2024, 12, 10), QTime(0, 0));
+    const QDateTime to(QDate(2024, 12, 12), QTime(23, 59, 59));
     int id = 100;
     int receipt = 120;
     const QStringList users{QStringLiteral("Kasiyer"), QStringLiteral("Yönetici")};
@@ -167,7 +174,8 @@ std::shared_ptr<MemorySource> movements()
                                 isReturn ? money(0, 3) : money(quantity, 3), isReturn ? money(amount) : zero,
                                 isReturn ? zero : money(amount), QStringLiteral("%1").arg(receipt, 6, 10, QLatin1Char('0')),
                                 2, users[(sale / 4) % 2], sale % 3 == 2 ? 2 : 1, isReturn ? zero : money(amount),
-                                isReturn ? money(amount) : zero, barcodeOf(product), QString::fromUtf16(product.name)});
+                                isReturn ? money(amount) : zero, barcodeOf(product), QString::fromUtf16(product.name),
+                                from, to});
             }
             time = time.addSecs(37 * 60 + sale * 95);
         }

@@ -8,6 +8,7 @@
 #include "report_painter.h"
 #include "sample_data.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -23,15 +24,18 @@ std::shared_ptr<MemorySource> month()
     kasiva::Decimal::registerMetaType();
     const auto money = [](double value) { return QVariant::fromValue(kasiva::Decimal::fromDouble(value, 2)); };
     auto rows = std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE")});
+        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE"),
+                    QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
     const QDate first(2024, 12, 1);
+    const QDateTime from(first, QTime(0, 0));
+    const QDateTime to(QDate(2024, 12, 31), QTime(23, 59, 59));
     for (int day = 0; day < 31; ++day) {
         const QDate date = first.addDays(day);
         if (day == 24)
             continue;
         const double turnover = (date.dayOfWeek() == 7 ? 2100 : 4300) + (day * 733) % 2300 + (day % 3) * 0.45;
         const double returns = day % 5 == 2 ? 59.90 * (1 + day % 3) : 0;
-        rows->addRow({date, money(turnover * 0.71), money(turnover), money(returns)});
+        rows->addRow({date, money(turnover * 0.71), money(turnover), money(returns), from, to});
     }
     return rows;
 }

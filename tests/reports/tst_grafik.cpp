@@ -8,6 +8,7 @@
 #include "report_painter.h"
 #include "template_reader.h"
 
+#include <QDateTime>
 #include <QTest>
 
 #include <cmath>
@@ -208,10 +209,14 @@ void TestGrafik::rp1DrawsTheMonthAboveItsTable()
         month.append(std::pair<const char *, const char *>(day % 6 == 0 ? "0" : "3500.25", day % 4 == 0 ? "75.50" : "0"));
     auto rows = days(month);
     auto withCost = std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE")});
+        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE"),
+                    QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
+    const QDate first = rows->value(0, QStringLiteral("TARIH")).toDate();
+    const QDateTime from(first, QTime(0, 0));
+    const QDateTime to(first.addDays(30), QTime(23, 59, 59));
     for (int row = 0; row < rows->rowCount(); ++row)
         withCost->addRow({rows->value(row, QStringLiteral("TARIH")), dec("2000.00"), rows->value(row, QStringLiteral("CIRO")),
-                          rows->value(row, QStringLiteral("IADE"))});
+                          rows->value(row, QStringLiteral("IADE")), from, to});
     engine.bind(QStringLiteral("Fr_Rapor"), withCost);
     engine.bind(QStringLiteral("Fr_Firma"), company());
     const LayoutResult layout = engine.prepare();

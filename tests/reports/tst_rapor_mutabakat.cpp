@@ -348,6 +348,18 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
     QVERIFY2(rangeLayout.issues.isEmpty(), qPrintable(ReportEngine::describeIssues(rangeLayout.issues)));
     const Decimal allSold = amountOf(direct(sums, twoDays));
     QVERIFY(textsOf(rangeLayout, BandKind::Summary).contains(money(allSold)));
+
+    // The period printed is the one asked for, not the first and last day that had sales.
+    const RaporKriteri wider{QDateTime(kGun.addDays(-3), QTime(8, 30)), QDateTime(kGun.addDays(2), QTime(18, 0)), {}, {}};
+    const QString period = QStringLiteral("Dönem: 07.03.2026 08:30 - 12.03.2026 18:00");
+    const LayoutResult widerRange =
+        layOut(QStringLiteral("Rp1.fr3"), {{QStringLiteral("Fr_Rapor"), tarihAraligiRaporu(m_dm->Tr_List, wider, 1)}});
+    QVERIFY2(textsOf(widerRange, BandKind::ReportHeader).contains(period),
+             qPrintable(textsOf(widerRange, BandKind::ReportHeader).join(u'|')));
+    const LayoutResult widerDetail =
+        layOut(QStringLiteral("RpHS2.fr3"), {{QStringLiteral("R1"), satisDetayRaporu(m_dm->Tr_List, wider)}});
+    QVERIFY2(textsOf(widerDetail, BandKind::ReportHeader).contains(period),
+             qPrintable(textsOf(widerDetail, BandKind::ReportHeader).join(u'|')));
 }
 
 void TestRaporMutabakat::costMatchesTheProcedure_data()
