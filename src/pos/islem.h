@@ -20,8 +20,9 @@ class Dataset;
 class EditSession;
 class NumberEdit;
 
-// Tells whoever lists movements that "Kaydet" of an in/out dialog has committed one,
-// wherever the dialog was opened from (product list, movement list).
+// Tells whoever lists movements or stock on hand that "Kaydet" of an in/out dialog has
+// committed one, wherever the dialog was opened from (product list, movement list), and
+// that the movement list has deleted one.
 class IslemBildirimi : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
 
 Q_SIGNALS:
     void kaydedildi();
+    void silindi();
 };
 
 // The number of label copies a movement's quantity gives: rounded half up, at least 1.

@@ -426,6 +426,7 @@ void TFrm_Stok_Hareket::Sil()
     Query::exec(&tr, QStringLiteral("delete from stok_hareket where ID = :ID"), {{QStringLiteral("ID"), chosenId()}});
     tr.commit();
     requery();
+    Q_EMIT IslemBildirimi::instance().silindi();
 }
 
 } // namespace kasiva

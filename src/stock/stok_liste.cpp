@@ -137,6 +137,14 @@ void TFrm_Stok_Liste::buildControls()
             Tbl_Stok_Liste.refresh();
     });
     connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { Excele_Aktar(); });
+    // Stock on hand follows every movement saved or deleted while the list is open, also
+    // from the movement list beside it.
+    for (auto signal : {&IslemBildirimi::kaydedildi, &IslemBildirimi::silindi}) {
+        connect(&IslemBildirimi::instance(), signal, this, [this] {
+            if (Tbl_Stok_Liste.isOpen())
+                runAction(this, [this] { Tbl_Stok_Liste.refresh(); });
+        });
+    }
     connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
     setCancelButton(bt_kapat);
     resize(1000, 600);
@@ -217,9 +225,9 @@ void TFrm_Stok_Liste::Stok_Giris_Cikis(int girisCikis)
     if (!isAdministrator() || !Tbl_Stok_Liste.isOpen() || Tbl_Stok_Liste.isEmpty())
         return;
     // The dialog takes the purchase price for an entry and the sale price for an exit.
-    // A saved movement changes the stock on hand the list shows: it is read again.
-    if (TFrm_Islem::stokGirisCikis(m_ctx, this, chosenId(), girisCikis))
-        Listeyi_Yenile();
+    // A saved movement changes the stock on hand the list shows: the list is read again
+    // when the dialog tells so (see the constructor).
+    TFrm_Islem::stokGirisCikis(m_ctx, this, chosenId(), girisCikis);
 }
 
 void TFrm_Stok_Liste::Excele_Aktar()

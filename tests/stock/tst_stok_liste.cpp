@@ -20,6 +20,7 @@
 #include "number_edit.h"
 #include "query.h"
 #include "resim_kutusu.h"
+#include "shareket_liste.h"
 #include "single_instance.h"
 #include "stok_durumu.h"
 #include "stok_kart.h"
@@ -184,6 +185,7 @@ private Q_SLOTS:
     void resimBicimleri();
     void kartGrupPenceresi();
     void kartSecicileriUrununSecimiyleAcilir();
+    void mevcutHareketListesiniIzler();
     void stokGirisCikis_data();
     void stokGirisCikis();
     void yoneticiOlmayan_data();
@@ -617,6 +619,47 @@ void TestStokListe::kartSecicileriUrununSecimiyleAcilir()
     QVERIFY(run.ok());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     QCOMPARE(one("select BIRIM || '|' || KATEGORI_ID from STOK where ID = 2"), QString("KG|2"));
+}
+
+void TestStokListe::mevcutHareketListesiniIzler()
+{
+    // The product list stays open beside the movement list: a movement edited or deleted
+    // there shows in the stock on hand here at once, on the same product.
+    test::MessageRecorder recorder;
+    TFrm_Stok_Liste &list = openList();
+    query();
+    QVERIFY(list.Tbl_Stok_Liste.locate("ID", 1));
+    const auto shown = [&] {
+        return list.Tbl_Stok_Liste.value("OP_MEVCUT").toString().remove(QRegularExpression("\\.?0+$"));
+    };
+    const auto stored = [] {
+        return one("select coalesce(sum(GIRIS) - sum(CIKIS), 0) from STOK_HAREKET where STOK_ID = 1")
+            .remove(QRegularExpression("\\.?0+$"));
+    };
+    const QString before = shown();
+    QCOMPARE(before, stored());
+    TFrm_Stok_Hareket movements(m_login->context());
+    movements.show();
+    movements.ed_urun_kodu->setText("8690000000011");
+    QTest::mouseClick(movements.bt_sorgula, Qt::LeftButton);
+    QVERIFY(movements.Tbl_Stok_Liste.rowCount() > 0);
+    QVERIFY(movements.Tbl_Stok_Liste.locate("GIRIS_CIKIS", 1));
+    movements.bt_duzenle->click();
+    TFrm_Islem *dialog = TFrm_Islem::current();
+    QVERIFY(dialog);
+    dialog->ed_miktar->setValue(Decimal::fromString(QStringLiteral("1234")).value());
+    dialog->bt_kaydet->click();
+    QTRY_VERIFY(!TFrm_Islem::isOpen());
+    const QString edited = stored();
+    QVERIFY(edited != before);
+    QCOMPARE(list.Tbl_Stok_Liste.value("ID").toInt(), 1);
+    QCOMPARE(shown(), edited);
+    recorder.queueAnswer(true);
+    QTest::mouseClick(movements.bt_sil, Qt::LeftButton);
+    QCOMPARE(recorder.texts(), QStringList{"Seçili kaydı silmek istiyor musunuz ?"});
+    QVERIFY(stored() != edited);
+    QCOMPARE(list.Tbl_Stok_Liste.value("ID").toInt(), 1);
+    QCOMPARE(shown(), stored());
 }
 
 void TestStokListe::stokGirisCikis_data()
