@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -311,11 +312,26 @@ void TFrm_Ana_Form::Kapat()
 {
     // Windows still open give up their unsaved edits first: disconnecting would
     // commit them. The basket lines are committed already and stay for the next start.
+    bool modalOpen = false;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible())
-            window->close();
+        if (window == this || !window->isVisible())
+            continue;
+        modalOpen = modalOpen || window->isModal();
+        window->close();
+        // A dialog whose close was refused still ends its modal loop this way.
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    // A modal window runs its loop inside the frame of the command that opened it, and
+    // that frame owns it (many live on its stack): the rest waits until the loop has
+    // ended and the frame has unwound and destroyed the window.
+    if (modalOpen && ++m_closingRounds < kClosingRounds) {
+        QMetaObject::invokeMethod(this, &TFrm_Ana_Form::Kapat, Qt::QueuedConnection);
+        return;
     }
     for (QWidget *window : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (window->isModal() && window->isVisible())
+            continue;
         if (window->isWindow())
             delete window;
     }

@@ -71,6 +71,8 @@ private:
     UrunButonlari *m_buttons = nullptr;
     QToolBar *m_bar = nullptr;
     bool m_prepared = false;
+    static constexpr int kClosingRounds = 20;
+    int m_closingRounds = 0;
     const QEvent *m_handledKey = nullptr;
     QPointer<QWidget> m_keyReceiver;
 };

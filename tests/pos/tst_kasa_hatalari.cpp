@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <csignal>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void windowTitlesAreExact();
     void deletingQuestionsDefaultToNo();
     void stopSignalEndsLikeExit();
+    void stopSignalWhileAModalWindowIsOpen();
 
 private:
     void start();
@@ -321,6 +323,24 @@ void TestKasaHatalari::stopSignalEndsLikeExit()
     // The basket stays for the next start; the unsaved rates do not.
     QCOMPARE(rows("select count(*) from TMP_SATIS"), "1");
     QCOMPARE(rows("select count(*) from KUR"), "0");
+}
+
+void TestKasaHatalari::stopSignalWhileAModalWindowIsOpen()
+{
+    start();
+    QPointer<TFrm_Ana_Form> window = m_main.window();
+    StopSignals stop;
+    connect(&stop, &StopSignals::received, this, [&] { window->Kapat(); });
+    // The command's window lives on the command's stack while its modal loop runs.
+    bool wasModal = false;
+    QTimer::singleShot(0, this, [&] { window->command("Özel Barkod Tanımları")->trigger(); });
+    QTimer::singleShot(100, this, [&] {
+        wasModal = QApplication::activeModalWidget() != nullptr;
+        std::raise(SIGTERM);
+    });
+    QTRY_VERIFY(!window);
+    QVERIFY(wasModal);
+    QVERIFY(!m_main.context().dm->IBDatabase.isOpen());
 }
 
 KASIVA_TEST_MAIN(TestKasaHatalari)
