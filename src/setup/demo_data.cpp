@@ -57,6 +57,17 @@ const DemoProduct kProducts[] = {
     {u"Islak Mendil", u"Temizlik", u"PAKET", "15.00", "22.50", false},
 };
 
+// VAT rate by group, as a shop's products carry them: basic foods 1 %, other foods and
+// drinks 10 %, everything else 20 %. Written as the card writes the rate, as text.
+QString vatRate(const QString &group)
+{
+    if (group == u"Fırın" || group == u"Manav" || group == u"Şarküteri")
+        return QStringLiteral("1");
+    if (group == u"İçecek" || group == u"Atıştırmalık")
+        return QStringLiteral("10");
+    return QStringLiteral("20");
+}
+
 // The touch buttons show a picture above the product's name: the demonstration draws one
 // for each of its button products, a tile in the colour of the product's group with the
 // name on it, so the till looks as a shop's would. Stored as JPEG, as the product card stores
@@ -172,14 +183,15 @@ void fillCompany(const QString &path)
             : ean13::complete(QStringLiteral("86912345%1").arg(serial++, 4, 10, QLatin1Char('0')));
         exec(transaction,
              QStringLiteral("insert into STOK (STOK_ADI, BARKOD, BIRIM, ALIS_FIYAT, SATIS_FIYAT, KATEGORI_ID, "
-                            "MINIMUM, MAKSIMUM, KISAYOL, RESIM) values (:AD, :BARKOD, :BIRIM, :ALIS, :SATIS, :GRUP, "
-                            "5, 100, :KISAYOL, :RESIM)"),
+                            "KDV, MINIMUM, MAKSIMUM, KISAYOL, RESIM) values (:AD, :BARKOD, :BIRIM, :ALIS, :SATIS, :GRUP, "
+                            ":KDV, 5, 100, :KISAYOL, :RESIM)"),
              {{QStringLiteral("AD"), QString::fromUtf16(product.name)},
               {QStringLiteral("BARKOD"), barcode},
               {QStringLiteral("BIRIM"), QString::fromUtf16(product.unit)},
               {QStringLiteral("ALIS"), decimal(product.purchase)},
               {QStringLiteral("SATIS"), decimal(product.sale)},
               {QStringLiteral("GRUP"), groupId(transaction, QString::fromUtf16(product.group))},
+              {QStringLiteral("KDV"), vatRate(QString::fromUtf16(product.group))},
               {QStringLiteral("KISAYOL"), product.touchButton ? 1 : 0},
               {QStringLiteral("RESIM"), product.touchButton ? QVariant(productTile(QString::fromUtf16(product.name),
                                                                                    QString::fromUtf16(product.group)))

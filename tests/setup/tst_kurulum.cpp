@@ -117,6 +117,9 @@ void TestKurulum::demoProductsHaveValidBarcodes()
     QVERIFY(definition.next());
     QCOMPARE(definition.row(), (QVector<QVariant>{27, 1, 5, 5, 3}));
     QVERIFY(Query::scalar(&tr, "select USD from KUR").toDouble() > 0);
+    // Every product carries a VAT rate the sales read, and the receipt shows several rates.
+    QCOMPARE(Query::scalar(&tr, "select count(*) from STOK where KDV_ORANI(KDV) = 0").toInt(), 0);
+    QCOMPARE(Query::scalar(&tr, "select count(distinct KDV_ORANI(KDV)) from STOK").toInt(), 3);
 }
 
 void TestKurulum::toolRefusesAnExistingFolder()
