@@ -235,6 +235,9 @@ void TFrm_Satis_Onay::Indirim()
     }
     TFrm_Indirim window(m_basket, *this, this);
     window.exec();
+    // Without a window manager (a kiosk till) nobody gives the keyboard back to this
+    // window when the discount box closes, and F2 would go nowhere.
+    activateWindow();
     Ed_Alinan->setFocus();
     GKur();
 }
