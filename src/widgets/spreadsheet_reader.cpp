@@ -590,10 +590,12 @@ bool SpreadsheetReader::readCsv(const QString &path, QString *error)
     int column = 1;
     QString field;
     bool quoted = false;
+    bool fieldStarted = false;
     bool rowHasContent = false;
     const auto endField = [&] {
         setCell(row, column, field);
         field.clear();
+        fieldStarted = false;
         ++column;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -605,8 +607,10 @@ bool SpreadsheetReader::readCsv(const QString &path, QString *error)
                 field += text.at(++i);
             else
                 quoted = false;
-        } else if (c == u'"') {
+        } else if (c == u'"' && !fieldStarted) {
+            // Only a quote that opens a field quotes it; one further in (5" Tabak) is text.
             quoted = true;
+            fieldStarted = true;
             rowHasContent = true;
         } else if (c == separator) {
             endField();
@@ -620,6 +624,7 @@ bool SpreadsheetReader::readCsv(const QString &path, QString *error)
             rowHasContent = false;
         } else {
             field += c;
+            fieldStarted = true;
             rowHasContent = true;
         }
     }

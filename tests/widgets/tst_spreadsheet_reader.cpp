@@ -158,6 +158,9 @@ void TestSpreadsheetReader::csvFiles_data()
     QTest::newRow("Windows-1254")
         << QByteArray("Ad;Fiyat\n\xDD\xFE\xE7\xF0\xFD \xDE\xD0\xDC\xD6\xC7;3\n")
         << QList<QStringList>{{"Ad", "Fiyat"}, {"İşçğı ŞĞÜÖÇ", "3"}};
+    QTest::newRow("quotes inside an unquoted field are kept")
+        << QByteArray("Ad;Fiyat\nZeytin \"Gemlik\";85\n5\" Tabak;12\n")
+        << QList<QStringList>{{"Ad", "Fiyat"}, {"Zeytin \"Gemlik\"", "85"}, {"5\" Tabak", "12"}};
     QTest::newRow("empty rows in between, trailing empty rows dropped")
         << QByteArray("a;b\n\n;\nc;\n\n\n")
         << QList<QStringList>{{"a", "b"}, {}, {}, {"c"}};
