@@ -67,6 +67,16 @@ IslemBildirimi &IslemBildirimi::instance()
     return notifier;
 }
 
+void IslemBildirimi::izle(QWidget *window, Dataset &list)
+{
+    for (auto signal : {&IslemBildirimi::kaydedildi, &IslemBildirimi::silindi}) {
+        connect(&instance(), signal, window, [window, &list] {
+            if (list.isOpen())
+                runAction(window, [&list] { list.refresh(); });
+        });
+    }
+}
+
 int etiketAdedi(const QVariant &miktar)
 {
     const std::optional<Decimal> quantity = decimalOf(miktar);

@@ -29,6 +29,9 @@ class IslemBildirimi : public QObject
 
 public:
     static IslemBildirimi &instance();
+    // Reads `list` again, if it is open, after every movement saved or deleted anywhere:
+    // a list of stock on hand beside the movement windows shows the new sums at once.
+    static void izle(QWidget *window, Dataset &list);
 
 Q_SIGNALS:
     void kaydedildi();

@@ -4,6 +4,7 @@
 #include "data_grid.h"
 #include "datamodul.h"
 #include "grid_export.h"
+#include "islem.h"
 #include "query.h"
 #include "shareket_liste.h"
 #include "urun_arama.h"
@@ -226,6 +227,8 @@ void TFrm_Envanter::buildControls()
     connectAction(bt_urun_hareket, &QPushButton::clicked, this, [this] { UrunHareket(); });
     connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { exportGrid(this, grid); });
     connect(bt_kapat, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    // A movement saved or deleted in a window beside the count changes its sums.
+    IslemBildirimi::izle(this, Tbl_Stok_Liste);
     resize(1000, 620);
 }
 

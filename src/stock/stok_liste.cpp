@@ -139,12 +139,7 @@ void TFrm_Stok_Liste::buildControls()
     connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { Excele_Aktar(); });
     // Stock on hand follows every movement saved or deleted while the list is open, also
     // from the movement list beside it.
-    for (auto signal : {&IslemBildirimi::kaydedildi, &IslemBildirimi::silindi}) {
-        connect(&IslemBildirimi::instance(), signal, this, [this] {
-            if (Tbl_Stok_Liste.isOpen())
-                runAction(this, [this] { Tbl_Stok_Liste.refresh(); });
-        });
-    }
+    IslemBildirimi::izle(this, Tbl_Stok_Liste);
     connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
     setCancelButton(bt_kapat);
     resize(1000, 600);

@@ -7,6 +7,7 @@
 #include "application.h"
 #include "datamodul.h"
 #include "envanter.h"
+#include "islem.h"
 #include "main_window_fixture.h"
 #include "message_recorder.h"
 #include "query.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void counts_data();
     void counts();
     void followsMovements();
+    void readAgainWhenAMovementIsSavedElsewhere();
     void movementsOfAProduct();
     void wholeValuesShown();
     void mainWindowCommand();
@@ -185,6 +187,22 @@ void TestEnvanter::followsMovements()
     QCOMPARE(test::TestDatabases::instance().rows(
                  "select sum(giris) - sum(cikis) from stok_hareket where stok_id = 1"),
              "7.0000");
+}
+
+void TestEnvanter::readAgainWhenAMovementIsSavedElsewhere()
+{
+    // The movement list or the in/out dialog open beside the count: their saves and
+    // deletes announce themselves, and a queried count shows the new sums at once.
+    TFrm_Envanter &w = open();
+    w.bt_sorgula->click();
+    const QStringList before = rows(w.Tbl_Stok_Liste);
+    Transaction tr(&test::TestDatabases::instance().company(), "change");
+    Query::exec(&tr, "delete from STOK_HAREKET where STOK_ID = 3");
+    tr.commit();
+    QCOMPARE(rows(w.Tbl_Stok_Liste), before);
+    Q_EMIT IslemBildirimi::instance().silindi();
+    QVERIFY(rows(w.Tbl_Stok_Liste).contains("CEVİZ 0 0 0"));
+    QVERIFY(!before.contains("CEVİZ 0 0 0"));
 }
 
 void TestEnvanter::movementsOfAProduct()
