@@ -172,9 +172,9 @@ void TestDokunmatik::packing()
 void TestDokunmatik::onlyShortcutProductsInNameOrder()
 {
     start();
-    // Groups come in the order the database returns them, and the first one is shown.
+    // Groups come in the order they were made, and the first one is shown.
     Transaction tr(&test::TestDatabases::instance().company(), "read");
-    const QVariant first = Query::scalar(&tr, "select ID from kategori");
+    const QVariant first = Query::scalar(&tr, "select first 1 ID from kategori order by ID");
     QCOMPARE(b->gruppaneller().size(), 2);
     QCOMPARE(b->gruppaneller().first()->objectName(), "_" + first.toString());
     showGroup(10);
