@@ -207,15 +207,7 @@ void TFrm_Envanter::buildControls()
     bt_urun_hareket = new QPushButton(QStringLiteral("Ürün\nHareket"), this);
     bt_excele_aktar = new QPushButton(QStringLiteral("Excel'e Aktar >>"), this);
     bt_kapat = new QPushButton(QStringLiteral("KAPAT"), this);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {bt_sorgula, bt_urun_hareket, bt_excele_aktar}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    bt_kapat->setAutoDefault(false);
-    buttons->addWidget(bt_kapat);
-    setCancelButton(bt_kapat);
+    QHBoxLayout *buttons = commandRow({bt_sorgula, bt_urun_hareket, bt_excele_aktar}, bt_kapat);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(header);

@@ -44,6 +44,20 @@ QPushButton *KeyedDialog::keyButton(const QString &caption, int key, const QStri
     return button;
 }
 
+QHBoxLayout *KeyedDialog::commandRow(const QList<QPushButton *> &commands, QPushButton *close)
+{
+    auto *row = new QHBoxLayout;
+    for (QPushButton *button : commands) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    close->setAutoDefault(false);
+    row->addWidget(close);
+    setCancelButton(close);
+    return row;
+}
+
 QHBoxLayout *KeyedDialog::confirmRow(const QString &confirm, const QString &cancel)
 {
     auto *row = new QHBoxLayout;

@@ -37,6 +37,9 @@ public:
     // The usual row: a confirm button on F2 and a cancel button on F3.
     QHBoxLayout *confirmRow(const QString &confirm = QStringLiteral("Tamam"),
                             const QString &cancel = QStringLiteral("İptal"));
+    // A list window's row: its commands on the left, none pressed by Enter, and its
+    // closing button on the right, which Esc presses.
+    QHBoxLayout *commandRow(const QList<QPushButton *> &commands, QPushButton *close);
     QPushButton *confirmButton() const { return m_confirm; }
     QPushButton *cancelButton() const { return m_cancel; }
     // The button Esc presses in a window whose Esc cancels ("Kapat" of a list).
