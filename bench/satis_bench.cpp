@@ -272,6 +272,8 @@ public:
     int kasaNo() const { return m_context.db.kasaNo; }
     SatisEkrani &screen() const { return *m_window->satisEkrani(); }
     int gridRows() const { return screen().Tbl_TmpSatis.rowCount(); }
+    // Each scan's time until its Enter was handled, before anything was painted.
+    const std::vector<double> &handled() const { return m_handled; }
 
     // A barcode typed into the box, then Enter: milliseconds until the grid has painted.
     double scan(const QString &code);
@@ -286,6 +288,7 @@ private:
     AppContext m_context;
     TFrm_Ana_Form *m_window = nullptr;
     PaintCounter m_gridPaints;
+    std::vector<double> m_handled;
 };
 
 Kasa::Kasa(const QString &folder, const QString &company)
@@ -335,6 +338,7 @@ double Kasa::scan(const QString &code)
     QElapsedTimer timer;
     timer.start();
     QTest::keyClick(box, Qt::Key_Return);
+    m_handled.push_back(millis(timer));
     waitForGridPaint(before, timer, QStringLiteral("Tarama"));
     const double elapsed = millis(timer);
     throwIfMessages(QStringLiteral("Tarama"));
@@ -589,10 +593,12 @@ Olcum measureScans(WorkFolder &work, bool forcedWrites)
             }
         }
         const Floor::Parts &parts = floor.parts();
-        say(QStringLiteral("  ekran: p50 %1 ms, p99 %2 ms; taban: p50 %3 ms (bul+satır %4, commit %5, toplam %6)")
+        say(QStringLiteral("  ekran: p50 %1 ms (Enter işlendi: %7), p99 %2 ms; taban: p50 %3 ms (bul+satır %4, commit %5, "
+                           "toplam %6)")
                 .arg(ms(percentile(olcum.screen, 0.5)), ms(percentile(olcum.screen, 0.99)),
                      ms(percentile(olcum.floor, 0.5)), ms(percentile(parts.line, 0.5)),
-                     ms(percentile(parts.commit, 0.5)), ms(percentile(parts.total, 0.5))));
+                     ms(percentile(parts.commit, 0.5)), ms(percentile(parts.total, 0.5)),
+                     ms(percentile(kasa->handled(), 0.5))));
     }
     if (kasa->gridRows() != kScans || basketRows(kasa->dm()) != 2 * kScans)
         throw BenchError(

@@ -137,14 +137,19 @@ void DataGrid::rowsInserted(const QModelIndex &parent, int start, int end)
 void DataGrid::doItemsLayout()
 {
     // The view lays out and repaints every visible row after any change of the row
-    // count; for rows appended at the end the rows above stay where they were.
+    // count; for rows appended at the end the rows above stay as they were painted.
     const int from = m_appendedFrom;
     m_appendedFrom = -1;
     if (from < 0 || !isVisible()) {
         QTableView::doItemsLayout();
         return;
     }
+    // A view scrolled to the end keeps its last row at the bottom edge: when the scroll
+    // range grows, the rows move up without being scrolled. What is painted moves with them.
+    const int offset = verticalHeader()->offset();
     updateGeometries();
+    if (const int moved = offset - verticalHeader()->offset())
+        viewport()->scroll(0, moved);
     const int top = rowViewportPosition(from);
     viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - qMax(0, top)));
 }
@@ -162,15 +167,29 @@ void DataGrid::setFooterText(const QString &field, const QString &text)
 
 void DataGrid::updateGeometries()
 {
-    QTableView::updateGeometries();
-    if (!m_footerWidget)
+    if (!m_footerWidget) {
+        QTableView::updateGeometries();
         return;
-    // The table keeps its margins for the headers; the footer takes a strip below the rows.
-    const QMargins margins = viewportMargins();
-    const int footerHeight = fontMetrics().height() + 10;
-    if (margins.bottom() != footerHeight)
-        setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight);
+    }
+    // The table lays the viewport out with no margin at the bottom, and the footer takes
+    // its strip back right after. Left alone, the viewport would grow by the strip and
+    // shrink again on every row added, and each passing size repaints every row and
+    // scrolls them about; so its height is held while the table lays out, and the footer's
+    // layout afterwards gives it any height it really gains.
+    QWidget *rows = viewport();
+    const int held = rows->maximumHeight();
+    rows->setMaximumHeight(rows->height());
+    QTableView::updateGeometries();
+    keepFooterMargin();
+    rows->setMaximumHeight(held);
+    keepFooterMargin();
     layoutColumns();
+}
+
+void DataGrid::keepFooterMargin()
+{
+    const QMargins margins = viewportMargins();
+    setViewportMargins(margins.left(), margins.top(), margins.right(), fontMetrics().height() + 10);
 }
 
 void DataGrid::setFitColumns(bool fit)

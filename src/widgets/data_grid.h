@@ -56,6 +56,7 @@ private:
     class Footer;
     void followDataset();
     void layoutColumns();
+    void keepFooterMargin();
     void showColumns();
 
     QPointer<Dataset> m_dataset;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void everyCommandIsEnabled_data();
     void everyCommandIsEnabled();
     void bothExitsKeepTheBasket();
+    void screenFollowsScansPastTheGridsEnd();
 
 private:
     void start(const QString &user = "yonetici");
@@ -384,4 +386,30 @@ void TestSatis::bothExitsKeepTheBasket()
 }
 
 KASIVA_TEST_MAIN(TestSatis)
+// A scan repaints only the rows it adds: what the till shows must still be what a full
+// repaint of the window gives, before the grid is full, as it starts to scroll, and on.
+void TestSatis::screenFollowsScansPastTheGridsEnd()
+{
+    QVERIFY(m_main.start("yonetici", QSize(1024, 700)));
+    s = m_main.satis();
+    QWidget *window = s->window();
+    const auto shownIsFresh = [window] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return shown == fresh;
+    };
+    const QStringList codes{"8690000000011", "12345", "0042", "00077", "1234567"};
+    for (int line = 1; line <= 45; ++line) {
+        scan(codes.at(line % codes.size()));
+        QVERIFY2(shownIsFresh(), qPrintable(QStringLiteral("satır %1").arg(line)));
+    }
+    QCOMPARE(s->grid->footerText("STOK_ADI"), "Satır : 45");
+    for (const QSize size : {QSize(900, 520), QSize(1200, 760)}) {
+        window->resize(size);
+        QVERIFY2(shownIsFresh(), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    }
+}
+
 #include "tst_satis.moc"
