@@ -132,18 +132,17 @@ void Basket::Toplam()
 
 void Basket::sumLines()
 {
-    Decimal gross(0, 2);
-    Decimal discount(0, 2);
-    Decimal net(0, 2);
-    for (int row = 0; row < Tbl_TmpSatis.rowCount(); ++row) {
-        gross += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("TUTAR")));
-        discount += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("ISKONTO")));
-        net += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("SATIR_TUTAR")));
-    }
-    m_gross = gross;
-    m_discount = discount;
-    m_net = net;
+    m_gross = m_discount = m_net = Decimal(0, 2);
+    for (int row = 0; row < Tbl_TmpSatis.rowCount(); ++row)
+        addToTotals(row);
     Q_EMIT changed();
+}
+
+void Basket::addToTotals(int row)
+{
+    m_gross += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("TUTAR")));
+    m_discount += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("ISKONTO")));
+    m_net += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("SATIR_TUTAR")));
 }
 
 void Basket::committed()
@@ -178,7 +177,10 @@ void Basket::addLine(const BasketProduct &product, const QVariant &quantity, con
         Tbl_TmpSatis.cancel();
         throw;
     }
-    committed();
+    m_ctx.dm->Tr_Satis.commitRetaining();
+    // The new line's amounts, as the database stored them, add to the totals.
+    addToTotals(Tbl_TmpSatis.currentRow());
+    Q_EMIT changed();
 }
 
 void Basket::writeCurrentLine()

@@ -111,6 +111,7 @@ Q_SIGNALS:
 private:
     void committed();
     void sumLines();
+    void addToTotals(int row);
     void deleteLines();
     void setReceiptNumber(const QString &number);
 

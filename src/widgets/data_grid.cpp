@@ -85,6 +85,10 @@ DataGrid::DataGrid(QWidget *parent)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
+    // The scroll bar paints all of its strip: what lies beneath it is not painted first.
+    // It changes with every row added, and the widgets under it are as tall as the grid.
+    for (QWidget *bar : {static_cast<QWidget *>(verticalScrollBar()), verticalScrollBar()->parentWidget()})
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void DataGrid::setDataset(Dataset *dataset, const QList<GridColumn> &columns)
