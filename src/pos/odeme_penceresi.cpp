@@ -71,11 +71,15 @@ void OdemePenceresi::showEvent(QShowEvent *event)
 
 void OdemePenceresi::done(int result)
 {
-    // Whatever closes the window, the print box is remembered for both payment windows.
+    // Whatever closes the window, the print box is remembered for both payment windows;
+    // the file is written, and flushed to disk, only when the box was changed.
     IniFile settings(m_ctx.settingsFile(QStringLiteral("Yazdir.ini")));
     settings.load();
-    settings.setValue(kSection, kSection, cb_yazdir->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-    settings.save();
+    const QString chosen = cb_yazdir->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+    if (settings.value(kSection, kSection) != chosen) {
+        settings.setValue(kSection, kSection, chosen);
+        settings.save();
+    }
     KeyedDialog::done(result);
 }
 

@@ -22,7 +22,7 @@ const QString kMovements = QStringLiteral("INSERT INTO STOK_HAREKET \n"
                                           "KULLANICI,odeme,KASA_NO,KDV) \n"
                                           "SELECT \n"
                                           "STOK_ID,TARIH,SAAT,MIKTAR,SATIR_TUTAR,SATIR_FIYAT,CAST(:MARK AS VARCHAR(20)),"
-                                          "GIRIS_CIKIS,ISLEM_YERI,KULLANICI,odeme,KASA_NO,KDV \n"
+                                          "GIRIS_CIKIS,ISLEM_YERI,KULLANICI,CAST(:ODEME AS SMALLINT),KASA_NO,KDV \n"
                                           "FROM TMP_SATIS WHERE KASA_NO = :KASA");
 const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS where KASA_NO = :KASA");
 
@@ -87,25 +87,30 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasa
     {
         Transaction &tr = dm.Tr_Fis;
         TransactionGuard guard(tr);
-        QVariantHash params = till(kasaNo);
-        params.insert(QStringLiteral("ODEME"), odeme);
-        const int lineCount =
-            Query::exec(&tr, QStringLiteral("UPDATE TMP_SATIS SET ODEME=:ODEME WHERE KASA_NO = :KASA"), params);
-        if (lineCount == 0)
-            return std::nullopt;
-        // The receipt shows the lines exactly as they go into the movements.
+        // The receipt shows the lines exactly as they go into the movements, paid as chosen.
         Query lines(&tr, kLines);
         lines.setParam(QStringLiteral("KASA"), kasaNo);
         lines.execute();
         for (int column = 0; column < lines.columnCount(); ++column)
             satis.fields << lines.columnName(column);
-        while (lines.next())
+        const int paidBy = satis.fields.indexOf(QStringLiteral("ODEME"));
+        while (lines.next()) {
             satis.rows << QVariantList(lines.row().cbegin(), lines.row().cend());
+            if (paidBy >= 0)
+                satis.rows.last()[paidBy] = odeme;
+        }
         lines.close();
+        const int lineCount = int(satis.rows.size());
+        if (lineCount == 0)
+            return std::nullopt;
         const QString mark = temporaryNumber();
-        const int moved = Query::exec(&tr, kMovements, {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark}});
-        Query::exec(&tr, kDeleteBasket, till(kasaNo));
-        if (moved != lineCount || satis.rows.size() != lineCount)
+        const int moved = Query::exec(&tr, kMovements,
+                                      {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark},
+                                       {QStringLiteral("ODEME"), odeme}});
+        // The deletion locks the lines: a posting of the same lines by another window or
+        // till that got there first makes this one fail whole, never post them twice.
+        const int deleted = Query::exec(&tr, kDeleteBasket, till(kasaNo));
+        if (moved != lineCount || deleted != lineCount)
             throw DbError(QStringLiteral("Satış satırları kaydedilirken değişti; satış kaydedilmedi."));
         // Last, so that the counter the tills share stays locked only for the stamping.
         satis.fisNo = drawReceiptNumber(tr);
