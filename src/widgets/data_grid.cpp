@@ -85,8 +85,14 @@ DataGrid::DataGrid(QWidget *parent)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
-    // The scroll bar paints all of its strip: what lies beneath it is not painted first.
-    // It changes with every row added, and the widgets under it are as tall as the grid.
+    // The scroll bar changes with every row added and is as tall as the grid: it is drawn
+    // flat, in plain colours (a shaded one costs more than the row it scrolls to), and over
+    // nothing painted beneath it first.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: palette(window); width: 16px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: palette(mid); min-height: 32px; margin: 2px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     for (QWidget *bar : {static_cast<QWidget *>(verticalScrollBar()), verticalScrollBar()->parentWidget()})
         bar->setAttribute(Qt::WA_OpaquePaintEvent);
 }
