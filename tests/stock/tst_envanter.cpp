@@ -6,6 +6,7 @@
 #include "data_grid.h"
 #include "application.h"
 #include "datamodul.h"
+#include "grid_checks.h"
 #include "envanter.h"
 #include "islem.h"
 #include "main_window_fixture.h"
@@ -243,20 +244,8 @@ void TestEnvanter::wholeValuesShown()
         total += w.grid->isColumnHidden(column) ? 0 : w.grid->columnWidth(column);
     QVERIFY2(total <= w.grid->viewport()->width(),
              qPrintable(QString("columns %1 wide, grid %2").arg(total).arg(w.grid->viewport()->width())));
-    // The room a cell's text takes with the margins the view draws around it.
-    const int margins = 2 * (w.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.grid) + 1);
-    for (const QString &field : QStringList{"STOK_ADI", "BARKOD"}) {
-        const int column = w.Tbl_Stok_Liste.fieldIndex(field);
-        for (int row = 0; row < w.Tbl_Stok_Liste.recordCount(); ++row) {
-            const QString text = w.Tbl_Stok_Liste.value(row, field).toString();
-            const int needed = w.grid->fontMetrics().horizontalAdvance(text) + margins;
-            QVERIFY2(w.grid->columnWidth(column) >= needed,
-                     qPrintable(QString("%1 \"%2\": %3 wide, needs %4")
-                                    .arg(field, text)
-                                    .arg(w.grid->columnWidth(column))
-                                    .arg(needed)));
-        }
-    }
+    const QString cut = test::valueCutShort(*w.grid, w.Tbl_Stok_Liste, QStringList{"STOK_ADI", "BARKOD"});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 void TestEnvanter::mainWindowCommand()

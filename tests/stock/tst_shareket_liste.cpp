@@ -6,6 +6,7 @@
 #include "application.h"
 #include "data_grid.h"
 #include "datamodul.h"
+#include "grid_checks.h"
 #include "grid_export.h"
 #include "islem.h"
 #include "main_window_fixture.h"
@@ -370,19 +371,8 @@ void TestStokHareket::wholeValuesShown()
     w.bt_sorgula->click();
     w.Tbl_Stok_Liste.fetchAll();
     QVERIFY(w.Tbl_Stok_Liste.recordCount() > 0);
-    const int margins = 2 * (w.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.grid) + 1);
-    for (const QString &field : QStringList{"STOK_ADI", "BARKOD", "KULLANICI"}) {
-        const int column = w.Tbl_Stok_Liste.fieldIndex(field);
-        for (int row = 0; row < w.Tbl_Stok_Liste.recordCount(); ++row) {
-            const QString text = w.Tbl_Stok_Liste.value(row, field).toString();
-            const int needed = w.grid->fontMetrics().horizontalAdvance(text) + margins;
-            QVERIFY2(w.grid->columnWidth(column) >= needed,
-                     qPrintable(QString("%1 \"%2\": %3 wide, needs %4")
-                                    .arg(field, text)
-                                    .arg(w.grid->columnWidth(column))
-                                    .arg(needed)));
-        }
-    }
+    const QString cut = test::valueCutShort(*w.grid, w.Tbl_Stok_Liste, QStringList{"STOK_ADI", "BARKOD", "KULLANICI"});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 void TestStokHareket::mainWindowCommand_data()
