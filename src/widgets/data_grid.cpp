@@ -10,6 +10,8 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace kasiva {
 
 CellText patternText(std::function<QString()> pattern)
@@ -103,6 +105,9 @@ void DataGrid::setDataset(Dataset *dataset, const QList<GridColumn> &columns)
         disconnect(m_dataset, nullptr, this, nullptr);
     m_dataset = dataset;
     m_columns = columns;
+    qDeleteAll(std::exchange(m_delegates, {}));
+    for (const GridColumn &column : columns)
+        m_delegates << new CellTextDelegate(column.text, column.alignment, this);
     setModel(dataset);
     for (const GridColumn &column : columns)
         dataset->setDisplayLabel(column.field, column.caption);
@@ -122,16 +127,19 @@ void DataGrid::showColumns()
     if (!m_dataset)
         return;
     QHeaderView *header = horizontalHeader();
-    for (int logical = 0; logical < m_dataset->columnCount(); ++logical)
+    // The fields may sit at other places after a reset: the columns start bare.
+    for (int logical = 0; logical < m_dataset->columnCount(); ++logical) {
         setColumnHidden(logical, true);
+        if (m_delegates.contains(itemDelegateForColumn(logical)))
+            setItemDelegateForColumn(logical, nullptr);
+    }
     for (int i = 0; i < m_columns.size(); ++i) {
-        const GridColumn &column = m_columns.at(i);
-        const int logical = m_dataset->fieldIndex(column.field);
+        const int logical = m_dataset->fieldIndex(m_columns.at(i).field);
         if (logical < 0)
             continue;
         setColumnHidden(logical, false);
         header->moveSection(header->visualIndex(logical), i);
-        setItemDelegateForColumn(logical, new CellTextDelegate(column.text, column.alignment, this));
+        setItemDelegateForColumn(logical, m_delegates.at(i));
     }
     layoutColumns();
     followDataset();

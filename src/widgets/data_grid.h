@@ -11,8 +11,6 @@
 
 namespace kasiva {
 
-
-
 // How a grid column shows its values: a display pattern (",0.00 ;-,0.00 ", possibly
 // changing at run time, such as the money format) or a function of the value.
 using CellText = std::function<QString(const QVariant &)>;
@@ -61,6 +59,8 @@ private:
 
     QPointer<Dataset> m_dataset;
     QList<GridColumn> m_columns;
+    // One per column, made with the columns: a reset of the dataset only places them again.
+    QList<QAbstractItemDelegate *> m_delegates;
     QHash<QString, QString> m_footer;
     Footer *m_footerWidget = nullptr;
     bool m_fit = false;

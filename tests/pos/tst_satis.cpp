@@ -66,6 +66,7 @@ private Q_SLOTS:
     void everyCommandIsEnabled();
     void bothExitsKeepTheBasket();
     void screenFollowsScansPastTheGridsEnd();
+    void saleAfterSaleLeavesNothingBehind();
 
 private:
     void start(const QString &user = "yonetici");
@@ -409,6 +410,31 @@ void TestSatis::screenFollowsScansPastTheGridsEnd()
     for (const QSize size : {QSize(900, 520), QSize(1200, 760)}) {
         window->resize(size);
         QVERIFY2(shownIsFresh(), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    }
+}
+
+// Every sale ends by reading the basket again: a till that sells all day must not gather
+// objects with each re-read, and the grid must keep showing amounts in the money format.
+void TestSatis::saleAfterSaleLeavesNothingBehind()
+{
+    test::MessageRecorder recorder;
+    start();
+    QWidget *window = s->window();
+    qsizetype objects = -1;
+    for (int sale = 1; sale <= 4; ++sale) {
+        scan("8690000000011");
+        scan("1234567");
+        const int amount = s->Tbl_TmpSatis.fieldIndex("TUTAR");
+        const QModelIndex first = s->grid->model()->index(0, amount);
+        const auto *delegate = qobject_cast<const QStyledItemDelegate *>(s->grid->itemDelegateForColumn(amount));
+        QVERIFY(delegate);
+        QCOMPARE(delegate->displayText(first.data(), QLocale()), "7,00 ");
+        recorder.queueAnswer(true);
+        QTest::keyClick(s->Ed_Barkod, Qt::Key_F3);
+        QCOMPARE(basketRows(), 0);
+        if (objects < 0)
+            objects = window->findChildren<QObject *>().size();
+        QCOMPARE(window->findChildren<QObject *>().size(), objects);
     }
 }
 
