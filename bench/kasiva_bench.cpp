@@ -1,6 +1,6 @@
 // kasiva-bench: measurements that tests must not make.
 //
-//   kasiva-bench satis [--klasor DIR] [--gun SATIS] [--gun-fw on|off]
+//   kasiva-bench satis [--klasor DIR] [--gun SATIS] [--gun-fw on|off] [--yalniz gun]
 //
 // Builds (once, in DIR) a company database with 100,000 products and 1,000,000 stock
 // movements, then measures the till through its real windows offscreen against the
@@ -115,11 +115,9 @@ AramaOlcumu measureSearch(Transaction &tr, const UrunAramaKriteri &kriter, const
 
 int runUrunArama(const QString &folder)
 {
-    const QString company = prepareFolder(folder);
-    bringUpToDate(company, true);
-    Database db;
-    db.open(ConnectionParams(company));
-    Transaction tr(&db, QStringLiteral("Tr_List"));
+    ReadCopy copy(prepareFolder(folder), QDir(folder).filePath(QStringLiteral("urun_arama-is")),
+                  QStringLiteral("ARAMA.Fdb"));
+    Transaction tr(&copy.db(), QStringLiteral("Tr_List"), Transaction::Mode::ReadOnly);
     const UrunAramaKriteri byName {QString(), QStringLiteral("ürün 4242"), std::nullopt, UrunSirasi::UrunAdi};
     const UrunAramaKriteri all {};
     // "tumu": every product in barcode order, as the product list starts.
@@ -134,7 +132,7 @@ int runUrunArama(const QString &folder)
                 .arg(list.rows)
                 .arg(list.ms / bare.ms, 0, 'f', 2));
     }
-    tr.rollback();
+    tr.commit();
     return 0;
 }
 
@@ -161,6 +159,7 @@ int main(int argc, char *argv[])
             ayarlar.gunSatis = std::max(2, sales.toInt());
         if (const QString fw = option(args, QStringLiteral("--gun-fw")); !fw.isEmpty())
             ayarlar.gunZorunluYazma = fw != QLatin1String("off");
+        ayarlar.yalnizGun = option(args, QStringLiteral("--yalniz")) == QLatin1String("gun");
         return runSatis(folder, ayarlar);
     }
     if (args.value(0) == QLatin1String("rapor"))
@@ -179,6 +178,6 @@ int main(int argc, char *argv[])
     if (args.value(0) == QLatin1String("urunler"))
         return runUrunler(folder);
     say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|rapor|stok [--klasor KLASOR] [--gun SATIS] "
-                           "[--gun-fw on|off] [--satis SATIS] [--fw on|off]"));
+                           "[--gun-fw on|off] [--yalniz gun] [--satis SATIS] [--fw on|off]"));
     return 2;
 }

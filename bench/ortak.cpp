@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace kasiva::bench {
 
@@ -155,6 +156,24 @@ void bringUpToDate(const QString &path, bool company)
     db.open(ConnectionParams(path));
     migrate(db, company ? SchemaKind::Company : SchemaKind::Catalogue, MigrationOptions {false});
     db.close();
+}
+
+ReadCopy::ReadCopy(const QString &company, const QString &workFolder, const QString &name)
+    : m_path(QDir(workFolder).filePath(name))
+{
+    // Migrated here, so that the figures are of the schema as the program has it now.
+    QDir().mkpath(workFolder);
+    QFile::remove(m_path);
+    if (!QFile::copy(company, m_path))
+        throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(m_path)));
+    bringUpToDate(m_path, true);
+    m_db.open(ConnectionParams(m_path));
+}
+
+ReadCopy::~ReadCopy()
+{
+    m_db.close();
+    QFile::remove(m_path);
 }
 
 } // namespace kasiva::bench

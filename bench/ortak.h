@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database.h"
+
 #include <QString>
 
 #include <vector>
@@ -38,5 +40,22 @@ void setForcedWritesFlag(const QString &path, bool on);
 // Brings a database to the program's schema version, as the login does with a real
 // data folder, without the backup copy (bench files are throw-away).
 void bringUpToDate(const QString &path, bool company);
+
+// A copy of the bench database for figures that only read, at `name` in `workFolder`,
+// brought up to date and opened; nothing else has it open, and it goes with the object.
+// The cached database itself is never opened: every bench starts from it as it was built.
+class ReadCopy
+{
+public:
+    ReadCopy(const QString &company, const QString &workFolder, const QString &name);
+    ~ReadCopy();
+    ReadCopy(const ReadCopy &) = delete;
+    ReadCopy &operator=(const ReadCopy &) = delete;
+    Database &db() { return m_db; }
+
+private:
+    QString m_path;
+    Database m_db;
+};
 
 } // namespace kasiva::bench

@@ -653,6 +653,51 @@ Olcum measurePosting(WorkFolder &work)
     return olcum;
 }
 
+// What the engine has done so far, for every attachment and its own garbage collector:
+// the transaction markers and the page and record work since the database was opened.
+struct MotorSayaclari {
+    qint64 oit = 0, oat = 0, ost = 0, next = 0, pages = 0;
+    qint64 fetches = 0, reads = 0, writes = 0;
+    qint64 idxReads = 0, seqReads = 0, backversions = 0, purges = 0, expunges = 0;
+};
+
+MotorSayaclari motorSayaclari(Database &db)
+{
+    Transaction tr(&db, QStringLiteral("bench_izle"), Transaction::Mode::ReadOnly);
+    Query query(&tr, QStringLiteral(
+        "select d.MON$OLDEST_TRANSACTION, d.MON$OLDEST_ACTIVE, d.MON$OLDEST_SNAPSHOT, d.MON$NEXT_TRANSACTION, "
+        "d.MON$PAGES, io.MON$PAGE_FETCHES, io.MON$PAGE_READS, io.MON$PAGE_WRITES, r.MON$RECORD_IDX_READS, "
+        "r.MON$RECORD_SEQ_READS, r.MON$BACKVERSION_READS, r.MON$RECORD_PURGES, r.MON$RECORD_EXPUNGES "
+        "from MON$DATABASE d join MON$IO_STATS io on io.MON$STAT_ID = d.MON$STAT_ID "
+        "join MON$RECORD_STATS r on r.MON$STAT_ID = d.MON$STAT_ID"));
+    query.execute();
+    if (!query.next())
+        throw BenchError(QStringLiteral("MON$DATABASE okunamadı"));
+    MotorSayaclari s;
+    qint64 *fields[] = {&s.oit, &s.oat, &s.ost, &s.next, &s.pages, &s.fetches, &s.reads, &s.writes,
+                        &s.idxReads, &s.seqReads, &s.backversions, &s.purges, &s.expunges};
+    for (int i = 0; i < int(std::size(fields)); ++i)
+        *fields[i] = query.value(i).toLongLong();
+    query.close();
+    tr.commit();
+    return s;
+}
+
+// The markers as they stand, and the work per sale since the last reading.
+QString motorFarki(const MotorSayaclari &now, const MotorSayaclari &before, int sales)
+{
+    const auto perSale = [&](qint64 MotorSayaclari::*field) {
+        return QString::number(double(now.*field - before.*field) / sales, 'f', 1);
+    };
+    return QStringLiteral("OIT=%1 OAT=%2 OST=%3 NEXT=%4 sayfa=%5; satış başına fetch=%6 read=%7 write=%8 "
+                          "idx=%9 seq=%10 geri_sürüm=%11 purge=%12 expunge=%13")
+        .arg(now.oit).arg(now.oat).arg(now.ost).arg(now.next).arg(now.pages)
+        .arg(perSale(&MotorSayaclari::fetches), perSale(&MotorSayaclari::reads), perSale(&MotorSayaclari::writes),
+             perSale(&MotorSayaclari::idxReads), perSale(&MotorSayaclari::seqReads),
+             perSale(&MotorSayaclari::backversions), perSale(&MotorSayaclari::purges),
+             perSale(&MotorSayaclari::expunges));
+}
+
 struct GunSonucu {
     double firstP50 = 0;
     double lastP50 = 0;
@@ -697,18 +742,24 @@ GunSonucu measureDay(WorkFolder &work, const SatisAyarlari &ayarlar)
     day.start();
     size_t next = 0;
     const int report = std::max(1, sales / 8);
+    MotorSayaclari motor = motorSayaclari(kasa->dm().IBDatabase);
     for (int sale = 0; sale < sales; ++sale) {
         for (int line = 0; line < kDayLines; ++line)
             scans[size_t(sale)].push_back(kasa->scan(codes[next++]));
         tamam.push_back(kasa->pay());
         if ((sale + 1) % report == 0) {
             const GunDilimi last = slice(scans, tamam, size_t(sale + 1 - report), size_t(sale + 1));
-            say(QStringLiteral("  %1/%2 satış (%3 s): son %4 satışta tarama_p50_ms=%5 tamam_p50_ms=%6")
+            const std::vector<double> handled(kasa->handled().end() - report * kDayLines, kasa->handled().end());
+            say(QStringLiteral("  %1/%2 satış (%3 s): son %4 satışta tarama_p50_ms=%5 (Enter işlendi: %6) "
+                               "tamam_p50_ms=%7")
                     .arg(sale + 1)
                     .arg(sales)
                     .arg(day.elapsed() / 1000.0, 0, 'f', 0)
                     .arg(report)
-                    .arg(ms(percentile(last.scans, 0.5)), ms(percentile(last.tamam, 0.5))));
+                    .arg(ms(percentile(last.scans, 0.5)), ms(percentile(handled, 0.5)), ms(percentile(last.tamam, 0.5))));
+            const MotorSayaclari now = motorSayaclari(kasa->dm().IBDatabase);
+            say(QStringLiteral("    motor: %1").arg(motorFarki(now, motor, report)));
+            motor = now;
         }
     }
     const size_t window = size_t(std::min(kDayWindow, sales / 2));
@@ -728,6 +779,12 @@ QString scanLine(bool forcedWrites, const Olcum &olcum)
     const double floorP50 = percentile(olcum.floor, 0.5);
     return QStringLiteral("fw=%1 p50_ms=%2 p99_ms=%3 floor_p50_ms=%4 ratio=%5")
         .arg(onOff(forcedWrites), ms(p50), ms(percentile(olcum.screen, 0.99)), ms(floorP50), ratio(p50 / floorP50));
+}
+
+QString dayLine(const GunSonucu &gun)
+{
+    return QStringLiteral("gun first_p50_ms=%1 last_p50_ms=%2 ratio=%3")
+        .arg(ms(gun.firstP50), ms(gun.lastP50), ratio(gun.lastP50 / gun.firstP50));
 }
 
 QString loadAverage()
@@ -762,6 +819,11 @@ int runSatis(const QString &folder, const SatisAyarlari &ayarlar)
         say(QStringLiteral("Ana pencere %1x%2 offscreen; süreler Enter/F2'den ızgara boyanana kadar.")
                 .arg(kTillScreen.width())
                 .arg(kTillScreen.height()));
+        if (ayarlar.yalnizGun) {
+            say(dayLine(measureDay(work, ayarlar)));
+            messages::setHandler({});
+            return 0;
+        }
         const Olcum scansOff = measureScans(work, false);
         const Olcum scansOn = measureScans(work, true);
         const Olcum posting = measurePosting(work);
@@ -773,8 +835,7 @@ int runSatis(const QString &folder, const SatisAyarlari &ayarlar)
         say(QStringLiteral("posting50 p50_ms=%1 floor_p50_ms=%2 ratio=%3")
                 .arg(ms(postingP50), ms(postingFloor), ratio(postingP50 / postingFloor)));
         say(scanLine(false, scansOff));
-        say(QStringLiteral("gun first_p50_ms=%1 last_p50_ms=%2 ratio=%3")
-                .arg(ms(gun.firstP50), ms(gun.lastP50), ratio(gun.lastP50 / gun.firstP50)));
+        say(dayLine(gun));
         say(scanLine(true, scansOn));
     } catch (const DbError &error) {
         say(QStringLiteral("HATA: %1 [%2]").arg(error.message(), error.sql()));

@@ -9,6 +9,8 @@ struct SatisAyarlari {
     int gunSatis = 2000;
     // Forced writes during the day mode. The scan and posting measurements run both ways.
     bool gunZorunluYazma = true;
+    // Only the day mode (--yalniz gun), for looking into how a day wears on the till.
+    bool yalnizGun = false;
 };
 
 // "kasiva-bench satis": scans and postings through the real sale screen against the

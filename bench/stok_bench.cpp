@@ -115,8 +115,12 @@ void writeSheet(const QString &path, const std::vector<ImportRow> &rows)
 {
     const auto writer = SheetWriter::createXls();
     QList<SheetColumn> columns;
-    for (const char *caption : {"Barkod", "Ürün Adı", "Birim", "Kdv", "Alış Fiyatı", "Satış Fiyatı"})
-        columns << SheetColumn{int(columns.size()), QString::fromUtf8(caption)};
+    for (const char *caption : {"Barkod", "Ürün Adı", "Birim", "Kdv", "Alış Fiyatı", "Satış Fiyatı"}) {
+        SheetColumn column;
+        column.modelColumn = int(columns.size());
+        column.caption = QString::fromUtf8(caption);
+        columns << column;
+    }
     columns[0].kind = SheetColumn::Number;
     columns[3].kind = SheetColumn::Number;
     columns[4].kind = SheetColumn::Number;
@@ -390,34 +394,6 @@ void timeList(Database &db, const QString &name, const QString &sql, const QVari
     say(QStringLiteral("%1 ms=%2 floor_ms=%3 ratio=%4").arg(name, ms(list), ms(floor), ratio(list / floor)));
 }
 
-// A copy of the bench database for the read-only figures: nothing else has it open.
-class ReadCopy
-{
-public:
-    ReadCopy(const QString &company, const QString &workFolder)
-        : m_path(QDir(workFolder).filePath(QStringLiteral("SAYIM.Fdb")))
-    {
-        // Made from the bench database itself and migrated here, so that the figures are
-        // of the schema as the program has it now (the stock table among it).
-        QDir().mkpath(workFolder);
-        QFile::remove(m_path);
-        if (!QFile::copy(company, m_path))
-            throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(m_path)));
-        bringUpToDate(m_path, true);
-        m_db.open(ConnectionParams(m_path));
-    }
-    ~ReadCopy()
-    {
-        m_db.close();
-        QFile::remove(m_path);
-    }
-    Database &db() { return m_db; }
-
-private:
-    QString m_path;
-    Database m_db;
-};
-
 QVariant scalarOf(Database &db, const QString &sql)
 {
     Transaction tr(&db, QStringLiteral("bench"), Transaction::Mode::ReadOnly);
@@ -460,7 +436,7 @@ int runStok(const QString &folder)
     const QString company = prepareFolder(folder);
     const QString work = QDir(folder).filePath(QStringLiteral("stok-is"));
     {
-        ReadCopy copy(company, work);
+        ReadCopy copy(company, work, QStringLiteral("SAYIM.Fdb"));
         sayimTum(copy.db());
         hareketGun(copy.db());
         hareketUrun(copy.db());
