@@ -1,6 +1,6 @@
 // kasiva-bench: measurements that tests must not make.
 //
-//   kasiva-bench satis [--klasor DIR] [--gun SATIS] [--gun-fw on|off] [--yalniz gun]
+//   kasiva-bench satis [--klasor DIR] [--gun SATIS] [--gun-fw on|off] [--yalniz gun|tarama]
 //
 // Builds (once, in DIR) a company database with 100,000 products and 1,000,000 stock
 // movements, then measures the till through its real windows offscreen against the
@@ -159,7 +159,7 @@ int main(int argc, char *argv[])
             ayarlar.gunSatis = std::max(2, sales.toInt());
         if (const QString fw = option(args, QStringLiteral("--gun-fw")); !fw.isEmpty())
             ayarlar.gunZorunluYazma = fw != QLatin1String("off");
-        ayarlar.yalnizGun = option(args, QStringLiteral("--yalniz")) == QLatin1String("gun");
+        ayarlar.yalniz = option(args, QStringLiteral("--yalniz"));
         return runSatis(folder, ayarlar);
     }
     if (args.value(0) == QLatin1String("rapor"))
@@ -178,6 +178,6 @@ int main(int argc, char *argv[])
     if (args.value(0) == QLatin1String("urunler"))
         return runUrunler(folder);
     say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|rapor|stok [--klasor KLASOR] [--gun SATIS] "
-                           "[--gun-fw on|off] [--yalniz gun] [--satis SATIS] [--fw on|off]"));
+                           "[--gun-fw on|off] [--yalniz gun|tarama] [--satis SATIS] [--fw on|off]"));
     return 2;
 }

@@ -819,8 +819,16 @@ int runSatis(const QString &folder, const SatisAyarlari &ayarlar)
         say(QStringLiteral("Ana pencere %1x%2 offscreen; süreler Enter/F2'den ızgara boyanana kadar.")
                 .arg(kTillScreen.width())
                 .arg(kTillScreen.height()));
-        if (ayarlar.yalnizGun) {
+        if (ayarlar.yalniz == QLatin1String("gun")) {
             say(dayLine(measureDay(work, ayarlar)));
+            messages::setHandler({});
+            return 0;
+        }
+        if (ayarlar.yalniz == QLatin1String("tarama")) {
+            const Olcum off = measureScans(work, false);
+            const Olcum on = measureScans(work, true);
+            say(scanLine(false, off));
+            say(scanLine(true, on));
             messages::setHandler({});
             return 0;
         }

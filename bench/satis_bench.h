@@ -9,8 +9,8 @@ struct SatisAyarlari {
     int gunSatis = 2000;
     // Forced writes during the day mode. The scan and posting measurements run both ways.
     bool gunZorunluYazma = true;
-    // Only the day mode (--yalniz gun), for looking into how a day wears on the till.
-    bool yalnizGun = false;
+    // Only one measurement, for looking into it: "gun" (the day) or "tarama" (the scans).
+    QString yalniz;
 };
 
 // "kasiva-bench satis": scans and postings through the real sale screen against the

@@ -6,9 +6,11 @@
 #include "user_action.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QtMath>
 
 #include <utility>
 
@@ -41,6 +43,57 @@ void CellTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->displayAlignment = m_alignment;
+}
+
+namespace {
+
+// One line of text in its cell, where the style places its text layout, to the pixel: the
+// line as high as the font's ascent and descent rounded up, aligned in the cell within the
+// style's margins, the text elided and aligned along it.
+void drawCellText(QPainter *painter, const QStyleOptionViewItem &cell, const QStyle *style)
+{
+    QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+    const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
+    const QFontMetricsF metrics(cell.font);
+    const QRect line = QStyle::alignedRect(cell.direction, cell.displayAlignment,
+                                           QSize(textRect.width(), qCeil(metrics.ascent() + metrics.descent())), textRect);
+    const QString text = metrics.elidedText(cell.text, cell.textElideMode, textRect.width());
+    const Qt::Alignment along = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+    qreal x = line.left();
+    if (along & Qt::AlignRight)
+        x = line.left() + line.width() - metrics.horizontalAdvance(text);
+    else if (along & Qt::AlignHCenter)
+        x = line.left() + (line.width() - metrics.horizontalAdvance(text)) / 2;
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                     : QPalette::Text));
+    painter->drawText(QPointF(x, line.top() + metrics.ascent()), text);
+    painter->restore();
+}
+
+} // namespace
+
+void CellTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    // A cell of one line of text is drawn without the style's general layout of check
+    // box, icon and wrapped lines, which costs more than the text: a till's grid paints
+    // a row of such cells at every scan. Anything more goes through the style.
+    constexpr auto extras = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    const QStyle *style = cell.widget ? cell.widget->style() : nullptr;
+    if (!style || (cell.features & extras) || (cell.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        || cell.text.contains(QChar::LineFeed) || style->inherits("QStyleSheetStyle")) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, cell.widget);
+    if (!cell.text.isEmpty())
+        drawCellText(painter, cell, style);
 }
 
 // The footer line painted under the columns, in the space the grid leaves below its rows.
@@ -84,6 +137,9 @@ DataGrid::DataGrid(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
+    // A row is one line high: a text too long for its column ends in "…" on that line,
+    // not wrapped onto a second line that the row cannot show.
+    setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
@@ -109,6 +165,11 @@ void DataGrid::setDataset(Dataset *dataset, const QList<GridColumn> &columns)
     for (const GridColumn &column : columns)
         m_delegates << new CellTextDelegate(column.text, column.alignment, this);
     setModel(dataset);
+    // The header highlights no section: with a selection of its own it is not repainted
+    // whole each time the current row moves (every scan at the till).
+    auto *headerSelection = new QItemSelectionModel(dataset, horizontalHeader());
+    horizontalHeader()->setSelectionModel(headerSelection);
+    delete std::exchange(m_headerSelection, headerSelection);
     for (const GridColumn &column : columns)
         dataset->setDisplayLabel(column.field, column.caption);
     connect(dataset, &Dataset::afterScroll, this, &DataGrid::followDataset);

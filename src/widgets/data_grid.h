@@ -61,6 +61,7 @@ private:
     QList<GridColumn> m_columns;
     // One per column, made with the columns: a reset of the dataset only places them again.
     QList<QAbstractItemDelegate *> m_delegates;
+    QItemSelectionModel *m_headerSelection = nullptr;
     QHash<QString, QString> m_footer;
     Footer *m_footerWidget = nullptr;
     bool m_fit = false;
@@ -79,6 +80,7 @@ public:
     CellTextDelegate(CellText text, Qt::Alignment alignment, QObject *parent);
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     CellText m_text;
