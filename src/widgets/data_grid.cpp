@@ -5,6 +5,7 @@
 #include "number_format.h"
 #include "user_action.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -130,9 +131,44 @@ private:
     DataGrid *m_grid;
 };
 
+// The column captions. The table asks for their height at every layout (every row a scan
+// adds), and the header measures each visible caption to answer; captions, font and style
+// seldom change, so the answer is kept until one of them does.
+class DataGrid::Header : public QHeaderView
+{
+public:
+    explicit Header(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_sizeHint.isValid())
+            m_sizeHint = QHeaderView::sizeHint();
+        return m_sizeHint;
+    }
+
+    void captionsChanged() { m_sizeHint = QSize(); }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            captionsChanged();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QSize m_sizeHint;
+};
+
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent)
+    , m_header(new Header(this))
 {
+    setHorizontalHeader(m_header);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -140,6 +176,7 @@ DataGrid::DataGrid(QWidget *parent)
     // A row is one line high: a text too long for its column ends in "…" on that line,
     // not wrapped onto a second line that the row cannot show.
     setWordWrap(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
@@ -180,6 +217,7 @@ void DataGrid::setDataset(Dataset *dataset, const QList<GridColumn> &columns)
     connect(dataset, &QAbstractItemModel::layoutChanged, this, wholeLayout);
     connect(dataset, &QAbstractItemModel::modelReset, this, wholeLayout);
     connect(dataset, &QAbstractItemModel::modelReset, this, &DataGrid::showColumns);
+    connect(dataset, &QAbstractItemModel::headerDataChanged, m_header, &Header::captionsChanged);
     showColumns();
 }
 
@@ -188,6 +226,7 @@ void DataGrid::showColumns()
     if (!m_dataset)
         return;
     QHeaderView *header = horizontalHeader();
+    m_header->captionsChanged();
     // The fields may sit at other places after a reset: the columns start bare.
     for (int logical = 0; logical < m_dataset->columnCount(); ++logical) {
         setColumnHidden(logical, true);

@@ -52,6 +52,7 @@ protected:
 
 private:
     class Footer;
+    class Header;
     void followDataset();
     void layoutColumns();
     void keepFooterMargin();
@@ -64,6 +65,7 @@ private:
     QItemSelectionModel *m_headerSelection = nullptr;
     QHash<QString, QString> m_footer;
     Footer *m_footerWidget = nullptr;
+    Header *m_header = nullptr;
     bool m_fit = false;
     bool m_syncing = false;
     // Rows appended at the end since the last layout (a scan at the till): only they are
