@@ -11,8 +11,10 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QtMath>
 
+#include <optional>
 #include <utility>
 
 namespace kasiva {
@@ -51,6 +53,27 @@ namespace {
 // One line of text in its cell, where the style places its text layout, to the pixel: the
 // line as high as the font's ascent and descent rounded up, aligned in the cell within the
 // style's margins, the text elided and aligned along it.
+// The text laid out once on one line, aligned along it: shaping a text is most of drawing it.
+struct ShapedLine
+{
+    ShapedLine(const QString &text, const QStyleOptionViewItem &cell, int width)
+        : layout(text, cell.font)
+    {
+        QTextOption option(QStyle::visualAlignment(cell.direction, cell.displayAlignment) & Qt::AlignHorizontal_Mask);
+        option.setTextDirection(cell.direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(width);
+        layout.endLayout();
+        fits = line.naturalTextWidth() <= width;
+    }
+
+    QTextLayout layout;
+    bool fits = true;
+};
+
 void drawCellText(QPainter *painter, const QStyleOptionViewItem &cell, const QStyle *style)
 {
     QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
@@ -61,19 +84,14 @@ void drawCellText(QPainter *painter, const QStyleOptionViewItem &cell, const QSt
     const QFontMetricsF metrics(cell.font);
     const QRect line = QStyle::alignedRect(cell.direction, cell.displayAlignment,
                                            QSize(textRect.width(), qCeil(metrics.ascent() + metrics.descent())), textRect);
-    const QString text = metrics.elidedText(cell.text, cell.textElideMode, textRect.width());
-    const Qt::Alignment along = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
-    qreal x = line.left();
-    if (along & Qt::AlignRight)
-        x = line.left() + line.width() - metrics.horizontalAdvance(text);
-    else if (along & Qt::AlignHCenter)
-        x = line.left() + (line.width() - metrics.horizontalAdvance(text)) / 2;
-    painter->save();
-    painter->setFont(cell.font);
+    std::optional<ShapedLine> shaped(std::in_place, cell.text, cell, textRect.width());
+    if (!shaped->fits)
+        shaped.emplace(metrics.elidedText(cell.text, cell.textElideMode, textRect.width()), cell, textRect.width());
+    const QPen pen = painter->pen();
     painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                                      : QPalette::Text));
-    painter->drawText(QPointF(x, line.top() + metrics.ascent()), text);
-    painter->restore();
+    shaped->layout.draw(painter, line.topLeft());
+    painter->setPen(pen);
 }
 
 } // namespace
