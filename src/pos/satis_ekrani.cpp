@@ -163,6 +163,8 @@ QWidget *SatisEkrani::buildEntryArea()
     Ed_Toplam->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Ed_Toplam->setStyleSheet(QStringLiteral(
         "QLineEdit { background: #ffd6d6; color: #d00000; border: 2px solid #d00000; font-size: 30pt; font-weight: bold; }"));
+    // Its square border and background cover it whole: a new total repaints nothing beneath.
+    Ed_Toplam->setAttribute(Qt::WA_OpaquePaintEvent);
 
     bt_urun_sec = makeButton(QStringLiteral("ÜRÜN SEÇ"), QStringLiteral("(F10)"));
     bt_urun_iade = makeButton(QStringLiteral("ÜRÜN İADE"), QStringLiteral("(F7)"));

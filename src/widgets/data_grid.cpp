@@ -123,6 +123,8 @@ public:
         : QWidget(grid)
         , m_grid(grid)
     {
+        // It fills its whole strip: nothing beneath is painted again when its sums change.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
