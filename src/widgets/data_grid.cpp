@@ -50,9 +50,6 @@ void CellTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 
 namespace {
 
-// One line of text in its cell, where the style places its text layout, to the pixel: the
-// line as high as the font's ascent and descent rounded up, aligned in the cell within the
-// style's margins, the text elided and aligned along it.
 // The text laid out once on one line, aligned along it: shaping a text is most of drawing it.
 struct ShapedLine
 {
@@ -74,6 +71,9 @@ struct ShapedLine
     bool fits = true;
 };
 
+// One line of text in its cell, where the style places its text layout, to the pixel: the
+// line as high as the font's ascent and descent rounded up, aligned in the cell within the
+// style's margins, the text elided and aligned along it.
 void drawCellText(QPainter *painter, const QStyleOptionViewItem &cell, const QStyle *style)
 {
     QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
@@ -196,6 +196,8 @@ DataGrid::DataGrid(QWidget *parent)
     // A row is one line high: a text too long for its column ends in "…" on that line,
     // not wrapped onto a second line that the row cannot show.
     setWordWrap(false);
+    // By pixels, a row added at the end of a full grid scrolls what is painted once; by
+    // rows, the grown range moves the rows first and the scroll to the new row again.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
