@@ -142,6 +142,12 @@ QWidget *SatisEkrani::buildEntryArea()
     auto *grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
     Ed_Barkod = new QLineEdit(area);
+    // The boxes the scanner and the cashier type into: square, with a border that shows
+    // which one has the focus. They cover their whole area, so what they show is
+    // repainted alone at every scan, with nothing beneath it.
+    const QString entryBox = QStringLiteral(
+        "QLineEdit { background: palette(base); border: 2px solid palette(mid); padding: 0 2px; }"
+        "QLineEdit:focus { border-color: palette(highlight); }");
     QFont bold = Ed_Barkod->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 4);
@@ -156,6 +162,10 @@ QWidget *SatisEkrani::buildEntryArea()
     Ed_Miktar->setValue(Decimal(1, 0));
     // Enter ends the quantity: the next scan goes into the barcode box, not onto the quantity.
     connect(Ed_Miktar, &QLineEdit::returnPressed, this, &SatisEkrani::focusBarcode);
+    for (QLineEdit *box : {Ed_Barkod, static_cast<QLineEdit *>(Ed_Miktar)}) {
+        box->setStyleSheet(entryBox);
+        box->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
     Ed_Toplam = new QLineEdit(area);
     Ed_Toplam->setReadOnly(true);
