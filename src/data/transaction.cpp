@@ -3,6 +3,12 @@
 #include "database.h"
 #include "fb_api.h"
 
+#include <condition_variable>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
+
 namespace kasiva {
 
 Transaction::Transaction(Database *database, const QString &name, QObject *parent)
@@ -76,6 +82,98 @@ void Transaction::commitRetaining()
     fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) { m_handle->commitRetaining(status); });
     m_pending = false;
     Q_EMIT committed();
+}
+
+namespace {
+
+// The thread that commits while the screen paints: one job at a time, kept for the
+// program's life so that a commit does not wait for a thread to start.
+class CommitThread
+{
+public:
+    static CommitThread &instance()
+    {
+        static CommitThread thread;
+        return thread;
+    }
+
+    std::future<void> run(std::function<void()> job)
+    {
+        std::packaged_task<void()> task(std::move(job));
+        std::future<void> done = task.get_future();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_task = std::move(task);
+            m_queued = true;
+        }
+        m_wake.notify_one();
+        return done;
+    }
+
+    ~CommitThread()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    CommitThread()
+        : m_thread([this] { loop(); })
+    {
+    }
+
+    void loop()
+    {
+        for (;;) {
+            std::packaged_task<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_queued || m_stop; });
+                if (!m_queued)
+                    return;
+                task = std::move(m_task);
+                m_queued = false;
+            }
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::packaged_task<void()> m_task;
+    bool m_queued = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+void Transaction::commitRetainingWhile(const std::function<void()> &meanwhile)
+{
+    if (!m_handle || !m_pending) {
+        meanwhile();
+        return;
+    }
+    Firebird::ITransaction *handle = m_handle;
+    std::future<void> committed = CommitThread::instance().run([handle] {
+        fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) { handle->commitRetaining(status); });
+    });
+    std::exception_ptr failed;
+    try {
+        meanwhile();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    // The commit's own failure comes first: the work is not stored.
+    committed.get();
+    m_pending = false;
+    Q_EMIT this->committed();
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 void Transaction::rollbackRetaining()

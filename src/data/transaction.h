@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace Firebird {
 class ITransaction;
 }
@@ -41,6 +43,11 @@ public:
 
     void commit();
     void commitRetaining();
+    // commitRetaining() on a worker thread while `meanwhile` runs on this one: with forced
+    // writes a commit waits for the disk, and the screen need not wait behind it to show
+    // what was written. `meanwhile` must not use this database. A failed commit is thrown
+    // once `meanwhile` has returned, the work still pending, as commitRetaining() leaves it.
+    void commitRetainingWhile(const std::function<void()> &meanwhile);
     void rollback();
     void rollbackRetaining();
 

@@ -66,6 +66,9 @@ Basket::Basket(AppContext &context)
     // A scan is one round trip: the trigger gives the key and the amounts, and the insert
     // returns them; the product's name, unit and barcode come with the scan.
     Tbl_TmpSatis.setReturnsStoredRow(true);
+    // Whenever the lines are read again (after a sale, a failed write's undo, a discount),
+    // the totals are those of the lines read.
+    connect(&Tbl_TmpSatis, &Dataset::afterOpen, this, &Basket::sumLines);
     m_clock = QDateTime::currentDateTime();
 }
 
@@ -152,7 +155,8 @@ void Basket::committed()
     sumLines();
 }
 
-void Basket::addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price)
+void Basket::addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price,
+                     const std::function<void()> &whileStoring)
 {
     checkLineFits(decimalOf(quantity), decimalOf(price));
     open();
@@ -177,10 +181,14 @@ void Basket::addLine(const BasketProduct &product, const QVariant &quantity, con
         Tbl_TmpSatis.cancel();
         throw;
     }
-    m_ctx.dm->Tr_Satis.commitRetaining();
     // The new line's amounts, as the database stored them, add to the totals.
-    addToTotals(Tbl_TmpSatis.currentRow());
-    Q_EMIT changed();
+    const int row = Tbl_TmpSatis.currentRow();
+    m_ctx.dm->Tr_Satis.commitRetainingWhile([&] {
+        addToTotals(row);
+        Q_EMIT changed();
+        if (whileStoring)
+            whileStoring();
+    });
 }
 
 void Basket::writeCurrentLine()
@@ -224,7 +232,6 @@ void Basket::setDiscountRate(const QVariant &rate)
                 {{QStringLiteral("ORAN"), rate}, {QStringLiteral("KASA"), m_ctx.db.kasaNo}});
     m_ctx.dm->Tr_Satis.commitRetaining();
     Tbl_TmpSatis.refresh();
-    sumLines();
 }
 
 std::optional<KayitliSatis> Basket::post(int odeme)
@@ -264,7 +271,6 @@ void Basket::reload()
     m_ctx.dm->quietPoint();
     Tbl_TmpSatis.close();
     Tbl_TmpSatis.open();
-    sumLines();
     setReceiptNumber(m_ctx.dm->pendingReceiptNumber());
 }
 

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace kasiva {
@@ -77,8 +78,12 @@ public:
     const Decimal &netTotal() const { return m_net; }
     void Toplam();
 
-    // A new line of the product at this quantity and unit price, committed at once.
-    void addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price);
+    // A new line of the product at this quantity and unit price, committed at once. The
+    // totals take it, and `whileStoring` runs, while the commit waits for the disk: the
+    // screen shows the line meanwhile. A failed commit is thrown afterwards; the caller's
+    // undo re-reads the basket, and with it the totals.
+    void addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price,
+                 const std::function<void()> &whileStoring = {});
     // Writes the current line after a window has changed it in place.
     void writeCurrentLine();
     void removeCurrentLine();

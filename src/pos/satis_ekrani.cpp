@@ -302,8 +302,7 @@ void SatisEkrani::scan()
         notFound();
         return;
     }
-    m_basket.addLine(*product, quantityFromBox(), product->salePrice);
-    finishScan();
+    m_basket.addLine(*product, quantityFromBox(), product->salePrice, [this] { finishScanWhileStoring(); });
 }
 
 bool SatisEkrani::scanSpecial(const QString &code)
@@ -326,8 +325,8 @@ bool SatisEkrani::scanSpecial(const QString &code)
     }
     const QVariant value = QVariant::fromValue(decoded.deger);
     const bool quantityKind = tanim.fiyatMiktar == 1;
-    m_basket.addLine(*product, quantityKind ? value : quantityFromBox(), tanim.fiyatMiktar == 2 ? value : product->salePrice);
-    finishScan();
+    m_basket.addLine(*product, quantityKind ? value : quantityFromBox(), tanim.fiyatMiktar == 2 ? value : product->salePrice,
+                     [this] { finishScanWhileStoring(); });
     return true;
 }
 
@@ -406,6 +405,12 @@ void SatisEkrani::finishScan()
     Ed_Barkod->clear();
     Ed_Miktar->setValue(Decimal(1, 0));
     focusBarcode();
+}
+
+void SatisEkrani::finishScanWhileStoring()
+{
+    finishScan();
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 void SatisEkrani::notFound()

@@ -116,6 +116,9 @@ private:
     QVariant quantityFromBox() const;
     void notFound();
     void finishScan();
+    // The scanned line, the total and the emptied boxes, painted while the line's commit
+    // waits for the disk (see Basket::addLine).
+    void finishScanWhileStoring();
     void playAlert();
     void showBasket();
     void showDirection(int direction);

@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     {
         TFrm_Firma companies(context);
         companies.show();
-        QTest::qWaitForWindowExposed(&companies);
+        saved = QTest::qWaitForWindowExposed(&companies) && saved;
         companies.bt_degistir->click();
         saved = save(companies, output.filePath(QStringLiteral("firma_bilgisi.png"))) && saved;
         companies.Vazgec();

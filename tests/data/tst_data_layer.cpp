@@ -41,6 +41,7 @@ private Q_SLOTS:
     void datasetGridEditPosts();
     void guardRollsBackUnlessCommitted();
     void closingCommitsOpenWork();
+    void commitAlongsideOtherWork();
 };
 
 qint64 TestDataLayer::addProduct(Transaction &tr, const QString &name, const QString &barcode)
@@ -387,6 +388,43 @@ void TestDataLayer::closingCommitsOpenWork()
     again.open(params);
     Transaction tr(&again, QStringLiteral("read"));
     QCOMPARE(Query::scalar(&tr, QStringLiteral("select count(*) from BIRIM")).toInt(), 1);
+}
+
+void TestDataLayer::commitAlongsideOtherWork()
+{
+    auto &databases = test::TestDatabases::instance();
+    test::installFailingCommit(db());
+    const QString names = QStringLiteral("select STOK_ADI from STOK order by ID");
+    Transaction writer(&db(), QStringLiteral("Tr_Satis"));
+    bool ran = false;
+    addProduct(writer, QStringLiteral("Çay"));
+    writer.commitRetainingWhile([&] { ran = true; });
+    QVERIFY(ran);
+    QVERIFY(!writer.hasPendingWrites());
+    QCOMPARE(databases.rows(names), QStringLiteral("Çay"));
+
+    // A failed commit is thrown once the work alongside it has run: nothing is stored,
+    // the work is still pending, and the transaction undoes it and goes on.
+    addProduct(writer, QStringLiteral("Şeker"));
+    test::failCommits(writer, true);
+    ran = false;
+    QVERIFY_THROWS_EXCEPTION(DbError, writer.commitRetainingWhile([&] { ran = true; }));
+    QVERIFY(ran);
+    QVERIFY(writer.hasPendingWrites());
+    QCOMPARE(databases.rows(names), QStringLiteral("Çay"));
+    writer.rollbackRetaining();
+    test::failCommits(writer, false);
+    addProduct(writer, QStringLiteral("Un"));
+    writer.commitRetainingWhile([] {});
+    QCOMPARE(databases.rows(names), QStringLiteral("Çay\nUn"));
+
+    // Work alongside that fails is thrown too, with the commit done.
+    addProduct(writer, QStringLiteral("Tuz"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             writer.commitRetainingWhile([] { throw std::runtime_error("boyanamadı"); }));
+    QVERIFY(!writer.hasPendingWrites());
+    QCOMPARE(databases.rows(names), QStringLiteral("Çay\nUn\nTuz"));
+    writer.commit();
 }
 
 QTEST_GUILESS_MAIN(TestDataLayer)

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void bothExitsKeepTheBasket();
     void screenFollowsScansPastTheGridsEnd();
     void saleAfterSaleLeavesNothingBehind();
+    void scanWhoseCommitFailsLeavesNoLine();
 
 private:
     void start(const QString &user = "yonetici");
@@ -436,6 +437,31 @@ void TestSatis::saleAfterSaleLeavesNothingBehind()
             objects = window->findChildren<QObject *>().size();
         QCOMPARE(window->findChildren<QObject *>().size(), objects);
     }
+}
+
+// The screen shows a scanned line while its commit waits for the disk: a commit that
+// fails takes the line back out of the grid and the totals, with the error shown.
+void TestSatis::scanWhoseCommitFailsLeavesNoLine()
+{
+    test::installFailingCommit(test::TestDatabases::instance().company());
+    test::MessageRecorder recorder;
+    start();
+    scan("8690000000011");
+    Transaction &till = m_main.context().dm->Tr_Satis;
+    test::failCommits(till, true);
+    scan("1234567");
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(basketRows(), 1);
+    QCOMPARE(s->Tbl_TmpSatis.recordCount(), 1);
+    QCOMPARE(s->Ed_Toplam->text(), "7,00 ");
+    QCOMPARE(s->grid->footerText("STOK_ADI"), "Satır : 1");
+    QCOMPARE(s->grid->footerText("TUTAR"), "7,00 ");
+
+    test::failCommits(till, false);
+    scan("1234567");
+    QCOMPARE(basketRows(), 2);
+    QCOMPARE(s->Ed_Toplam->text(), "17,00 ");
+    QCOMPARE(s->grid->footerText("STOK_ADI"), "Satır : 2");
 }
 
 #include "tst_satis.moc"

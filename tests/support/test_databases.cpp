@@ -117,4 +117,31 @@ QString TestDatabases::rows(const QString &sql)
     return lines.join(u'\n');
 }
 
+void installFailingCommit(Database &db)
+{
+    Transaction tr(&db, QStringLiteral("test_kurulum"), Transaction::Mode::ReadOnly);
+    const bool installed = Query::scalar(&tr, QStringLiteral("select count(*) from RDB$TRIGGERS "
+                                                             "where RDB$TRIGGER_NAME = 'TEST_COMMIT_HATASI'"))
+                               .toInt()
+        > 0;
+    tr.commit();
+    if (installed)
+        return;
+    db.executeScript(QStringLiteral("CREATE EXCEPTION TEST_COMMIT_HATASI 'Disk yazmayi reddetti';\n"
+                                    "SET TERM ^ ;\n"
+                                    "CREATE TRIGGER TEST_COMMIT_HATASI ACTIVE ON TRANSACTION COMMIT POSITION 100 AS\n"
+                                    "BEGIN\n"
+                                    "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'TEST_COMMIT_HATASI') = '1') THEN\n"
+                                    "    EXCEPTION TEST_COMMIT_HATASI;\n"
+                                    "END^\n"
+                                    "SET TERM ; ^\n"));
+}
+
+void failCommits(Transaction &transaction, bool fail)
+{
+    Query::scalar(&transaction, QStringLiteral("select RDB$SET_CONTEXT('USER_TRANSACTION', 'TEST_COMMIT_HATASI', :F) "
+                                               "from RDB$DATABASE"),
+                  {{QStringLiteral("F"), fail ? QStringLiteral("1") : QString()}});
+}
+
 } // namespace kasiva::test

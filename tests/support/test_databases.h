@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "schema_migration.h"
+#include "transaction.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -58,6 +59,12 @@ private:
     std::unique_ptr<Database> m_catalogue;
     std::unique_ptr<Database> m_company;
 };
+
+// A commit that fails, as one failing at the disk looks to the program: installs (once
+// per database) a commit trigger that refuses the commit of a transaction which has
+// called failCommits(transaction, true); failCommits(transaction, false) lets it commit.
+void installFailingCommit(Database &db);
+void failCommits(Transaction &transaction, bool fail);
 
 // The frozen script a kind of database was made from before databases kept a version.
 QString versionZeroScript(SchemaKind kind);
