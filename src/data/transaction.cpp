@@ -4,6 +4,7 @@
 #include "fb_api.h"
 
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <future>
 #include <mutex>
@@ -86,8 +87,8 @@ void Transaction::commitRetaining()
 
 namespace {
 
-// The thread that commits while the screen paints: one job at a time, kept for the
-// program's life so that a commit does not wait for a thread to start.
+// The thread that commits while the screen paints, kept for the program's life so that a
+// commit does not wait for a thread to start. Jobs run one after another, in order.
 class CommitThread
 {
 public:
@@ -103,8 +104,7 @@ public:
         std::future<void> done = task.get_future();
         {
             const std::lock_guard lock(m_mutex);
-            m_task = std::move(task);
-            m_queued = true;
+            m_tasks.push_back(std::move(task));
         }
         m_wake.notify_one();
         return done;
@@ -132,11 +132,11 @@ private:
             std::packaged_task<void()> task;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_queued || m_stop; });
-                if (!m_queued)
+                m_wake.wait(lock, [this] { return !m_tasks.empty() || m_stop; });
+                if (m_tasks.empty())
                     return;
-                task = std::move(m_task);
-                m_queued = false;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
             }
             task();
         }
@@ -144,8 +144,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::packaged_task<void()> m_task;
-    bool m_queued = false;
+    std::deque<std::packaged_task<void()>> m_tasks;
     bool m_stop = false;
     std::thread m_thread;
 };
