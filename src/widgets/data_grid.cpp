@@ -226,9 +226,10 @@ void DataGrid::setDataset(Dataset *dataset, const QList<GridColumn> &columns)
     setModel(dataset);
     // The header highlights no section: with a selection of its own it is not repainted
     // whole each time the current row moves (every scan at the till).
-    auto *headerSelection = new QItemSelectionModel(dataset, horizontalHeader());
-    horizontalHeader()->setSelectionModel(headerSelection);
-    delete std::exchange(m_headerSelection, headerSelection);
+    QItemSelectionModel *previous = m_headerSelection;
+    m_headerSelection = new QItemSelectionModel(dataset, horizontalHeader());
+    horizontalHeader()->setSelectionModel(m_headerSelection);
+    delete previous;
     for (const GridColumn &column : columns)
         dataset->setDisplayLabel(column.field, column.caption);
     connect(dataset, &Dataset::afterScroll, this, &DataGrid::followDataset);

@@ -3,6 +3,7 @@
 #include "dataset.h"
 
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -62,7 +63,8 @@ private:
     QList<GridColumn> m_columns;
     // One per column, made with the columns: a reset of the dataset only places them again.
     QList<QAbstractItemDelegate *> m_delegates;
-    QItemSelectionModel *m_headerSelection = nullptr;
+    // The header's own selection (see setDataset); the header deletes it if it goes first.
+    QPointer<QItemSelectionModel> m_headerSelection;
     QHash<QString, QString> m_footer;
     Footer *m_footerWidget = nullptr;
     Header *m_header = nullptr;
