@@ -40,9 +40,10 @@ void checkLineFits(const Decimal &quantity, const Decimal &price, const Decimal 
 // The sale in progress: the basket lines (TMP_SATIS), the sale direction, the pending
 // receipt number, the date and time the screen shows, and the totals. Every window
 // of the till that adds, changes, posts, parks or recalls lines goes through it.
-// Each write is committed the moment it is made, so a crash never loses a line; and
-// each write finishes its work (commit, totals) before it tells anyone, so that an
-// error leaves through the caller's action, never through a signal.
+// Each write is committed the moment it is made, so a crash never loses a line. An
+// error leaves through the caller's action, never through a signal: a write tells of
+// its change after its commit, except a new line, which is shown while its commit waits
+// for the disk and, should the commit fail, taken out again by the caller's undo.
 class Basket : public QObject
 {
     Q_OBJECT

@@ -285,12 +285,9 @@ void DataGrid::doItemsLayout()
         QTableView::doItemsLayout();
         return;
     }
-    // A view scrolled to the end keeps its last row at the bottom edge: when the scroll
-    // range grows, the rows move up without being scrolled. What is painted moves with them.
-    const int offset = verticalHeader()->offset();
+    // Scrolled by pixels, a grown range leaves the rows where they are: only the new rows
+    // are painted, and the scroll to a new current row moves the painted ones along.
     updateGeometries();
-    if (const int moved = offset - verticalHeader()->offset())
-        viewport()->scroll(0, moved);
     const int top = rowViewportPosition(from);
     viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - qMax(0, top)));
 }
