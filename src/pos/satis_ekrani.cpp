@@ -14,6 +14,7 @@
 #include "miktar_giris.h"
 #include "number_edit.h"
 #include "number_format.h"
+#include "opaque_paint.h"
 #include "odeme_kkarti.h"
 #include "satis_onay.h"
 #include "turkish_text.h"
@@ -164,7 +165,7 @@ QWidget *SatisEkrani::buildEntryArea()
     connect(Ed_Miktar, &QLineEdit::returnPressed, this, &SatisEkrani::focusBarcode);
     for (QLineEdit *box : {Ed_Barkod, static_cast<QLineEdit *>(Ed_Miktar)}) {
         box->setStyleSheet(entryBox);
-        box->setAttribute(Qt::WA_OpaquePaintEvent);
+        paintsWholeArea(box);
     }
 
     Ed_Toplam = new QLineEdit(area);
@@ -174,7 +175,7 @@ QWidget *SatisEkrani::buildEntryArea()
     Ed_Toplam->setStyleSheet(QStringLiteral(
         "QLineEdit { background: #ffd6d6; color: #d00000; border: 2px solid #d00000; font-size: 30pt; font-weight: bold; }"));
     // Its square border and background cover it whole: a new total repaints nothing beneath.
-    Ed_Toplam->setAttribute(Qt::WA_OpaquePaintEvent);
+    paintsWholeArea(Ed_Toplam);
 
     bt_urun_sec = makeButton(QStringLiteral("ÜRÜN SEÇ"), QStringLiteral("(F10)"));
     bt_urun_iade = makeButton(QStringLiteral("ÜRÜN İADE"), QStringLiteral("(F7)"));

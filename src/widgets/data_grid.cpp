@@ -1,4 +1,5 @@
 #include "data_grid.h"
+#include "opaque_paint.h"
 
 #include "dataset.h"
 #include "formats.h"
@@ -211,7 +212,7 @@ DataGrid::DataGrid(QWidget *parent)
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     for (QWidget *bar : {static_cast<QWidget *>(verticalScrollBar()), verticalScrollBar()->parentWidget()})
-        bar->setAttribute(Qt::WA_OpaquePaintEvent);
+        paintsWholeArea(bar);
 }
 
 void DataGrid::setDataset(Dataset *dataset, const QList<GridColumn> &columns)

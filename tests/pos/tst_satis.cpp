@@ -43,6 +43,19 @@ public:
     }
 };
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSatis : public QObject
@@ -66,6 +79,7 @@ private Q_SLOTS:
     void everyCommandIsEnabled();
     void bothExitsKeepTheBasket();
     void screenFollowsScansPastTheGridsEnd();
+    void entryBoxesRepaintAlone();
     void saleAfterSaleLeavesNothingBehind();
     void scanWhoseCommitFailsLeavesNoLine();
 
@@ -411,6 +425,27 @@ void TestSatis::screenFollowsScansPastTheGridsEnd()
     for (const QSize size : {QSize(900, 520), QSize(1200, 760)}) {
         window->resize(size);
         QVERIFY2(shownIsFresh(), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    }
+}
+
+// The barcode, quantity and total boxes change at every scan and cover their whole area:
+// a change repaints the box alone, never the panel and the window beneath it.
+void TestSatis::entryBoxesRepaintAlone()
+{
+    start();
+    const QList<std::pair<QString, QLineEdit *>> boxes{
+        {"Ed_Barkod", s->Ed_Barkod}, {"Ed_Miktar", s->Ed_Miktar}, {"Ed_Toplam", s->Ed_Toplam}};
+    for (const auto &[name, box] : boxes) {
+        QCoreApplication::processEvents();
+        PaintCounter boxPaints;
+        PaintCounter panelPaints;
+        box->installEventFilter(&boxPaints);
+        box->parentWidget()->installEventFilter(&panelPaints);
+        box->setText(box->text() + "9");
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(boxPaints.count > 0, qPrintable(name));
+        QVERIFY2(panelPaints.count == 0, qPrintable(name));
     }
 }
 
