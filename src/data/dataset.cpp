@@ -371,10 +371,7 @@ void Dataset::append()
         post();
     // Rows the cursor has not read yet would land behind the new one.
     fetchAll();
-    QVector<QVariant> row(m_fields.size());
-    const int key = fieldIndex(m_keyField);
-    if (!m_generator.isEmpty() && key >= 0)
-        row[key] = m_transaction->database()->generatorValue(m_generator);
+    const QVector<QVariant> row = newRow();
     const int at = int(m_rows.size());
     beginInsertRows({}, at, at);
     m_rows.append(row);
@@ -383,6 +380,47 @@ void Dataset::append()
     m_current = at;
     setState(State::Insert);
     Q_EMIT newRecord();
+    Q_EMIT afterScroll();
+}
+
+QVector<QVariant> Dataset::newRow()
+{
+    QVector<QVariant> row(m_fields.size());
+    const int key = fieldIndex(m_keyField);
+    if (!m_generator.isEmpty() && key >= 0)
+        row[key] = m_transaction->database()->generatorValue(m_generator);
+    return row;
+}
+
+QVector<QVariant> Dataset::store(const QVariantHash &values)
+{
+    requireBrowse("store");
+    if (m_state != State::Browse)
+        post();
+    // The cursor could otherwise still read the new row as one of its own.
+    fetchAll();
+    QVector<QVariant> row = newRow();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const int column = fieldIndex(it.key());
+        if (column < 0)
+            throw DbError(QStringLiteral("Alan bulunamadı: %1").arg(it.key()));
+        row[column] = it.value();
+    }
+    return written(m_insertSql, row, QVector<QVariant>(m_fields.size()));
+}
+
+void Dataset::appendStored(const QVector<QVariant> &row)
+{
+    requireBrowse("appendStored");
+    if (m_state != State::Browse)
+        post();
+    fetchAll();
+    const int at = int(m_rows.size());
+    beginInsertRows({}, at, at);
+    m_rows.append(row);
+    endInsertRows();
+    m_current = at;
+    Q_EMIT afterPost();
     Q_EMIT afterScroll();
 }
 
@@ -431,30 +469,33 @@ void Dataset::post()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     const bool inserting = m_state == State::Insert;
-    const QString &statement = inserting ? m_insertSql : m_updateSql;
-    if (statement.isEmpty())
-        throw DbError(QStringLiteral("Bu veri kümesine yazılamaz."), m_selectSql);
     fetchAll();
-    Query &query = prepared(statement);
-    bindRowParams(query, m_rows.at(m_current), m_old);
-    query.execute();
-
-    // The database fills derived columns: show them as it stored them.
-    if (m_returnsStoredRow && query.rowsAffected() > 0 && query.next()) {
-        for (int column = 0; column < query.columnCount(); ++column) {
-            const int field = fieldIndex(query.columnName(column));
-            if (field >= 0)
-                m_rows[m_current][field] = query.value(column);
-        }
-    } else {
-        const QVector<QVariant> stored = readRowByKey(value(m_keyField));
-        if (!stored.isEmpty())
-            m_rows[m_current] = stored;
-    }
+    m_rows[m_current] = written(inserting ? m_insertSql : m_updateSql, m_rows.at(m_current), m_old);
     m_old.clear();
     setState(State::Browse);
     Q_EMIT dataChanged(index(m_current, 0), index(m_current, int(m_fields.size()) - 1));
     Q_EMIT afterPost();
+}
+
+// Runs the insert or update statement for a row and returns the row as the database stored it:
+// the database fills derived columns, and the grid shows them as stored.
+QVector<QVariant> Dataset::written(const QString &statement, QVector<QVariant> row, const QVector<QVariant> &old)
+{
+    if (statement.isEmpty())
+        throw DbError(QStringLiteral("Bu veri kümesine yazılamaz."), m_selectSql);
+    Query &query = prepared(statement);
+    bindRowParams(query, row, old);
+    query.execute();
+    if (m_returnsStoredRow && query.rowsAffected() > 0 && query.next()) {
+        for (int column = 0; column < query.columnCount(); ++column) {
+            const int field = fieldIndex(query.columnName(column));
+            if (field >= 0)
+                row[field] = query.value(column);
+        }
+        return row;
+    }
+    const QVector<QVariant> stored = readRowByKey(row.value(fieldIndex(m_keyField)));
+    return stored.isEmpty() ? row : stored;
 }
 
 void Dataset::cancel()

@@ -91,6 +91,12 @@ public:
     void setValue(const QString &field, const QVariant &value);
 
     void append();
+    // A new record in one go: store() writes these field values and returns the row as the
+    // database stored it, without showing it; appendStored() then shows that row as the last
+    // and current one. A record the database refuses never appears, and the caller can show
+    // the row while its write is being committed.
+    QVector<QVariant> store(const QVariantHash &values);
+    void appendStored(const QVector<QVariant> &row);
     void edit();
     void post();
     void cancel();
@@ -129,6 +135,8 @@ private:
     void prepareTableStatements();
     void bindRowParams(Query &query, const QVector<QVariant> &row, const QVector<QVariant> &old) const;
     QVector<QVariant> readRowByKey(const QVariant &key);
+    QVector<QVariant> written(const QString &statement, QVector<QVariant> row, const QVector<QVariant> &old);
+    QVector<QVariant> newRow();
     Query &prepared(const QString &statement);
     void followMaster();
 

@@ -160,31 +160,26 @@ void Basket::addLine(const BasketProduct &product, const QVariant &quantity, con
 {
     checkLineFits(decimalOf(quantity), decimalOf(price));
     open();
-    Tbl_TmpSatis.append();
-    try {
-        Tbl_TmpSatis.setValue(QStringLiteral("TARIH"), m_clock.date());
-        Tbl_TmpSatis.setValue(QStringLiteral("SAAT"), QTime(m_clock.time().hour(), m_clock.time().minute(),
-                                                            m_clock.time().second()));
-        Tbl_TmpSatis.setValue(QStringLiteral("EVRAK_NO"), m_receiptNumber);
-        Tbl_TmpSatis.setValue(QStringLiteral("STOK_ID"), product.id);
-        Tbl_TmpSatis.setValue(QStringLiteral("MIKTAR"), quantity);
-        Tbl_TmpSatis.setValue(QStringLiteral("FIYAT"), price);
-        Tbl_TmpSatis.setValue(QStringLiteral("GIRIS_CIKIS"), m_direction);
-        Tbl_TmpSatis.setValue(QStringLiteral("KULLANICI"), m_ctx.dmFirma->currentUserFullName());
-        Tbl_TmpSatis.setValue(QStringLiteral("KASA_NO"), m_ctx.db.kasaNo);
-        Tbl_TmpSatis.setValue(QStringLiteral("BARKOD"), product.barcode);
-        Tbl_TmpSatis.setValue(QStringLiteral("BIRIM"), product.unit);
-        Tbl_TmpSatis.setValue(QStringLiteral("STOK_ADI"), product.name);
-        Tbl_TmpSatis.post();
-    } catch (...) {
-        // A line the database refused is not left half-made in the grid.
-        Tbl_TmpSatis.cancel();
-        throw;
-    }
-    // The new line's amounts, as the database stored them, add to the totals.
-    const int row = Tbl_TmpSatis.currentRow();
+    const QTime now = m_clock.time();
+    const QVector<QVariant> stored = Tbl_TmpSatis.store({
+        {QStringLiteral("TARIH"), m_clock.date()},
+        {QStringLiteral("SAAT"), QTime(now.hour(), now.minute(), now.second())},
+        {QStringLiteral("EVRAK_NO"), m_receiptNumber},
+        {QStringLiteral("STOK_ID"), product.id},
+        {QStringLiteral("MIKTAR"), quantity},
+        {QStringLiteral("FIYAT"), price},
+        {QStringLiteral("GIRIS_CIKIS"), m_direction},
+        {QStringLiteral("KULLANICI"), m_ctx.dmFirma->currentUserFullName()},
+        {QStringLiteral("KASA_NO"), m_ctx.db.kasaNo},
+        {QStringLiteral("BARKOD"), product.barcode},
+        {QStringLiteral("BIRIM"), product.unit},
+        {QStringLiteral("STOK_ADI"), product.name},
+    });
+    // The line is shown, and its amounts as the database stored them added to the totals,
+    // while its commit waits for the disk.
     m_ctx.dm->Tr_Satis.commitRetainingWhile([&] {
-        addToTotals(row);
+        Tbl_TmpSatis.appendStored(stored);
+        addToTotals(Tbl_TmpSatis.currentRow());
         Q_EMIT changed();
         if (whileStoring)
             whileStoring();

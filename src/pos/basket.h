@@ -79,9 +79,10 @@ public:
     const Decimal &netTotal() const { return m_net; }
     void Toplam();
 
-    // A new line of the product at this quantity and unit price, committed at once. The
-    // totals take it, and `whileStoring` runs, while the commit waits for the disk: the
-    // screen shows the line meanwhile. A failed commit is thrown afterwards; the caller's
+    // A new line of the product at this quantity and unit price, committed at once. A line
+    // the database refuses never reaches the grid. The grid and the totals take the stored
+    // line, and `whileStoring` runs, while the commit waits for the disk: the screen shows
+    // the line meanwhile. A failed commit is thrown afterwards; the caller's
     // undo re-reads the basket, and with it the totals.
     void addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price,
                  const std::function<void()> &whileStoring = {});

@@ -23,6 +23,7 @@ class TestDataLayer : public QObject
 private:
     Database &db() { return test::TestDatabases::instance().company(); }
     qint64 addProduct(Transaction &tr, const QString &name, const QString &barcode = {});
+    static void openBasket(Dataset &basket);
 
 private Q_SLOTS:
     void init();
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void parametersAreNeverSqlText();
     void failingStatementCarriesServerMessage();
     void datasetInsertReadsBackDerivedColumns();
+    void datasetStoresARecordBeforeShowingIt();
     void datasetEditCancelRemoveAndLocate();
     void datasetMasterDetail();
     void datasetFetchesLargeResultsInBatches();
@@ -49,6 +51,17 @@ qint64 TestDataLayer::addProduct(Transaction &tr, const QString &name, const QSt
     return Query::scalar(&tr, QStringLiteral("insert into STOK (STOK_ADI, BARKOD, SATIS_FIYAT) values (:AD, :B, 10) returning ID"),
                          {{QStringLiteral("AD"), name}, {QStringLiteral("B"), barcode}})
         .toLongLong();
+}
+
+// The till's basket lines with their product's name, keyed by a generator and re-read after
+// each write.
+void TestDataLayer::openBasket(Dataset &basket)
+{
+    basket.setSelectSql(QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
+                                       "LEFT join stok on (tmp_satis.stok_id = stok.id)"));
+    basket.setUpdateTable(QStringLiteral("TMP_SATIS"));
+    basket.setGenerator(QStringLiteral("GEN_TMP_SATIS_ID"));
+    basket.open();
 }
 
 void TestDataLayer::init()
@@ -220,11 +233,7 @@ void TestDataLayer::datasetInsertReadsBackDerivedColumns()
     Transaction tr(&db(), QStringLiteral("Tr_Satis"));
     const qint64 product = addProduct(tr, QStringLiteral("Simit"), QStringLiteral("8690000000011"));
     Dataset basket(&tr);
-    basket.setSelectSql(QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
-                                       "LEFT join stok on (tmp_satis.stok_id = stok.id)"));
-    basket.setUpdateTable(QStringLiteral("TMP_SATIS"));
-    basket.setGenerator(QStringLiteral("GEN_TMP_SATIS_ID"));
-    basket.open();
+    openBasket(basket);
     QSignalSpy posted(&basket, &Dataset::afterPost);
 
     basket.append();
@@ -245,6 +254,42 @@ void TestDataLayer::datasetInsertReadsBackDerivedColumns()
     QCOMPARE(basket.value(QStringLiteral("SATIR_TUTAR")).toDouble(), 19.57);
     QCOMPARE(basket.value(QStringLiteral("STOK_ADI")).toString(), QStringLiteral("Simit"));
     QCOMPARE(basket.value(QStringLiteral("ISLEM_YERI")).toInt(), 2);
+}
+
+// A record written in one go is shown only once the database took it: a refused one never
+// reaches the rows, and the stored one comes back with the columns the database derived.
+void TestDataLayer::datasetStoresARecordBeforeShowingIt()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_Satis"));
+    const qint64 product = addProduct(tr, QStringLiteral("Simit"), QStringLiteral("8690000000011"));
+    Dataset basket(&tr);
+    openBasket(basket);
+    QSignalSpy inserted(&basket, &QAbstractItemModel::rowsInserted);
+    const auto line = [&](const QVariant &quantity) {
+        return QVariantHash{{QStringLiteral("STOK_ID"), product},
+                            {QStringLiteral("MIKTAR"), quantity},
+                            {QStringLiteral("FIYAT"), QVariant::fromValue(Decimal(725, 2))},
+                            {QStringLiteral("ISK_ORAN"), 10}};
+    };
+
+    QVERIFY_THROWS_EXCEPTION(DbError, basket.store(line(QVariant::fromValue(*Decimal::fromString(QStringLiteral("99999999999999"))))));
+    QVERIFY_THROWS_EXCEPTION(DbError, basket.store({{QStringLiteral("YOK_BOYLE"), 1}}));
+    const QVector<QVariant> stored = basket.store(line(3));
+    QCOMPARE(basket.rowCount(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(stored.value(basket.fieldIndex(QStringLiteral("TUTAR"))).toDouble(), 21.75);
+    QCOMPARE(stored.value(basket.fieldIndex(QStringLiteral("SATIR_TUTAR"))).toDouble(), 19.57);
+    QCOMPARE(stored.value(basket.fieldIndex(QStringLiteral("STOK_ADI"))).toString(), QStringLiteral("Simit"));
+
+    basket.appendStored(stored);
+    QCOMPARE(basket.rowCount(), 1);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(basket.currentRow(), 0);
+    QCOMPARE(basket.state(), Dataset::State::Browse);
+    tr.commitRetaining();
+    basket.refresh();
+    QCOMPARE(basket.rowCount(), 1);
+    QCOMPARE(basket.value(QStringLiteral("SATIR_TUTAR")).toDouble(), 19.57);
 }
 
 void TestDataLayer::datasetEditCancelRemoveAndLocate()
