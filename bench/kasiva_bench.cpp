@@ -1,6 +1,6 @@
 // kasiva-bench: measurements that tests must not make.
 //
-//   kasiva-bench satis [--klasor DIR] [--gun SATIS] [--gun-fw on|off] [--yalniz gun|tarama]
+//   kasiva-bench satis [--klasor DIR] [--gun SATIS] [--gun-fw on|off] [--yalniz tarama|odeme|gun]
 //
 // Builds (once, in DIR) a company database with 100,000 products and 1,000,000 stock
 // movements, then measures the till through its real windows offscreen against the
@@ -178,6 +178,6 @@ int main(int argc, char *argv[])
     if (args.value(0) == QLatin1String("urunler"))
         return runUrunler(folder);
     say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|rapor|stok [--klasor KLASOR] [--gun SATIS] "
-                           "[--gun-fw on|off] [--yalniz gun|tarama] [--satis SATIS] [--fw on|off]"));
+                           "[--gun-fw on|off] [--yalniz tarama|odeme|gun] [--satis SATIS] [--fw on|off]"));
     return 2;
 }

@@ -53,6 +53,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace kasiva::bench {
@@ -819,32 +820,35 @@ int runSatis(const QString &folder, const SatisAyarlari &ayarlar)
         say(QStringLiteral("Ana pencere %1x%2 offscreen; süreler Enter/F2'den ızgara boyanana kadar.")
                 .arg(kTillScreen.width())
                 .arg(kTillScreen.height()));
-        if (ayarlar.yalniz == QLatin1String("gun")) {
-            say(dayLine(measureDay(work, ayarlar)));
-            messages::setHandler({});
-            return 0;
+        // One measurement alone when asked for; the lines end in the same order either way,
+        // the shipped configuration last.
+        const auto wanted = [&](const char *name) { return ayarlar.yalniz.isEmpty() || ayarlar.yalniz == QLatin1String(name); };
+        std::optional<Olcum> scansOff;
+        std::optional<Olcum> scansOn;
+        std::optional<Olcum> posting;
+        std::optional<GunSonucu> gun;
+        if (wanted("tarama")) {
+            scansOff = measureScans(work, false);
+            scansOn = measureScans(work, true);
         }
-        if (ayarlar.yalniz == QLatin1String("tarama")) {
-            const Olcum off = measureScans(work, false);
-            const Olcum on = measureScans(work, true);
-            say(scanLine(false, off));
-            say(scanLine(true, on));
-            messages::setHandler({});
-            return 0;
-        }
-        const Olcum scansOff = measureScans(work, false);
-        const Olcum scansOn = measureScans(work, true);
-        const Olcum posting = measurePosting(work);
-        const GunSonucu gun = measureDay(work, ayarlar);
+        if (wanted("odeme"))
+            posting = measurePosting(work);
+        if (wanted("gun"))
+            gun = measureDay(work, ayarlar);
 
         say(QStringLiteral("Yük (sonda): %1").arg(loadAverage()));
-        const double postingP50 = percentile(posting.screen, 0.5);
-        const double postingFloor = percentile(posting.floor, 0.5);
-        say(QStringLiteral("posting50 p50_ms=%1 floor_p50_ms=%2 ratio=%3")
-                .arg(ms(postingP50), ms(postingFloor), ratio(postingP50 / postingFloor)));
-        say(scanLine(false, scansOff));
-        say(dayLine(gun));
-        say(scanLine(true, scansOn));
+        if (posting) {
+            const double postingP50 = percentile(posting->screen, 0.5);
+            const double postingFloor = percentile(posting->floor, 0.5);
+            say(QStringLiteral("posting50 p50_ms=%1 floor_p50_ms=%2 ratio=%3")
+                    .arg(ms(postingP50), ms(postingFloor), ratio(postingP50 / postingFloor)));
+        }
+        if (scansOff)
+            say(scanLine(false, *scansOff));
+        if (gun)
+            say(dayLine(*gun));
+        if (scansOn)
+            say(scanLine(true, *scansOn));
     } catch (const DbError &error) {
         say(QStringLiteral("HATA: %1 [%2]").arg(error.message(), error.sql()));
         return 1;

@@ -9,7 +9,8 @@ struct SatisAyarlari {
     int gunSatis = 2000;
     // Forced writes during the day mode. The scan and posting measurements run both ways.
     bool gunZorunluYazma = true;
-    // Only one measurement, for looking into it: "gun" (the day) or "tarama" (the scans).
+    // Only one measurement, for looking into it: "tarama" (the scans), "odeme" (the 50-line
+    // postings) or "gun" (the day).
     QString yalniz;
 };
 
