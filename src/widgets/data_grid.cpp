@@ -1,9 +1,9 @@
 #include "data_grid.h"
-#include "opaque_paint.h"
 
 #include "dataset.h"
 #include "formats.h"
 #include "number_format.h"
+#include "opaque_paint.h"
 #include "user_action.h"
 
 #include <QEvent>
