@@ -82,8 +82,8 @@ public:
     // A new line of the product at this quantity and unit price, committed at once. A line
     // the database refuses never reaches the grid. The grid and the totals take the stored
     // line, and `whileStoring` runs, while the commit waits for the disk: the screen shows
-    // the line meanwhile. A failed commit is thrown afterwards; the caller's
-    // undo re-reads the basket, and with it the totals.
+    // the line meanwhile. A failed commit is thrown afterwards; the caller's undo re-reads
+    // the basket, and with it the totals.
     void addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price,
                  const std::function<void()> &whileStoring = {});
     // Writes the current line after a window has changed it in place.

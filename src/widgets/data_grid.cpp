@@ -125,7 +125,7 @@ public:
         , m_grid(grid)
     {
         // It fills its whole strip: nothing beneath is painted again when its sums change.
-        setAttribute(Qt::WA_OpaquePaintEvent);
+        paintsWholeArea(this);
     }
 
 protected:
@@ -228,8 +228,8 @@ void DataGrid::setDataset(Dataset *dataset, const QList<GridColumn> &columns)
     // The header highlights no section: with a selection of its own it is not repainted
     // whole each time the current row moves (every scan at the till).
     QItemSelectionModel *previous = m_headerSelection;
-    m_headerSelection = new QItemSelectionModel(dataset, horizontalHeader());
-    horizontalHeader()->setSelectionModel(m_headerSelection);
+    m_headerSelection = new QItemSelectionModel(dataset, m_header);
+    m_header->setSelectionModel(m_headerSelection);
     delete previous;
     for (const GridColumn &column : columns)
         dataset->setDisplayLabel(column.field, column.caption);

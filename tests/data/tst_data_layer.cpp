@@ -272,7 +272,8 @@ void TestDataLayer::datasetStoresARecordBeforeShowingIt()
                             {QStringLiteral("ISK_ORAN"), 10}};
     };
 
-    QVERIFY_THROWS_EXCEPTION(DbError, basket.store(line(QVariant::fromValue(*Decimal::fromString(QStringLiteral("99999999999999"))))));
+    const QVariant overflowing = QVariant::fromValue(*Decimal::fromString(QStringLiteral("99999999999999")));
+    QVERIFY_THROWS_EXCEPTION(DbError, basket.store(line(overflowing)));
     QVERIFY_THROWS_EXCEPTION(DbError, basket.store({{QStringLiteral("YOK_BOYLE"), 1}}));
     const QVector<QVariant> stored = basket.store(line(3));
     QCOMPARE(basket.rowCount(), 0);
