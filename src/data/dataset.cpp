@@ -37,6 +37,8 @@ void Dataset::setTransaction(Transaction *transaction)
     }
     Q_ASSERT(transaction);
     m_transaction = transaction;
+    closeCursor();
+    m_select.reset();
     m_statements.clear();
     // Ending the transaction closes its cursors: read what is left before that.
     connect(m_transaction, &Transaction::aboutToEnd, this, &Dataset::fetchAll);
@@ -159,22 +161,26 @@ void Dataset::open()
     if (m_master)
         m_params.insert(m_masterParam, m_master->isOpen() && !m_master->isEmpty() ? m_master->value(m_masterField)
                                                                                   : QVariant());
-    auto cursor = std::make_unique<Query>(m_transaction, m_selectSql);
+    if (!m_select)
+        m_select = std::make_unique<Query>(m_transaction, m_selectSql);
+    Query &cursor = *m_select;
+    cursor.setSql(m_selectSql);
+    cursor.clearParams();
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        cursor->setParam(it.key(), it.value());
-    cursor->execute();
+        cursor.setParam(it.key(), it.value());
+    cursor.execute();
     prepareTableStatements();
 
     beginResetModel();
     m_fields.clear();
     m_fieldIndex.clear();
-    for (int i = 0; i < cursor->columnCount(); ++i) {
-        m_fields << cursor->columnName(i);
+    for (int i = 0; i < cursor.columnCount(); ++i) {
+        m_fields << cursor.columnName(i);
         // The first of two equal names wins, as with barkod.ID before stok.ID.
         if (!m_fieldIndex.contains(m_fields.last()))
             m_fieldIndex.insert(m_fields.last(), i);
     }
-    m_cursor = std::move(cursor);
+    m_cursor = &cursor;
     m_state = State::Browse;
     fetchRows(kFetchBatch);
     m_current = m_rows.isEmpty() ? -1 : 0;
@@ -210,7 +216,9 @@ void Dataset::refresh()
 
 void Dataset::closeCursor()
 {
-    m_cursor.reset();
+    if (m_cursor)
+        m_cursor->close();
+    m_cursor = nullptr;
 }
 
 void Dataset::fetchRows(int limit)

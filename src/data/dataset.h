@@ -157,7 +157,10 @@ private:
     QString m_masterField;
 
     State m_state = State::Inactive;
-    std::unique_ptr<Query> m_cursor;
+    // The select stays prepared across reopenings: the till reopens its basket after
+    // every sale. m_cursor is the select while rows are left to read.
+    std::unique_ptr<Query> m_select;
+    Query *m_cursor = nullptr;
     std::unordered_map<QString, std::unique_ptr<Query>> m_statements;
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;

@@ -497,22 +497,25 @@ QVariant Query::value(const QString &column) const
     return m_row.value(columnIndex(column));
 }
 
+int Query::run(const QVariantHash &params)
+{
+    for (auto it = params.begin(); it != params.end(); ++it)
+        setParam(it.key(), it.value());
+    execute();
+    return rowsAffected();
+}
+
 QVariant Query::scalar(Transaction *transaction, const QString &sql, const QVariantHash &params)
 {
     Query query(transaction, sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        query.setParam(it.key(), it.value());
-    query.execute();
+    query.run(params);
     return query.next() ? query.value(0) : QVariant();
 }
 
 int Query::exec(Transaction *transaction, const QString &sql, const QVariantHash &params)
 {
     Query query(transaction, sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        query.setParam(it.key(), it.value());
-    query.execute();
-    return query.rowsAffected();
+    return query.run(params);
 }
 
 } // namespace kasiva

@@ -63,6 +63,9 @@ public:
     QVariant value(const QString &column) const;
     const QVector<QVariant> &row() const { return m_row; }
 
+    // execute() with these values bound; gives the number of rows it changed.
+    int run(const QVariantHash &params);
+
     // Runs a statement and returns the first column of its first row (NULL if none).
     static QVariant scalar(Transaction *transaction, const QString &sql,
                            const QVariantHash &params = {});

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "fb_api.h"
+#include "query.h"
 
 #include <condition_variable>
 #include <deque>
@@ -64,6 +65,14 @@ Firebird::ITransaction *Transaction::handle()
 {
     start();
     return m_handle;
+}
+
+Query &Transaction::kept(const QString &sql)
+{
+    std::unique_ptr<Query> &query = m_kept[sql];
+    if (!query)
+        query = std::make_unique<Query>(this, sql);
+    return *query;
 }
 
 void Transaction::commit()

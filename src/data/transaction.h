@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 namespace Firebird {
 class ITransaction;
@@ -12,6 +14,7 @@ class ITransaction;
 namespace kasiva {
 
 class Database;
+class Query;
 
 // A read_committed, rec_version transaction. Writing ones are nowait unless given a
 // lock timeout; read-only ones never hold back garbage collection of what they read.
@@ -54,6 +57,11 @@ public:
     // The running transaction; starts it when it is not active.
     Firebird::ITransaction *handle();
 
+    // A statement this transaction runs again and again (a sale's posting): prepared on
+    // first use and kept with the transaction across its commits, since preparing costs
+    // as much as running it. Parameters stay bound from the last run.
+    Query &kept(const QString &sql);
+
 Q_SIGNALS:
     // Sent before a full commit or rollback: cursors still open on this transaction
     // read their remaining rows, since ending the transaction closes them.
@@ -72,6 +80,7 @@ private:
     int m_lockTimeout = 0;
     bool m_pending = false;
     Firebird::ITransaction *m_handle = nullptr;
+    std::unordered_map<QString, std::unique_ptr<Query>> m_kept;
 };
 
 // Work that must be all or nothing: commit() at the end; leaving the scope without it

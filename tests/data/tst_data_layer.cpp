@@ -43,6 +43,7 @@ private Q_SLOTS:
     void datasetGridEditPosts();
     void guardRollsBackUnlessCommitted();
     void closingCommitsOpenWork();
+    void statementsStayPreparedAcrossCommitsAndReconnects();
     void commitAlongsideOtherWork();
 };
 
@@ -434,6 +435,61 @@ void TestDataLayer::closingCommitsOpenWork()
     again.open(params);
     Transaction tr(&again, QStringLiteral("read"));
     QCOMPARE(Query::scalar(&tr, QStringLiteral("select count(*) from BIRIM")).toInt(), 1);
+}
+
+// The statements a till runs at every sale are prepared once: a dataset's select across
+// its reopenings, and a transaction's kept statements across its commits. Whatever they
+// run must still follow the parameters and text of the moment, and a reconnect.
+void TestDataLayer::statementsStayPreparedAcrossCommitsAndReconnects()
+{
+    const ConnectionParams params = test::TestDatabases::instance().createCompany(QStringLiteral("TUT.Fdb"));
+    Database database;
+    database.open(params);
+    Transaction tr(&database, QStringLiteral("Tr_Fis"));
+    for (const QString &unit : {QStringLiteral("ADET"), QStringLiteral("KG")})
+        Query::exec(&tr, QStringLiteral("insert into BIRIM (BIRIM) values (:B)"), {{QStringLiteral("B"), unit}});
+    tr.commit();
+    // The engine's own number for the select this connection has prepared.
+    const auto selectId = [&] {
+        Transaction monitor(&database, QStringLiteral("monitor"), Transaction::Mode::ReadOnly);
+        return Query::scalar(&monitor, QStringLiteral("select max(MON$STATEMENT_ID) from MON$STATEMENTS "
+                                                      "where MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                                                      "and MON$SQL_TEXT starting with 'select BIRIM from BIRIM where'"));
+    };
+    Dataset units(&tr);
+    units.setSelectSql(QStringLiteral("select BIRIM from BIRIM where BIRIM starting with :P"));
+    units.setParam(QStringLiteral("P"), QStringLiteral("A"));
+    units.open();
+    QCOMPARE(units.value(QStringLiteral("BIRIM")).toString(), QStringLiteral("ADET"));
+    const QVariant prepared = selectId();
+    QVERIFY(prepared.isValid());
+    tr.commit();
+    units.setParam(QStringLiteral("P"), QStringLiteral("K"));
+    units.open();
+    QCOMPARE(units.value(QStringLiteral("BIRIM")).toString(), QStringLiteral("KG"));
+    QCOMPARE(selectId(), prepared);
+
+    const QString count = QStringLiteral("select count(*) from BIRIM where BIRIM <> :B");
+    Query &kept = tr.kept(count);
+    kept.run({{QStringLiteral("B"), QStringLiteral("KG")}});
+    QVERIFY(kept.next());
+    QCOMPARE(kept.value(0).toInt(), 1);
+    tr.commit();
+    QCOMPARE(&tr.kept(count), &kept);
+
+    // A reconnect frees every statement; each is prepared again on its next use.
+    database.close();
+    database.open(params);
+    kept.run({{QStringLiteral("B"), QStringLiteral("X")}});
+    QVERIFY(kept.next());
+    QCOMPARE(kept.value(0).toInt(), 2);
+    units.open();
+    QCOMPARE(units.value(QStringLiteral("BIRIM")).toString(), QStringLiteral("KG"));
+    units.setSelectSql(QStringLiteral("select ID, BIRIM from BIRIM order by BIRIM"));
+    units.open();
+    QCOMPARE(units.fieldIndex(QStringLiteral("ID")), 0);
+    QCOMPARE(units.recordCount(), 2);
+    tr.commit();
 }
 
 void TestDataLayer::commitAlongsideOtherWork()
