@@ -25,6 +25,10 @@ const QString kMovements = QStringLiteral("INSERT INTO STOK_HAREKET \n"
                                           "GIRIS_CIKIS,ISLEM_YERI,KULLANICI,CAST(:ODEME AS SMALLINT),KASA_NO,KDV \n"
                                           "FROM TMP_SATIS WHERE KASA_NO = :KASA");
 const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS where KASA_NO = :KASA");
+const QString kStampMovements = QStringLiteral("UPDATE STOK_HAREKET SET EVRAK_NO = :FIS_NO WHERE EVRAK_NO = :MARK");
+const QString kDrawNumber = QStringLiteral(
+    "UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) RETURNING ID, FIS_NO");
+const QString kWriteNumber = QStringLiteral("UPDATE TANIMLAR SET FIS_NO = :FIS_NO WHERE ID = :ID");
 
 QVariantHash till(int kasaNo)
 {
@@ -46,8 +50,7 @@ void settlePendingWork(TFrm_DataModule &dm)
 // the same transaction, for as long as the posting may wait.
 QString drawReceiptNumber(Transaction &tr)
 {
-    Query current(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) "
-                                      "RETURNING ID, FIS_NO"));
+    Query &current = tr.kept(kDrawNumber);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -64,8 +67,7 @@ QString drawReceiptNumber(Transaction &tr)
     const QString last = found && !current.value(1).isNull() ? current.value(1).toString() : QStringLiteral("000000");
     const QString next = Sonraki_No(last);
     if (id.isValid())
-        Query::exec(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = :FIS_NO WHERE ID = :ID"),
-                    {{QStringLiteral("FIS_NO"), next}, {QStringLiteral("ID"), id}});
+        tr.kept(kWriteNumber).run({{QStringLiteral("FIS_NO"), next}, {QStringLiteral("ID"), id}});
     else
         Query::exec(&tr, QStringLiteral("INSERT INTO TANIMLAR (ID, FIS_NO) VALUES (1, :FIS_NO)"),
                     {{QStringLiteral("FIS_NO"), next}});
@@ -88,9 +90,8 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasa
         Transaction &tr = dm.Tr_Fis;
         TransactionGuard guard(tr);
         // The receipt shows the lines exactly as they go into the movements, paid as chosen.
-        Query lines(&tr, kLines);
-        lines.setParam(QStringLiteral("KASA"), kasaNo);
-        lines.execute();
+        Query &lines = tr.kept(kLines);
+        lines.run(till(kasaNo));
         for (int column = 0; column < lines.columnCount(); ++column)
             satis.fields << lines.columnName(column);
         const int paidBy = satis.fields.indexOf(QStringLiteral("ODEME"));
@@ -104,18 +105,16 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasa
         if (lineCount == 0)
             return std::nullopt;
         const QString mark = temporaryNumber();
-        const int moved = Query::exec(&tr, kMovements,
-                                      {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark},
-                                       {QStringLiteral("ODEME"), odeme}});
+        const int moved = tr.kept(kMovements).run(
+            {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark}, {QStringLiteral("ODEME"), odeme}});
         // The deletion locks the lines: a posting of the same lines by another window or
         // till that got there first makes this one fail whole, never post them twice.
-        const int deleted = Query::exec(&tr, kDeleteBasket, till(kasaNo));
+        const int deleted = tr.kept(kDeleteBasket).run(till(kasaNo));
         if (moved != lineCount || deleted != lineCount)
             throw DbError(QStringLiteral("Satış satırları kaydedilirken değişti; satış kaydedilmedi."));
         // Last, so that the counter the tills share stays locked only for the stamping.
         satis.fisNo = drawReceiptNumber(tr);
-        Query::exec(&tr, QStringLiteral("UPDATE STOK_HAREKET SET EVRAK_NO = :FIS_NO WHERE EVRAK_NO = :MARK"),
-                    {{QStringLiteral("FIS_NO"), satis.fisNo}, {QStringLiteral("MARK"), mark}});
+        tr.kept(kStampMovements).run({{QStringLiteral("FIS_NO"), satis.fisNo}, {QStringLiteral("MARK"), mark}});
         // A full commit: the posting is the till's quiet point, where old record versions may go.
         guard.commitFully();
     }
