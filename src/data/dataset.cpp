@@ -166,9 +166,7 @@ void Dataset::open()
     Query &cursor = *m_select;
     cursor.setSql(m_selectSql);
     cursor.clearParams();
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        cursor.setParam(it.key(), it.value());
-    cursor.execute();
+    cursor.run(m_params);
     prepareTableStatements();
 
     beginResetModel();
@@ -372,20 +370,31 @@ void Dataset::setState(State state)
     Q_EMIT stateChanged(state);
 }
 
-void Dataset::append()
+// A new row goes behind every row of the table: a pending edit is written first, and the
+// rows the cursor has not read yet are read, or they would land behind the new one (or,
+// for a stored row, be read again as one of the cursor's own).
+void Dataset::prepareNewRow(const char *operation)
 {
-    requireBrowse("append");
+    requireBrowse(operation);
     if (m_state != State::Browse)
         post();
-    // Rows the cursor has not read yet would land behind the new one.
     fetchAll();
-    const QVector<QVariant> row = newRow();
+}
+
+void Dataset::showAsLast(const QVector<QVariant> &row)
+{
     const int at = int(m_rows.size());
     beginInsertRows({}, at, at);
     m_rows.append(row);
     endInsertRows();
-    m_old = QVector<QVariant>(m_fields.size());
     m_current = at;
+}
+
+void Dataset::append()
+{
+    prepareNewRow("append");
+    showAsLast(newRow());
+    m_old = QVector<QVariant>(m_fields.size());
     setState(State::Insert);
     Q_EMIT newRecord();
     Q_EMIT afterScroll();
@@ -402,11 +411,7 @@ QVector<QVariant> Dataset::newRow()
 
 QVector<QVariant> Dataset::store(const QVariantHash &values)
 {
-    requireBrowse("store");
-    if (m_state != State::Browse)
-        post();
-    // The cursor could otherwise still read the new row as one of its own.
-    fetchAll();
+    prepareNewRow("store");
     QVector<QVariant> row = newRow();
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const int column = fieldIndex(it.key());
@@ -419,15 +424,8 @@ QVector<QVariant> Dataset::store(const QVariantHash &values)
 
 void Dataset::appendStored(const QVector<QVariant> &row)
 {
-    requireBrowse("appendStored");
-    if (m_state != State::Browse)
-        post();
-    fetchAll();
-    const int at = int(m_rows.size());
-    beginInsertRows({}, at, at);
-    m_rows.append(row);
-    endInsertRows();
-    m_current = at;
+    prepareNewRow("appendStored");
+    showAsLast(row);
     Q_EMIT afterPost();
     Q_EMIT afterScroll();
 }

@@ -137,6 +137,8 @@ private:
     QVector<QVariant> readRowByKey(const QVariant &key);
     QVector<QVariant> written(const QString &statement, QVector<QVariant> row, const QVector<QVariant> &old);
     QVector<QVariant> newRow();
+    void prepareNewRow(const char *operation);
+    void showAsLast(const QVector<QVariant> &row);
     Query &prepared(const QString &statement);
     void followMaster();
 
