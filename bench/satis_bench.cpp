@@ -10,8 +10,10 @@
 //
 // A scan is timed from its Enter until the sale grid's viewport has painted the new
 // basket (an event filter counts QEvent::Paint on it while the event loop runs), in
-// a shown and exposed main window offscreen. "Tamam" is timed from F2 in the "Ödeme
-// Al" window until the sale grid has painted the emptied basket.
+// a shown and exposed main window offscreen. The till paints the new line while its
+// commit waits for the disk, so a scan's report also gives, from the same Enter, when the
+// grid began to paint and when the commit returned. "Tamam" is timed from F2 in the
+// "Ödeme Al" window until the sale grid has painted the emptied basket.
 //
 // The floors do the database work the screen needs and nothing less, on the same
 // attachment, interleaved with the screen so that both meet the same basket table:
@@ -53,6 +55,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -237,20 +240,31 @@ void throwIfMessages(const QString &during)
     throw BenchError(QStringLiteral("%1 sırasında ileti: %2").arg(during, texts));
 }
 
+using Clock = std::chrono::steady_clock;
+
+double millisBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 class PaintCounter : public QObject {
 public:
     int count() const { return m_count; }
+    Clock::time_point lastPaint() const { return m_last; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++m_count;
+            m_last = Clock::now();
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     int m_count = 0;
+    Clock::time_point m_last;
 };
 
 void settle()
@@ -275,6 +289,11 @@ public:
     int gridRows() const { return screen().Tbl_TmpSatis.rowCount(); }
     // Each scan's time until its Enter was handled, before anything was painted.
     const std::vector<double> &handled() const { return m_handled; }
+    // Each scan's time until the grid began to paint the new line, and until the line's
+    // commit had returned: the till paints while the commit waits for the disk, and the
+    // two share the machine's cores.
+    const std::vector<double> &painted() const { return m_painted; }
+    const std::vector<double> &committed() const { return m_committed; }
 
     // A barcode typed into the box, then Enter: milliseconds until the grid has painted.
     double scan(const QString &code);
@@ -289,7 +308,10 @@ private:
     AppContext m_context;
     TFrm_Ana_Form *m_window = nullptr;
     PaintCounter m_gridPaints;
+    Clock::time_point m_lastCommit;
     std::vector<double> m_handled;
+    std::vector<double> m_painted;
+    std::vector<double> m_committed;
 };
 
 Kasa::Kasa(const QString &folder, const QString &company)
@@ -312,6 +334,7 @@ Kasa::Kasa(const QString &folder, const QString &company)
     if (!QTest::qWaitForWindowExposed(m_window))
         throw BenchError(QStringLiteral("Ana pencere görünmedi: boyama olmadan ölçüm olmaz."));
     screen().grid->viewport()->installEventFilter(&m_gridPaints);
+    QObject::connect(&dm().Tr_Satis, &Transaction::committed, m_window, [this] { m_lastCommit = Clock::now(); });
     settle();
 }
 
@@ -337,6 +360,7 @@ double Kasa::scan(const QString &code)
     settle();
     const int before = m_gridPaints.count();
     QElapsedTimer timer;
+    const Clock::time_point enter = Clock::now();
     timer.start();
     QTest::keyClick(box, Qt::Key_Return);
     m_handled.push_back(millis(timer));
@@ -345,6 +369,10 @@ double Kasa::scan(const QString &code)
     throwIfMessages(QStringLiteral("Tarama"));
     if (!box->text().isEmpty())
         throw BenchError(QStringLiteral("Tarama bitmedi: %1").arg(code));
+    if (m_lastCommit < enter)
+        throw BenchError(QStringLiteral("Tarama: satır kaydedilmedi: %1").arg(code));
+    m_painted.push_back(millisBetween(enter, m_gridPaints.lastPaint()));
+    m_committed.push_back(millisBetween(enter, m_lastCommit));
     return elapsed;
 }
 
@@ -594,12 +622,13 @@ Olcum measureScans(WorkFolder &work, bool forcedWrites)
             }
         }
         const Floor::Parts &parts = floor.parts();
-        say(QStringLiteral("  ekran: p50 %1 ms (Enter işlendi: %7), p99 %2 ms; taban: p50 %3 ms (bul+satır %4, commit %5, "
-                           "toplam %6)")
+        say(QStringLiteral("  ekran: p50 %1 ms (Enter işlendi: %7; ızgara boyamaya başladı: %8, commit döndü: %9), p99 %2 ms; "
+                           "taban: p50 %3 ms (bul+satır %4, commit %5, toplam %6)")
                 .arg(ms(percentile(olcum.screen, 0.5)), ms(percentile(olcum.screen, 0.99)),
                      ms(percentile(olcum.floor, 0.5)), ms(percentile(parts.line, 0.5)),
                      ms(percentile(parts.commit, 0.5)), ms(percentile(parts.total, 0.5)),
-                     ms(percentile(kasa->handled(), 0.5))));
+                     ms(percentile(kasa->handled(), 0.5)), ms(percentile(kasa->painted(), 0.5)),
+                     ms(percentile(kasa->committed(), 0.5))));
     }
     if (kasa->gridRows() != kScans || basketRows(kasa->dm()) != 2 * kScans)
         throw BenchError(
