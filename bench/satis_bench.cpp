@@ -287,7 +287,7 @@ public:
     int kasaNo() const { return m_context.db.kasaNo; }
     SatisEkrani &screen() const { return *m_window->satisEkrani(); }
     int gridRows() const { return screen().Tbl_TmpSatis.rowCount(); }
-    // Each scan's time until its Enter was handled, before anything was painted.
+    // Each scan's time until its Enter was handled; the till paints the new line within it.
     const std::vector<double> &handled() const { return m_handled; }
     // Each scan's time until the grid began to paint the new line, and until the line's
     // commit had returned: the till paints while the commit waits for the disk, and the
