@@ -113,8 +113,8 @@ void TestYetki::mainWindowCommands()
     QFETCH(QString, caption);
     QAction *command = m_main.window()->command(caption);
     QVERIFY2(command, qPrintable(caption));
-    if (!command->isEnabled())
-        QSKIP("The command's window is not in the program yet (the command is disabled).");
+    // A disabled command would refuse nobody: it must be there, and answer with the check.
+    QVERIFY2(command->isEnabled(), qPrintable(caption));
     expectRefused([&] { command->trigger(); });
 }
 
@@ -161,6 +161,7 @@ void TestYetki::windowButtons()
         target = picker->bt_yeni;
     }
     QVERIFY(target);
+    QVERIFY2(target->isEnabled(), qPrintable(button));
     expectRefused([&] { target->click(); });
 }
 

@@ -868,7 +868,7 @@ void TestStokListe::kapanirkenButonlar()
 void TestStokListe::excelAktarimi()
 {
     if (test::ssconvert().isEmpty())
-        QSKIP("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
+        QFAIL("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
     test::MessageRecorder recorder;
     TFrm_Stok_Liste &list = openList();
     query();

@@ -240,7 +240,7 @@ void TestGridExport::gnumericReadsTheGrid_data()
 void TestGridExport::gnumericReadsTheGrid()
 {
     if (test::ssconvert().isEmpty())
-        QSKIP("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
+        QFAIL("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
     QFETCH(QString, extension);
     SampleGrid grid;
     grid.addRow({kVeryLongText});
@@ -330,7 +330,7 @@ void TestGridExport::readerReadsTheGrid()
 void TestGridExport::rowsOverflowIntoNextSheet()
 {
     if (test::ssconvert().isEmpty())
-        QSKIP("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
+        QFAIL("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
     NumberedRows rows(70000);
     const QString path = m_dir.filePath("uzun.xls");
     QString error;
