@@ -329,31 +329,14 @@ void TFrm_Stok_Kart::writeRow()
     m_tbl.post();
 }
 
-int TFrm_Stok_Kart::rowWithTakenBarcode()
-{
-    // Run in the card's transaction: the card's own rows, saved or not, count as well,
-    // so two new products of one card cannot share a barcode either.
-    Query carriers(&m_session.transaction(), QStringLiteral("select count(*) from stok where BARKOD = :BARKOD"));
-    for (int row = 0; row < m_tbl.rowCount(); ++row) {
-        const QString barcode = m_tbl.value(row, QStringLiteral("BARKOD")).toString();
-        if (barcode.isEmpty())
-            continue;
-        carriers.setParam(QStringLiteral("BARKOD"), barcode);
-        carriers.execute();
-        const bool taken = carriers.next() && carriers.value(0).toInt() > 1;
-        carriers.close();
-        if (taken)
-            return row;
-    }
-    return -1;
-}
-
 void TFrm_Stok_Kart::Kaydet()
 {
     if (m_mod == Mod::Incele)
         return;
     writeRow();
-    if (const int row = rowWithTakenBarcode(); row >= 0) {
+    // Checked in the card's transaction: the card's own rows, saved or not, count as well,
+    // so two new products of one card cannot share a barcode either.
+    if (const int row = urun_barkodu::rowWithTakenBarcode(&m_session.transaction(), m_tbl); row >= 0) {
         m_tbl.setCurrentRow(row);
         showRow();
         messages::information(this, QStringLiteral("Ürün Barkod Kodu Mevcut !"), QStringLiteral("Bilgi"));

@@ -80,9 +80,6 @@ private:
     void fillChoices();
     void showRow();
     void writeRow();
-    // The first row of the card whose barcode another product (or another row of the
-    // card) carries too; -1 when every barcode is free.
-    int rowWithTakenBarcode();
     void setViewOnly();
 
     AppContext &m_ctx;

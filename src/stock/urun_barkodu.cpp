@@ -1,5 +1,6 @@
 #include "urun_barkodu.h"
 
+#include "dataset.h"
 #include "ean13.h"
 #include "query.h"
 
@@ -32,6 +33,40 @@ QString draw(Transaction *transaction)
         taken.close();
         return found;
     });
+}
+
+namespace {
+
+const QString kBaskaTasiyan =
+    QStringLiteral("select first 1 1 from STOK where BARKOD = :BARKOD and ID is distinct from :ID");
+
+bool takenByAnother(Query &carriers, const QString &barcode, const QVariant &stokId)
+{
+    carriers.setParam(QStringLiteral("BARKOD"), barcode);
+    carriers.setParam(QStringLiteral("ID"), stokId);
+    carriers.execute();
+    const bool taken = carriers.next();
+    carriers.close();
+    return taken;
+}
+
+} // namespace
+
+bool takenByAnother(Transaction *transaction, const QString &barcode, const QVariant &stokId)
+{
+    Query carriers(transaction, kBaskaTasiyan);
+    return takenByAnother(carriers, barcode, stokId);
+}
+
+int rowWithTakenBarcode(Transaction *transaction, const Dataset &rows)
+{
+    Query carriers(transaction, kBaskaTasiyan);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString barcode = rows.value(row, QStringLiteral("BARKOD")).toString();
+        if (!barcode.isEmpty() && takenByAnother(carriers, barcode, rows.value(row, QStringLiteral("ID"))))
+            return row;
+    }
+    return -1;
 }
 
 } // namespace kasiva::urun_barkodu

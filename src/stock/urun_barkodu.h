@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
 namespace kasiva {
 
+class Dataset;
 class Transaction;
 
 // Barcodes the program hands out to products that come without one: EAN-13 codes
@@ -21,6 +23,16 @@ QString draw(const std::function<bool(const QString &)> &isTaken, int attempts =
 
 // The same, asking the database whether a product already carries the candidate.
 QString draw(Transaction *transaction);
+
+// Whether a product other than `stokId` carries `barcode`, as `transaction` sees STOK
+// (its own unsaved rows included). The till sells the first product it finds for a
+// barcode, so a second carrier could no longer be scanned.
+bool takenByAnother(Transaction *transaction, const QString &barcode, const QVariant &stokId);
+
+// The first row of `rows` (products with their ID, written in `transaction`) whose
+// barcode another product, or another of the rows, carries too; -1 when every barcode
+// is free. Rows without a barcode are not checked.
+int rowWithTakenBarcode(Transaction *transaction, const Dataset &rows);
 
 } // namespace urun_barkodu
 } // namespace kasiva
