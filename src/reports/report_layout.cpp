@@ -437,6 +437,7 @@ private:
     };
 
     bool printed(const ReportBand &band, const Scope &scope) const;
+    bool printed(const QString &condition, const Scope &scope, int line) const;
     BandInstance evaluate(const ReportBand &band, const Scope &scope);
     PlacedItem placeText(const ReportItem &item, const Scope &scope);
     PlacedItem placeImage(const ReportItem &item, const Scope &scope);
@@ -588,15 +589,20 @@ PlacedItem Layouter::placeChart(const ReportItem &item)
 
 bool Layouter::printed(const ReportBand &band, const Scope &scope) const
 {
-    if (band.printIf.isEmpty())
+    return printed(band.printIf, scope, band.line);
+}
+
+bool Layouter::printed(const QString &condition, const Scope &scope, int line) const
+{
+    if (condition.isEmpty())
         return true;
-    const ParsedText parsed = m_evaluator.parsed(band.printIf);
-    // The reader has reported a malformed condition; its band stays out.
+    const ParsedText parsed = m_evaluator.parsed(condition);
+    // The reader has reported a malformed condition; its band or item stays out.
     if (!parsed.error.isEmpty())
         return false;
     if (parsed.isSingleExpression())
-        return readsAsSomething(m_evaluator.value(*parsed.parts.first().expression, scope, band.line));
-    return !m_evaluator.plain(band.printIf, scope, band.line).trimmed().isEmpty();
+        return readsAsSomething(m_evaluator.value(*parsed.parts.first().expression, scope, line));
+    return !m_evaluator.plain(condition, scope, line).trimmed().isEmpty();
 }
 
 Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &scope)
@@ -606,8 +612,17 @@ Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &s
     instance.scope = scope;
     instance.height = band.height;
     instance.items.reserve(band.items.size());
+    // An item left out by its condition keeps its place in the list until the growth below is
+    // worked out, so that the placed items stay beside the template's, and takes no room.
+    QList<bool> shown;
+    shown.reserve(band.items.size());
     for (const ReportItem &item : band.items) {
         PlacedItem placed;
+        shown.append(printed(item.printIf, scope, item.line));
+        if (!shown.back()) {
+            instance.items.append(placed);
+            continue;
+        }
         switch (item.kind) {
         case ItemKind::Text:
             placed = placeText(item, scope);
@@ -661,6 +676,8 @@ Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &s
     double deepest = 0;
     double lowest = 0;
     for (qsizetype index : order) {
+        if (!shown[index])
+            continue;
         const ReportItem &item = band.items[index];
         PlacedItem &placed = instance.items[index];
         const double top = item.kind == ItemKind::Line ? std::min(item.from.y(), item.to.y()) : item.rect.top();
@@ -684,6 +701,14 @@ Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &s
         lowest = std::max({lowest, placed.rect.bottom(), originalBottom + shift});
     }
     instance.height = std::max(band.height + std::max(0.0, deepest), lowest);
+    if (shown.contains(false)) {
+        QList<PlacedItem> printedItems;
+        for (qsizetype index = 0; index < instance.items.size(); ++index) {
+            if (shown[index])
+                printedItems.append(std::move(instance.items[index]));
+        }
+        instance.items = std::move(printedItems);
+    }
     return instance;
 }
 

@@ -31,6 +31,8 @@ struct ReportItem
 {
     ItemKind kind = ItemKind::Text;
     int line = 0; // line of the template source, for messages
+    // As a band's: the item prints only where this expression reads as something. Empty: always.
+    QString printIf;
 
     QRectF rect; // Text, Box, Image, Barcode
     QPointF from; // Line

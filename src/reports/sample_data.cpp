@@ -190,14 +190,20 @@ std::shared_ptr<MemorySource> labels()
         QStringLiteral("OZELALAN2"), QStringLiteral("OZELALAN3"), QStringLiteral("STOK_ADI"), QStringLiteral("BARKOD"),
         QStringLiteral("BIRIM"), QStringLiteral("ALIS_FIYAT"), QStringLiteral("SATIS_FIYAT"), QStringLiteral("KDV"),
         QStringLiteral("KATEGORI_ID"), QStringLiteral("MINIMUM"), QStringLiteral("MAKSIMUM"), QStringLiteral("KISAYOL"),
-        QStringLiteral("RESIM")});
+        QStringLiteral("RESIM"), QStringLiteral("TARTI_AGIRLIK"), QStringLiteral("TARTI_TUTARI"),
+        QStringLiteral("TARTI_BARKODU"), QStringLiteral("TARTI_NOTU")});
     const int copies[] = {2, 1, 3};
     for (int index = 0; index < 3; ++index) {
         const SampleProduct &product = kProducts[index];
+        // What the label window adds for a weighed label: 750 g in a scale barcode of flag 27,
+        // five product digits and five weight digits with three decimals.
+        const QString scaleCode =
+            ean13::complete(QStringLiteral("27%1%2").arg(product.id, 5, 10, QLatin1Char('0')).arg(750, 5, 10, QLatin1Char('0')));
+        const Decimal total = Decimal::fromDouble(product.sale, 2).multiplied(Decimal(750, 3), 2);
         source->addRow({index + 1, product.id, copies[index], QStringLiteral("Yerli üretim"), QString(), QString(),
                         QString::fromUtf16(product.name), barcodeOf(product), QString::fromUtf16(product.unit),
                         money(product.purchase), money(product.sale), QStringLiteral("10"), 1, money(0, 3), money(0, 3),
-                        0, QVariant()});
+                        0, QVariant(), QStringLiteral("0,750"), QVariant::fromValue(total), scaleCode, QString()});
     }
     return source;
 }
@@ -233,6 +239,7 @@ void collectFields(const ReportBand &band, QHash<QString, QSet<QString>> &fields
 {
     collectFields(band.printIf, fields);
     for (const ReportItem &item : band.items) {
+        collectFields(item.printIf, fields);
         collectFields(item.content, fields);
         if (item.kind == ItemKind::Barcode)
             collectFields(item.barcodeType, fields);

@@ -370,13 +370,19 @@ std::optional<ReportItem> Reader::readItem()
     item.line = line();
     item.font = report.font;
     const auto name = m_xml.name();
-    const QStringList box{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height")};
+    const QStringList box{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
+                          QStringLiteral("printIf")};
     const QStringList frame{QStringLiteral("lineWidth"), QStringLiteral("style"), QStringLiteral("color"),
                             QStringLiteral("fill")};
     const QStringList fontAttributes{QStringLiteral("font"), QStringLiteral("size"), QStringLiteral("bold"),
                                      QStringLiteral("italic"), QStringLiteral("underline")};
 
+    auto readCondition = [&](const Attributes &attributes) {
+        item.printIf = attributes.text(QStringLiteral("printIf")).trimmed();
+        checkExpressionText(item.printIf, item.line);
+    };
     auto readRect = [&](const Attributes &attributes) {
+        readCondition(attributes);
         item.rect = QRectF(attributes.number(QStringLiteral("x"), 0, true), attributes.number(QStringLiteral("y"), 0, true),
                            attributes.number(QStringLiteral("width"), 0, true),
                            attributes.number(QStringLiteral("height"), 0, true));
@@ -422,7 +428,8 @@ std::optional<ReportItem> Reader::readItem()
         item.kind = ItemKind::Line;
         const Attributes attributes(this, {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
                                            QStringLiteral("y2"), QStringLiteral("lineWidth"), QStringLiteral("style"),
-                                           QStringLiteral("color")});
+                                           QStringLiteral("color"), QStringLiteral("printIf")});
+        readCondition(attributes);
         item.from = QPointF(attributes.number(QStringLiteral("x1"), 0, true), attributes.number(QStringLiteral("y1"), 0, true));
         item.to = QPointF(attributes.number(QStringLiteral("x2"), 0, true), attributes.number(QStringLiteral("y2"), 0, true));
         readStroke(attributes);
