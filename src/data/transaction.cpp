@@ -31,10 +31,16 @@ Transaction::~Transaction()
 {
     if (m_database)
         m_database->removeTransaction(this);
-    if (m_handle) {
-        // A transaction object that goes away with work still open commits it,
-        // like a connection that closes.
-        finishOnClose();
+    if (!m_handle)
+        return;
+    // A transaction object that goes away with work still open was left by an error (or
+    // forgotten): its work was never confirmed, so it is undone. Only closing the
+    // connection commits (finishOnClose).
+    try {
+        end(false);
+    } catch (const DbError &) {
+        m_handle->release();
+        m_handle = nullptr;
     }
 }
 

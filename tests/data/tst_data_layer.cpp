@@ -43,6 +43,7 @@ private Q_SLOTS:
     void datasetGridEditPosts();
     void guardRollsBackUnlessCommitted();
     void closingCommitsOpenWork();
+    void destroyedTransactionRollsBack();
     void statementsStayPreparedAcrossCommitsAndReconnects();
     void commitAlongsideOtherWork();
 };
@@ -435,6 +436,20 @@ void TestDataLayer::closingCommitsOpenWork()
     again.open(params);
     Transaction tr(&again, QStringLiteral("read"));
     QCOMPARE(Query::scalar(&tr, QStringLiteral("select count(*) from BIRIM")).toInt(), 1);
+}
+
+// A transaction object that goes away with work open (an error between an insert and its
+// planned commit) takes the work with it; only closing the connection commits.
+void TestDataLayer::destroyedTransactionRollsBack()
+{
+    try {
+        Transaction tr(&db(), QStringLiteral("Tr_Edit"));
+        addProduct(tr, QStringLiteral("Kaydedilmeyen"));
+        throw DbError(QStringLiteral("insert ile commit arasında bir hata"));
+    } catch (const DbError &) {
+    }
+    Transaction reader(&db(), QStringLiteral("read"), Transaction::Mode::ReadOnly);
+    QCOMPARE(Query::scalar(&reader, QStringLiteral("select count(*) from STOK")).toInt(), 0);
 }
 
 // The statements a till runs at every sale are prepared once: a dataset's select across
