@@ -4,6 +4,7 @@
 #include "app_error.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "db_error.h"
 
 namespace kasiva {
 
@@ -69,6 +70,9 @@ Basket::Basket(AppContext &context)
     // Whenever the lines are read again (after a sale, a failed write's undo, a discount),
     // the totals are those of the lines read.
     connect(&Tbl_TmpSatis, &Dataset::afterOpen, this, &Basket::sumLines);
+    // A basket that could not be read again (the connection lost) shows no lines, and
+    // then no totals either: never an amount the grid does not hold.
+    connect(&Tbl_TmpSatis, &Dataset::afterClose, this, &Basket::sumLines);
     m_clock = QDateTime::currentDateTime();
 }
 
@@ -233,7 +237,13 @@ std::optional<KayitliSatis> Basket::post(int odeme)
 {
     if (Tbl_TmpSatis.state() != Dataset::State::Browse)
         Tbl_TmpSatis.post();
-    std::optional<KayitliSatis> satis = satisKaydet(*m_ctx.dm, odeme, m_ctx.db.kasaNo);
+    std::optional<KayitliSatis> satis;
+    try {
+        satis = satisKaydet(*m_ctx.dm, odeme, m_ctx.db.kasaNo);
+    } catch (...) {
+        showStoredLines();
+        throw;
+    }
     reload();
     // The lines on the screen were taken by another window or till: nothing was paid.
     if (!satis)
@@ -267,6 +277,18 @@ void Basket::reload()
     Tbl_TmpSatis.close();
     Tbl_TmpSatis.open();
     setReceiptNumber(m_ctx.dm->pendingReceiptNumber());
+}
+
+void Basket::showStoredLines()
+{
+    // Nothing was posted: the lines are shown as the database holds them. When it cannot be
+    // read either, the basket stays closed, empty and without totals, until the next action
+    // reads it; the posting's own error is the one the cashier is told.
+    try {
+        Tbl_TmpSatis.open();
+    } catch (const DbError &) {
+        Tbl_TmpSatis.close();
+    }
 }
 
 void Basket::close()

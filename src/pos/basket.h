@@ -120,6 +120,7 @@ private:
     void sumLines();
     void addToTotals(int row);
     void deleteLines();
+    void showStoredLines();
     void setReceiptNumber(const QString &number);
 
     AppContext &m_ctx;

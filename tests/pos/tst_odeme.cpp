@@ -76,6 +76,7 @@ private Q_SLOTS:
     void posting_data();
     void posting();
     void failedPostingChangesNothing();
+    void postingWithTheConnectionLostShowsNoStaleTotal();
     void emptyBasketPostsNothing();
     void printBoxSharedThroughYazdirIni();
     void receiptShowsPostedLinesAndPrinterFailureKeepsSale();
@@ -363,6 +364,34 @@ void TestOdeme::failedPostingChangesNothing()
     QCOMPARE(rows("select count(*), min(EVRAK_NO) from STOK_HAREKET"), "2|000042");
     QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
     QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000042");
+}
+
+// The till's connection is cut while the cash window is open (the server stopped): the
+// posting fails, and the screen may not go on showing a total for lines it cannot show.
+void TestOdeme::postingWithTheConnectionLostShowsNoStaleTotal()
+{
+    start();
+    scan(kElma);
+    scan(kArmut);
+    QCOMPARE(s->Ed_Toplam->text().trimmed(), "160,00");
+    const QVariant till = Query::scalar(&m_main.context().dm->Tr_List, "select current_connection from rdb$database");
+    test::MessageRecorder recorder;
+    const auto run = cash([&](TFrm_Satis_Onay &window) {
+        Transaction killer(&test::TestDatabases::instance().company(), "killer");
+        Query::exec(&killer, "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID", {{"ID", till}});
+        killer.commit();
+        QTest::keyClick(&window, Qt::Key_F2);
+        QCOMPARE(recorder.messages().size(), 1);
+        QCOMPARE(recorder.messages().first().kind, messages::Kind::Error);
+    });
+    QVERIFY(run.opened);
+    // Nothing was posted; the lines wait in the database for the next start.
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), "2");
+    QCOMPARE(rows("select count(*) from STOK_HAREKET"), "0");
+    // The screen shows what it could read: no lines, and then no total.
+    QCOMPARE(s->Tbl_TmpSatis.rowCount(), 0);
+    QCOMPARE(s->Ed_Toplam->text().trimmed(), "0,00");
+    QVERIFY(!s->bt_nakit->isEnabled());
 }
 
 void TestOdeme::emptyBasketPostsNothing()
