@@ -25,9 +25,11 @@ bool Application::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (const DbError &error) {
         qWarning("Error outside an action: %s", error.what());
+        Q_EMIT errorOutsideAction(error.message());
         messages::error(activeWindow(), error.userText(), QStringLiteral("Uyarı"), error.message());
     } catch (const std::exception &error) {
         qWarning("Error outside an action: %s", error.what());
+        Q_EMIT errorOutsideAction(QString::fromUtf8(error.what()));
         showError(QString::fromUtf8(error.what()));
     }
     return false;

@@ -20,6 +20,11 @@ public:
     static void showError(const QString &text);
     // Qt's own texts (standard buttons, dialogs) in Turkish; false when the file is missing.
     static bool loadTurkishTexts();
+
+Q_SIGNALS:
+    // An error reached notify instead of an action's wrapper: a fault of the program even
+    // though the user was told. The tests fail on it.
+    void errorOutsideAction(const QString &text);
 };
 
 } // namespace kasiva

@@ -1,6 +1,7 @@
 #include "message_recorder.h"
 
 #include <QStringList>
+#include <QTest>
 
 namespace kasiva::test {
 
@@ -15,6 +16,14 @@ MessageRecorder::MessageRecorder()
 MessageRecorder::~MessageRecorder()
 {
     messages::setHandler({});
+}
+
+void failOnErrorsOutsideActions(kasiva::Application &app)
+{
+    QObject::connect(&app, &kasiva::Application::errorOutsideAction, &app, [](const QString &text) {
+        QTest::qFail(qPrintable(QStringLiteral("An error left its action and reached Application::notify: ") + text),
+                     __FILE__, __LINE__);
+    });
 }
 
 QStringList MessageRecorder::texts() const

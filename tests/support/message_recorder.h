@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application.h"
 #include "messages.h"
 
 #include <QList>
@@ -29,6 +30,12 @@ private:
 
 } // namespace kasiva::test
 
+namespace kasiva::test {
+// Fails the running test when an error reaches the application's error display instead of
+// an action's wrapper: the program shows it, but it is a fault all the same.
+void failOnErrorsOutsideActions(kasiva::Application &app);
+} // namespace kasiva::test
+
 // A test main with the program's application object, so that errors thrown by
 // event handlers reach its error display as they do in the program.
 #define KASIVA_TEST_MAIN(TestClass)                                                                                    \
@@ -36,6 +43,7 @@ private:
     {                                                                                                                  \
         kasiva::Application app(argc, argv);                                                                           \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        kasiva::test::failOnErrorsOutsideActions(app);                                                                 \
         TestClass test;                                                                                                \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&test, argc, argv);                                                                        \
