@@ -297,16 +297,30 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
     for (const auto &[name, totals] : sections) {
         QVERIFY2(totals.first == sold && totals.second == returned, qPrintable(name));
     }
-    // A user's cash on one day is what the movements hold for that user and kind.
+    // Each row's net is its sales less its returns. A user's cash (or card) on one day is what
+    // the movements hold for that user and kind; the overall rows are those of every user.
+    int kindRowsChecked = 0;
     for (int row = 0; row < endOfDay->rowCount(); ++row) {
-        if (endOfDay->value(row, QStringLiteral("BOLUM")).toString() != QLatin1String("Kullanıcılara Göre"))
+        const Decimal satis = amountOf(endOfDay->value(row, QStringLiteral("SATIS")));
+        const Decimal iade = amountOf(endOfDay->value(row, QStringLiteral("IADE")));
+        QCOMPARE(amountOf(endOfDay->value(row, QStringLiteral("NET"))), satis - iade);
+        const QString section = endOfDay->value(row, QStringLiteral("BOLUM")).toString();
+        if (section != QStringLiteral("Kullanıcılara Göre") && section != QStringLiteral("Genel Toplam"))
             continue;
         const QString kind = endOfDay->value(row, QStringLiteral("ACIKLAMA")).toString();
-        const RaporKriteri own = gun(kGun, kGun, endOfDay->value(row, QStringLiteral("KULLANICI")).toString(),
-                                     kind == QLatin1String("NAKİT") ? 1 : 2);
-        QCOMPARE(amountOf(endOfDay->value(row, QStringLiteral("SATIS"))), amountOf(direct(sums, own)));
-        QCOMPARE(amountOf(endOfDay->value(row, QStringLiteral("IADE"))), amountOf(direct(returns, own)));
+        QVERIFY2(kind == QStringLiteral("NAKİT") || kind == QStringLiteral("KKARTI"), qPrintable(kind));
+        const QString user = endOfDay->value(row, QStringLiteral("KULLANICI")).toString();
+        const RaporKriteri own = gun(kGun, kGun, user, kind == QStringLiteral("NAKİT") ? 1 : 2);
+        QCOMPARE(satis, amountOf(direct(sums, own)));
+        QCOMPARE(iade, amountOf(direct(returns, own)));
+        ++kindRowsChecked;
     }
+    // Both kinds for each user who sold, and both overall.
+    QCOMPARE(kindRowsChecked, int(direct(QStringLiteral("SELECT COUNT(DISTINCT KULLANICI || '/' || ODEME) "
+                                                        "FROM STOK_HAREKET WHERE $W"),
+                                         day)
+                                      .toInt())
+                                  + 2);
     // VAT per rate: the rates the lines were made with, the VAT contained in each rate's net.
     QVariantHash params;
     Query rates(&m_dm->Tr_List, gunSonuKdvSorgusu(day, params));
