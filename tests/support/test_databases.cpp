@@ -4,8 +4,13 @@
 #include "query.h"
 #include "transaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
 
 namespace kasiva::test {
 
@@ -23,6 +28,43 @@ void emptyTables(Database &database, const char *const (&tables)[N])
         Query::exec(&transaction, QStringLiteral("delete from ") + QLatin1String(table));
     transaction.commit();
 }
+
+// Every temporary file and folder of a test run (databases, backups, program folders,
+// workbooks, and those of the programs it starts) goes into one folder of its own,
+// kasiva-test-<pid>-XXXXXX, removed when the run ends. A run that could not remove it
+// (killed, or ended by a crash) leaves it behind; the next run removes such folders of
+// runs that no longer live, so test runs never fill the disk.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+        : m_dir(QDir::tempPath() + QStringLiteral("/kasiva-test-%1-XXXXXX").arg(QCoreApplication::applicationPid()))
+    {
+        removeThoseOfEndedRuns();
+        if (!m_dir.isValid())
+            return;
+        // A Firebird server reads the test databases as its own user: it may pass through.
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    }
+
+private:
+    static void removeThoseOfEndedRuns()
+    {
+        const QDir temp(QDir::tempPath());
+        for (const QString &name : temp.entryList({QStringLiteral("kasiva-test-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool ok = false;
+            const qint64 pid = name.section(QLatin1Char('-'), 2, 2).toLongLong(&ok);
+            if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                QDir(temp.filePath(name)).removeRecursively();
+        }
+    }
+
+    QTemporaryDir m_dir;
+};
+
+const ScratchFolder scratchFolder;
 
 } // namespace
 
