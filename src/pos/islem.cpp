@@ -39,6 +39,8 @@ constexpr int kIntegerDigits = 14;
 constexpr int kDecimals = 4;
 constexpr int kEvrakNoLength = 20;
 
+const QString kMiktarUyarisi = QStringLiteral("Miktar sıfırdan büyük olmalıdır !");
+
 QPointer<TFrm_Islem> &openDialog()
 {
     static QPointer<TFrm_Islem> dialog;
@@ -347,7 +349,26 @@ void TFrm_Islem::writeIfChanged(NumberEdit *box, const QString &name)
         return;
     if (decimalOf(m_tbl.value(name)) == decimalOf(boxValue(box)))
         return;
+    if (box == ed_miktar && !miktarGecerli())
+        return;
     writeRow();
+}
+
+bool TFrm_Islem::miktarGecerli()
+{
+    // The direction (GIRIS_CIKIS) says which way the goods go; the quantity only how many.
+    // A quantity of 0 would record a movement of nothing, and one below 0 would move the
+    // stock the other way: an exit of -5 would add 5 to the stock on hand.
+    const std::optional<Decimal> quantity = ed_miktar->value();
+    if (quantity && *quantity > Decimal(0, 0))
+        return true;
+    // The box shows the stored quantity again before the message takes the focus, so that
+    // leaving the box meanwhile does not refuse the same number twice.
+    showRow();
+    messages::warning(this, kMiktarUyarisi, QStringLiteral("Uyarı"));
+    ed_miktar->setFocus();
+    ed_miktar->selectAll();
+    return false;
 }
 
 void TFrm_Islem::Kaydet()
@@ -358,6 +379,8 @@ void TFrm_Islem::Kaydet()
         messages::information(this, QStringLiteral("Ürün Seçiniz !"), QStringLiteral("Bilgi"));
         return;
     }
+    if (!miktarGecerli())
+        return;
     writeRow();
     m_session->save();
     Q_EMIT kaydedildi();

@@ -44,7 +44,8 @@ int etiketAdedi(const QVariant &miktar);
 // "Ürün Giriş/Çıkış": one hand-made stock movement (a row of STOK_HAREKET) in its own
 // edit session over the data module's Tbl_Islem, so that "İptal" undoes only this
 // dialog's work. Quantity and price are written the moment they change, so that the
-// database computes the amount shown; "Kaydet" commits, "İptal" rolls back. Only one
+// database computes the amount shown; "Kaydet" commits, "İptal" rolls back. A quantity
+// of 0 or below (or none) is refused with a message, both when typed and on "Kaydet". Only one
 // dialog exists at a time; it stays on top and is left through its buttons.
 //
 // How other windows open it:
@@ -113,6 +114,9 @@ private:
     // Writes what the boxes hold into the open transaction and shows the stored row.
     void writeRow();
     void writeIfChanged(NumberEdit *box, const QString &field);
+    // Whether "Miktar :" holds a quantity above 0; otherwise says so, shows the stored
+    // quantity again and returns false, and nothing is written.
+    bool miktarGecerli();
     QVariant boxValue(const NumberEdit *box) const;
 
     AppContext &m_ctx;

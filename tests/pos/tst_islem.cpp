@@ -85,6 +85,8 @@ private Q_SLOTS:
     void stokGirisCikis();
     void refusedValueLeavesTheStoredOne_data();
     void refusedValueLeavesTheStoredOne();
+    void quantityAboveZero_data();
+    void quantityAboveZero();
     void iptalLeavesNothing_data();
     void iptalLeavesNothing();
     void copyOfATillLineIsHandMade();
@@ -132,8 +134,6 @@ void TestIslem::stokGirisCikis_data()
                                             << "7|2|2.5000|15.0000|37.50|0.0000|2.5000|1|-1|Yönetici Kişi";
     QTest::newRow("amount rounded to kuruş") << 1 << "0,333" << "12,50 " << "4,16 "
                                              << "7|1|0.3330|12.5000|4.16|0.3330|0.0000|1|-1|Yönetici Kişi";
-    QTest::newRow("empty quantity stored as 0") << 2 << "" << "15,00 " << "0,00 "
-                                                << "7|2|0.0000|15.0000|0.00|0.0000|0.0000|1|-1|Yönetici Kişi";
 }
 
 void TestIslem::stokGirisCikis()
@@ -210,6 +210,74 @@ void TestIslem::refusedValueLeavesTheStoredOne()
         });
     QVERIFY(run.ok());
     QCOMPARE(movements(), kTillLine + "\n7|1|4.0000|12.5000|50.00|4.0000|0.0000|1|-1|Yönetici Kişi");
+}
+
+void TestIslem::quantityAboveZero_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("typed");     // into "Miktar :"
+    QTest::addColumn<bool>("enter");        // Enter in the box
+    QTest::addColumn<bool>("f2");           // then "Kaydet" (F2), from the box
+    QTest::addColumn<QString>("shown");     // "Miktar :" after the refusal
+    QTest::newRow("çıkış -5, Enter, F2") << "cikis" << "-5" << true << true << "0,000 ";
+    QTest::newRow("çıkış -5, F2") << "cikis" << "-5" << false << true << "0,000 ";
+    QTest::newRow("giriş 0, F2") << "giris" << "0" << false << true << "0,000 ";
+    QTest::newRow("giriş empty, F2") << "giris" << "" << false << true << "0,000 ";
+    QTest::newRow("Düzenle -5, Enter") << "duzenle" << "-5" << true << false << "2,000 ";
+    QTest::newRow("Düzenle empty, F2") << "duzenle" << "" << false << true << "2,000 ";
+    QTest::newRow("Kopyala 0, Enter") << "kopya" << "0" << true << false << "2,000 ";
+}
+
+void TestIslem::quantityAboveZero()
+{
+    // The direction says which way the goods go: a quantity of 0 or below, or none, is
+    // refused, and nothing of it reaches the movement, committed or not.
+    QFETCH(QString, mode);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(bool, f2);
+    QFETCH(QString, shown);
+    const QString stock = test::TestDatabases::instance().rows("select sum(GIRIS) - sum(CIKIS) from STOK_HAREKET");
+    test::MessageRecorder recorder;
+    const auto steps = [&](TFrm_Islem &d) {
+        const QVariant stored = d.Tbl_Islem().value("MIKTAR");
+        if (enter) {
+            type(d.ed_miktar, typed);
+        } else {
+            d.ed_miktar->setFocus();
+            d.ed_miktar->selectAll();
+            QTest::keyClick(d.ed_miktar, Qt::Key_Backspace);
+            QTest::keyClicks(d.ed_miktar, typed);
+        }
+        if (f2)
+            QTest::keyClick(&d, Qt::Key_F2);
+        QVERIFY(d.isVisible());
+        QCOMPARE(recorder.texts(), QStringList(int(enter) + int(f2), "Miktar sıfırdan büyük olmalıdır !"));
+        QCOMPARE(recorder.messages().first().title, "Uyarı");
+        QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
+        QCOMPARE(d.ed_miktar->text(), shown);
+        QCOMPARE(d.Tbl_Islem().value("MIKTAR"), stored);
+        QCOMPARE(movements(), kTillLine);
+        QTest::keyClick(&d, Qt::Key_F3);
+    };
+    if (mode == "duzenle") {
+        TFrm_Islem *d = active(TFrm_Islem::duzenle(ctx(), nullptr, m_till));
+        QVERIFY(d);
+        steps(*d);
+        QVERIFY(!d->isVisible());
+    } else {
+        const auto run = test::runModal<TFrm_Islem>(
+            [&] {
+                if (mode == "kopya")
+                    QVERIFY(!TFrm_Islem::kopyala(ctx(), nullptr, m_till));
+                else
+                    QVERIFY(!TFrm_Islem::stokGirisCikis(ctx(), nullptr, 7, mode == "giris" ? 1 : 2));
+            },
+            steps);
+        QVERIFY(run.ok());
+    }
+    QCOMPARE(movements(), kTillLine);
+    QCOMPARE(test::TestDatabases::instance().rows("select sum(GIRIS) - sum(CIKIS) from STOK_HAREKET"), stock);
 }
 
 void TestIslem::iptalLeavesNothing_data()
@@ -323,6 +391,8 @@ void TestIslem::labelCopies()
 {
     QFETCH(QString, quantity);
     QFETCH(int, copies);
+    // An empty or negative quantity is refused with a message and the movement keeps 0.
+    test::MessageRecorder recorder;
     const auto run = test::runModal<TFrm_Islem>(
         [&] { TFrm_Islem::stokGirisCikis(ctx(), nullptr, 7, 1); },
         [&](TFrm_Islem &d) {
