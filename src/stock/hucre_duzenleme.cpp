@@ -1,10 +1,11 @@
 #include "hucre_duzenleme.h"
 
-#include "app_error.h"
 #include "decimal.h"
+#include "messages.h"
 #include "number_edit.h"
 #include "query.h"
 #include "transaction.h"
+#include "urun_barkodu.h"
 #include "user_action.h"
 
 #include <QComboBox>
@@ -44,6 +45,17 @@ bool isTicked(const QVariant &value)
     return !value.isNull() && value.toInt() == 1;
 }
 
+// Why a product may not take this barcode; empty when it may.
+QString barkodReddi(Transaction &transaction, const QVariant &id, const QVariant &value)
+{
+    const QString barcode = value.toString();
+    if (barcode.trimmed().isEmpty())
+        return QStringLiteral("Barkod Kodu Boş Olamaz !");
+    if (urun_barkodu::takenByAnother(&transaction, barcode, id))
+        return QStringLiteral("Ürün Barkod Kodu Mevcut !");
+    return {};
+}
+
 } // namespace
 
 void stokAlaniYaz(Transaction &transaction, const QVariant &id, const QString &column, const QVariant &value)
@@ -52,6 +64,13 @@ void stokAlaniYaz(Transaction &transaction, const QVariant &id, const QString &c
     if (!kYazilabilirSutunlar.contains(name))
         throw AppError(QStringLiteral("Bu alan buradan değiştirilemez: %1").arg(column));
     TransactionGuard guard(transaction);
+    if (name == QStringLiteral("BARKOD")) {
+        if (const QString refusal = barkodReddi(transaction, id, value); !refusal.isEmpty()) {
+            // Nothing was written; the check's read ends with the transaction.
+            transaction.rollback();
+            throw HucreReddi(refusal);
+        }
+    }
     Query::exec(&transaction, QStringLiteral("update STOK set %1 = :DEGER where ID = :ID").arg(name),
                 {{QStringLiteral("DEGER"), value}, {QStringLiteral("ID"), id}});
     // A full commit: nothing stays pending, and no old record versions are held back.
@@ -83,7 +102,13 @@ bool StokHucreListesi::setData(const QModelIndex &index, const QVariant &value, 
         return false;
     setCurrentRow(index.row());
     const QString column = m_columns.value(fieldNames().value(index.column()));
-    stokAlaniYaz(*m_writing, Dataset::value(keyField()), column, value);
+    try {
+        stokAlaniYaz(*m_writing, Dataset::value(keyField()), column, value);
+    } catch (const HucreReddi &) {
+        // Nothing was written: the row shows what the product holds.
+        refreshRow();
+        throw;
+    }
     refreshRow();
     return true;
 }
@@ -165,10 +190,7 @@ void HucreDuzenleyici::setEditorData(QWidget *editor, const QModelIndex &index) 
         else
             number->setValue(value.value<Decimal>());
     } else if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        // The cell may show a name (the group's) while the choice is an ID (KATEGORI_ID).
-        const auto *dataset = qobject_cast<const Dataset *>(index.model());
-        const QVariant id = dataset && !m_idField.isEmpty() ? dataset->value(index.row(), m_idField) : value;
-        box->setCurrentIndex(box->findData(id));
+        box->setCurrentIndex(box->findData(storedValue(index)));
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(value.toString());
     }
@@ -185,10 +207,24 @@ void HucreDuzenleyici::setModelData(QWidget *editor, QAbstractItemModel *model, 
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         value = line->text();
     }
-    // An editor left without a change writes nothing.
-    if (m_tur != Tur::Liste && value == index.data(Qt::EditRole))
+    // An editor left without a change writes nothing: the cell's old value would
+    // otherwise go over what another user stored since the list was read.
+    if (value == storedValue(index))
         return;
     yaz(model, index, value);
+}
+
+QVariant HucreDuzenleyici::storedValue(const QModelIndex &index) const
+{
+    if (m_tur == Tur::Liste) {
+        const auto *dataset = qobject_cast<const Dataset *>(index.model());
+        return dataset && !m_idField.isEmpty() ? dataset->value(index.row(), m_idField) : index.data(Qt::EditRole);
+    }
+    const QVariant value = index.data(Qt::EditRole);
+    // A text box shows an empty text for no text at all.
+    if (m_tur == Tur::Metin && value.isNull())
+        return QString();
+    return value;
 }
 
 bool HucreDuzenleyici::yaz(QAbstractItemModel *model, const QModelIndex &index, const QVariant &value) const
@@ -196,7 +232,18 @@ bool HucreDuzenleyici::yaz(QAbstractItemModel *model, const QModelIndex &index, 
     Undo undo;
     if (m_undo)
         undo.datasets << m_undo.data();
-    return runAction(m_window, [model, index, value] { model->setData(index, value, Qt::EditRole); }, undo);
+    bool written = false;
+    runAction(
+        m_window,
+        [this, model, index, value, &written] {
+            try {
+                written = model->setData(index, value, Qt::EditRole);
+            } catch (const HucreReddi &refusal) {
+                messages::information(m_window, refusal.text(), QStringLiteral("Bilgi"));
+            }
+        },
+        undo);
+    return written;
 }
 
 bool HucreDuzenleyici::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

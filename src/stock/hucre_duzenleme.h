@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_error.h"
 #include "data_grid.h"
 #include "dataset.h"
 
@@ -13,10 +14,20 @@ namespace kasiva {
 
 class Transaction;
 
+// A value a product may not take, as the product card refuses it too: nothing is
+// written, and the text says why.
+class HucreReddi : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 // Writes one column of one product by its ID and commits: the price and bulk update
 // windows save an accepted cell this way. Only that column is written, so a value
 // another user changed meanwhile in another column of the product stays as it is.
-// Columns other than the ones those windows edit are refused.
+// Columns other than the ones those windows edit are refused. A barcode is refused
+// with HucreReddi when it is empty or another product carries it (checked in the same
+// transaction as the write): the till finds a product by its barcode alone.
 void stokAlaniYaz(Transaction &transaction, const QVariant &id, const QString &column, const QVariant &value);
 
 // A product list whose cells are saved one at a time as they are accepted. The list
@@ -36,7 +47,8 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Writes and commits the value, then re-reads the row. Throws on a database error;
-    // the grid's editor calls it through the program's error boundary.
+    // the grid's editor calls it through the program's error boundary. A refused value
+    // (HucreReddi) is thrown after the row is read again, so it shows what is stored.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
@@ -80,11 +92,15 @@ public:
                      const QModelIndex &index) override;
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
-    // Saves a value for a cell as an accepted edit does (tests, and the tick box).
+    // Saves a value for a cell as an accepted edit does (tests, and the tick box); a
+    // refused value is told in a message. True when the value was written.
     bool yaz(QAbstractItemModel *model, const QModelIndex &index, const QVariant &value) const;
 
 private:
     HucreDuzenleyici(Tur tur, CellText text, Qt::Alignment alignment, QWidget *window);
+    // What the cell holds as the editor's value: the chosen ID of a list (the cell may
+    // show a name), an empty text for an empty text cell.
+    QVariant storedValue(const QModelIndex &index) const;
 
     Tur m_tur;
     QPointer<QWidget> m_window;

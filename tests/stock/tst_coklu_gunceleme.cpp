@@ -1,5 +1,7 @@
 // "Ürün Hızlı Güncelleme" over a real company database: each accepted cell writes its own
-// column alone, whatever other users changed meanwhile; closing rebuilds the sale screen.
+// column alone, whatever other users changed meanwhile; a cell left without a change writes
+// nothing; a barcode that is empty or another product's is refused; closing rebuilds the
+// sale screen.
 
 #include "ana_form.h"
 #include "application.h"
@@ -48,12 +50,17 @@ private Q_SLOTS:
     void nameEditLeavesConcurrentPrice();
     void cellWritesItsColumnOnly_data();
     void cellWritesItsColumnOnly();
+    void untouchedCellKeepsNewerValue_data();
+    void untouchedCellKeepsNewerValue();
+    void barcodeRefused_data();
+    void barcodeRefused();
     void closingRebuildsSaleButtons();
     void cashierMayNotOpen();
 
 private:
     void openStandalone();
     QModelIndex cell(int row, const QString &field) const;
+    QModelIndex productCell(int id, const QString &field);
     void typeInto(const QModelIndex &index, const QString &text);
 
     std::unique_ptr<test::LoggedIn> m_program;
@@ -107,6 +114,13 @@ QModelIndex TestCokluGunceleme::cell(int row, const QString &field) const
     return m_window->Tbl_Stok_Liste.index(row, m_window->Tbl_Stok_Liste.fieldIndex(field));
 }
 
+QModelIndex TestCokluGunceleme::productCell(int id, const QString &field)
+{
+    Dataset &list = m_window->Tbl_Stok_Liste;
+    list.fetchAll();
+    return list.locate("ID", id) ? cell(list.currentRow(), field) : QModelIndex();
+}
+
 void TestCokluGunceleme::typeInto(const QModelIndex &index, const QString &text)
 {
     DataGrid *grid = m_window->grid;
@@ -141,8 +155,7 @@ void TestCokluGunceleme::cellWritesItsColumnOnly_data()
 
     // Meanwhile another user changes every column but the edited one.
     QTest::newRow("Ürün Adı") << "STOK_ADI" << "SİMİT XL" << "SİMİT XL|999|20|0|1.0000|2.0000";
-    // No check here: a barcode another product has is taken.
-    QTest::newRow("Barkod, another's") << "BARKOD" << "222" << "BAŞKA|222|20|0|1.0000|2.0000";
+    QTest::newRow("Barkod") << "BARKOD" << "444" << "BAŞKA|444|20|0|1.0000|2.0000";
     QTest::newRow("Kategori") << "KATEGORI" << "Manav" << "BAŞKA|999|30|0|1.0000|2.0000";
     QTest::newRow("Kısayol cleared") << "KISAYOL" << "" << "BAŞKA|999|20|0|1.0000|2.0000";
     QTest::newRow("Alış Fiyatı") << "ALIS_FIYAT" << "7,25" << "BAŞKA|999|20|0|7.2500|2.0000";
@@ -198,6 +211,104 @@ void TestCokluGunceleme::cellWritesItsColumnOnly()
     QCOMPARE(test::TestDatabases::instance().rows("select STOK_ADI, BARKOD, KATEGORI_ID, KISAYOL from STOK "
                                                   "where ID <> 1 order by ID"),
              QString("Poğaça|222|10|0\nÇay|333|20|1"));
+}
+
+void TestCokluGunceleme::untouchedCellKeepsNewerValue_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");   // Simit as the list reads it ("" keeps the seed)
+    QTest::addColumn<QString>("newer");    // what another user stores after the list was read
+    QTest::addColumn<QString>("stored");   // the column afterwards
+
+    QTest::newRow("Ürün Adı") << "STOK_ADI" << "" << "STOK_ADI = 'SUSAMLI SİMİT'" << "SUSAMLI SİMİT";
+    QTest::newRow("Ürün Adı, empty when read") << "STOK_ADI" << "STOK_ADI = null" << "STOK_ADI = 'SİMİT'" << "SİMİT";
+    QTest::newRow("Barkod") << "BARKOD" << "" << "BARKOD = '8690000000019'" << "8690000000019";
+    QTest::newRow("Barkod, empty when read") << "BARKOD" << "BARKOD = null" << "BARKOD = '444'" << "444";
+    QTest::newRow("Kategori") << "KATEGORI" << "" << "KATEGORI_ID = 30" << "30";
+    QTest::newRow("Kategori, none when read") << "KATEGORI" << "KATEGORI_ID = null" << "KATEGORI_ID = 20" << "20";
+    QTest::newRow("Alış Fiyatı") << "ALIS_FIYAT" << "" << "ALIS_FIYAT = 9.25" << "9.2500";
+    QTest::newRow("Satış Fiyatı of 4 decimals") << "SATIS_FIYAT" << "SATIS_FIYAT = 3.3333"
+                                                << "SATIS_FIYAT = 14.75" << "14.7500";
+}
+
+void TestCokluGunceleme::untouchedCellKeepsNewerValue()
+{
+    // A cell opened and left with Enter, nothing typed, writes nothing: the value it was
+    // read with must not go over what another user stored since.
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, newer);
+    QFETCH(QString, stored);
+    if (!before.isEmpty())
+        otherUser("update STOK set " + before + " where ID = 1");
+    openStandalone();
+    otherUser("update STOK set " + newer + " where ID = 1");
+
+    test::MessageRecorder recorder;
+    const QModelIndex index = productCell(1, field);
+    QVERIFY(index.isValid());
+    DataGrid *grid = m_window->grid;
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    QWidget *editor = grid->indexWidget(index);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!grid->indexWidget(index));
+    QCOMPARE(recorder.texts(), QStringList());
+    const QString column = field == "KATEGORI" ? QString("KATEGORI_ID") : field;
+    QCOMPARE(test::TestDatabases::instance().rows("select " + column + " from STOK where ID = 1"), stored);
+}
+
+void TestCokluGunceleme::barcodeRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("meanwhile");  // another user's change after the list was read
+    QTest::addColumn<QString>("message");    // empty: accepted
+    QTest::addColumn<QString>("barcodes");   // of Simit, Poğaça and Çay afterwards
+
+    const QString taken = "Ürün Barkod Kodu Mevcut !";
+    const QString empty = "Barkod Kodu Boş Olamaz !";
+    QTest::newRow("another product's") << "222" << "" << taken << "111|222|333";
+    // The database compares barcodes without trailing blanks.
+    QTest::newRow("another's with a blank after") << "333 " << "" << taken << "111|222|333";
+    QTest::newRow("empty") << "" << "" << empty << "111|222|333";
+    QTest::newRow("blanks only") << "   " << "" << empty << "111|222|333";
+    // The check reads the products as stored, not the list as it was read.
+    QTest::newRow("taken since the list was read") << "777" << "update STOK set BARKOD = '777' where ID = 3" << taken
+                                                   << "111|222|777";
+    QTest::newRow("freed since the list was read") << "222" << "update STOK set BARKOD = '999' where ID = 2" << ""
+                                                   << "222|999|333";
+}
+
+void TestCokluGunceleme::barcodeRefused()
+{
+    // Two products with one barcode: the till would sell the first it finds, and the other
+    // could no longer be scanned. Refused with the card's message; the old barcode stays.
+    QFETCH(QString, typed);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, message);
+    QFETCH(QString, barcodes);
+    openStandalone();
+    if (!meanwhile.isEmpty())
+        otherUser(meanwhile);
+    test::MessageRecorder recorder;
+    const QModelIndex index = productCell(1, "BARKOD");
+    typeInto(index, typed);
+    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) {
+        QCOMPARE(recorder.messages().first().title, "Bilgi");
+        QCOMPARE(recorder.messages().first().kind, messages::Kind::Information);
+    }
+    auto &databases = test::TestDatabases::instance();
+    QCOMPARE(databases.rows("select list(coalesce(BARKOD, '<null>'), '|') from (select BARKOD from STOK order by ID)"),
+             barcodes);
+    // The grid shows the barcode the product holds.
+    QCOMPARE(productCell(1, "BARKOD").data().toString(), barcodes.section('|', 0, 0));
+    // The cell takes a free barcode afterwards.
+    recorder.clear();
+    typeInto(productCell(1, "BARKOD"), "8690000000019");
+    QCOMPARE(recorder.texts(), QStringList());
+    QCOMPARE(databases.rows("select BARKOD from STOK where ID = 1"), "8690000000019");
 }
 
 void TestCokluGunceleme::closingRebuildsSaleButtons()
