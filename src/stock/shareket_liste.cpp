@@ -14,6 +14,7 @@
 #include "urun_arama.h"
 #include "user_action.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace kasiva {
@@ -69,15 +71,71 @@ QComboBox *codeBox(const QList<std::pair<QString, QVariant>> &items, QWidget *pa
 
 } // namespace
 
+namespace {
+
+// A date box that may be empty: the earliest date stands for "no date" and shows blank.
+// An empty box takes a typed date all the same (dd.MM.yyyy, the dots typed or not), and
+// its calendar opens at today rather than at the empty date's month.
+class TarihKutusu : public QDateEdit
+{
+public:
+    explicit TarihKutusu(QWidget *parent)
+        : QDateEdit(parent)
+    {
+        setDisplayFormat(formats::kShortDate);
+        setMinimumDate(kNoDate);
+        setSpecialValueText(QStringLiteral(" "));
+        setCalendarPopup(true);
+        setDate(kNoDate);
+        calendarWidget()->window()->installEventFilter(this);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString text = event->text();
+        const bool digit = text.size() == 1 && text.at(0).isDigit();
+        // The blank of an empty box has no day, month or year to type into: typing starts
+        // from today's date, the day first.
+        if (digit && date() == kNoDate) {
+            setDate(QDate::currentDate());
+            setSelectedSection(DaySection);
+        }
+        // A full day or month moves on to the next part by itself; the dot typed after it
+        // then belongs to that step, not to a second one.
+        const bool separator = text == QStringLiteral(".") || text == QStringLiteral(",") || text == QStringLiteral("/");
+        if (separator && m_movedOn) {
+            m_movedOn = false;
+            event->accept();
+            return;
+        }
+        const Section before = currentSection();
+        QDateEdit::keyPressEvent(event);
+        m_movedOn = digit && currentSection() != before;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && date() == kNoDate && watched == calendarWidget()->window()) {
+            // Shown at today, chosen there; the box itself stays empty until a day is picked.
+            const QDate today = QDate::currentDate();
+            QCalendarWidget *calendar = calendarWidget();
+            const QSignalBlocker quiet(calendar);
+            calendar->setSelectedDate(today);
+            calendar->setCurrentPage(today.year(), today.month());
+        }
+        return QDateEdit::eventFilter(watched, event);
+    }
+
+private:
+    bool m_movedOn = false;
+};
+
+} // namespace
+
 QDateEdit *tarihKutusu(QWidget *parent)
 {
-    auto *box = new QDateEdit(parent);
-    box->setDisplayFormat(formats::kShortDate);
-    box->setMinimumDate(kNoDate);
-    box->setSpecialValueText(QStringLiteral(" "));
-    box->setCalendarPopup(true);
-    box->setDate(kNoDate);
-    return box;
+    return new TarihKutusu(parent);
 }
 
 bool tarihBos(const QDateEdit *box)
@@ -101,11 +159,11 @@ HareketSorgusu hareketSorgusu(const HareketKriteri &kriter)
     if (!kriter.evrakNo.isEmpty())
         add(QStringLiteral("upper(stok_hareket.evrak_no) like :EVRAK_NO"), QStringLiteral("EVRAK_NO"),
             urunAramaDeseni(kriter.evrakNo));
-    if (kriter.ftarih && kriter.etarih) {
-        conditions << QStringLiteral("stok_hareket.tarih between :FTARIH and :ETARIH");
-        sorgu.params.insert(QStringLiteral("FTARIH"), *kriter.ftarih);
-        sorgu.params.insert(QStringLiteral("ETARIH"), *kriter.etarih);
-    }
+    // Each end on its own, so that either alone limits the list; both use the TARIH index.
+    if (kriter.ftarih)
+        add(QStringLiteral("stok_hareket.tarih >= :FTARIH"), QStringLiteral("FTARIH"), *kriter.ftarih);
+    if (kriter.etarih)
+        add(QStringLiteral("stok_hareket.tarih <= :ETARIH"), QStringLiteral("ETARIH"), *kriter.etarih);
     if (kriter.girisCikis)
         add(QStringLiteral("stok_hareket.giris_cikis = :GIRIS_CIKIS"), QStringLiteral("GIRIS_CIKIS"), *kriter.girisCikis);
     if (kriter.islemYeri)

@@ -22,8 +22,8 @@ class DataGrid;
 struct HareketKriteri
 {
     QString evrakNo;                 // part of a document or receipt number
-    std::optional<QDate> ftarih;     // the date range, both ends included; only
-    std::optional<QDate> etarih;     // applied when both ends are set
+    std::optional<QDate> ftarih;     // the date range, both ends included; either
+    std::optional<QDate> etarih;     // end may be set alone
     std::optional<int> girisCikis;   // 1 in, 2 out
     std::optional<int> islemYeri;    // 1 hand-made, 2 till
     QString kullanici;               // the full name of the user, exactly
@@ -40,7 +40,8 @@ struct HareketSorgusu
     QVariantHash params;
 };
 
-// A date box that may stay empty (shown blank); Delete in the window empties it.
+// A date box that may stay empty (shown blank); Delete in the window empties it. An empty
+// box takes a typed date, and its calendar opens at today.
 QDateEdit *tarihKutusu(QWidget *parent);
 bool tarihBos(const QDateEdit *box);
 void tarihTemizle(QDateEdit *box);

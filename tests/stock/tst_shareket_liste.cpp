@@ -20,7 +20,9 @@
 #include "till_fixture.h"
 #include "transaction.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -122,6 +124,9 @@ private Q_SLOTS:
     void cleanup();
     void filters_data();
     void filters();
+    void datesTyped_data();
+    void datesTyped();
+    void calendarOpensAtToday();
     void emptyUntilQueried();
     void productByKey();
     void deleting_data();
@@ -186,8 +191,9 @@ void TestStokHareket::filters_data()
     QTest::newRow("one day") << "from=01.03.2026;to=01.03.2026" << "1";
     QTest::newRow("across midnight") << "from=01.03.2026;to=02.03.2026" << "1,2,3";
     QTest::newRow("the next day only") << "from=02.03.2026;to=02.03.2026" << "2,3";
-    QTest::newRow("only from date: all dates") << "from=02.03.2026" << "1,2,3,4,5";
-    QTest::newRow("only to date: all dates") << "to=01.03.2026" << "1,2,3,4,5";
+    QTest::newRow("only from date") << "from=02.03.2026" << "2,3,4";
+    QTest::newRow("only to date") << "to=01.03.2026" << "1,5";
+    QTest::newRow("only from date, after the last") << "from=04.03.2026" << "";
     QTest::newRow("barcode part") << "barcode=123" << "1,2,3,4";
     QTest::newRow("name, lower case") << "product=elma" << "1,2,3,4";
     QTest::newRow("name part") << "product=suyu" << "3,4";
@@ -213,6 +219,74 @@ void TestStokHareket::filters()
     // Typed text never becomes statement text.
     const HareketSorgusu sorgu = hareketSorgusu(w.kriter());
     QVERIFY(!sorgu.sql.contains('\''));
+}
+
+void TestStokHareket::datesTyped_data()
+{
+    QTest::addColumn<QString>("from");      // typed into the empty first date box
+    QTest::addColumn<QString>("to");        // typed into the empty second one
+    QTest::addColumn<QDate>("fromDate");    // what the boxes then hold (null: empty)
+    QTest::addColumn<QDate>("toDate");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("from, with dots") << "02.03.2026" << "" << QDate(2026, 3, 2) << QDate() << "2,3,4";
+    QTest::newRow("from, digits only") << "02032026" << "" << QDate(2026, 3, 2) << QDate() << "2,3,4";
+    QTest::newRow("from, short day and month") << "2.3.2026" << "" << QDate(2026, 3, 2) << QDate() << "2,3,4";
+    QTest::newRow("to alone") << "" << "01.03.2026" << QDate() << QDate(2026, 3, 1) << "1,5";
+    QTest::newRow("one day") << "01.03.2026" << "01.03.2026" << QDate(2026, 3, 1) << QDate(2026, 3, 1) << "1";
+    QTest::newRow("the last day of a year") << "31.12.2025" << "" << QDate(2025, 12, 31) << QDate() << "1,2,3,4,5";
+}
+
+void TestStokHareket::datesTyped()
+{
+    // Typed as a user types, into boxes that show no date yet.
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QDate, fromDate);
+    QFETCH(QDate, toDate);
+    QFETCH(QString, expected);
+    TFrm_Stok_Hareket &w = open();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (const auto &[box, typed] : {std::pair{w.ed_ftarih, from}, std::pair{w.ed_etarih, to}}) {
+        QVERIFY(tarihBos(box));
+        if (typed.isEmpty())
+            continue;
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    QCOMPARE(w.kriter().ftarih.value_or(QDate()), fromDate);
+    QCOMPARE(w.kriter().etarih.value_or(QDate()), toDate);
+    w.bt_sorgula->click();
+    QCOMPARE(ids(w.Tbl_Stok_Liste), expected);
+
+    // Delete empties a box again, and the list is no longer limited by it.
+    QTest::keyClick(w.ed_ftarih, Qt::Key_Delete);
+    QTest::keyClick(w.ed_etarih, Qt::Key_Delete);
+    QVERIFY(tarihBos(w.ed_ftarih) && tarihBos(w.ed_etarih));
+    w.bt_sorgula->click();
+    QCOMPARE(ids(w.Tbl_Stok_Liste), "1,2,3,4,5");
+}
+
+void TestStokHareket::calendarOpensAtToday()
+{
+    TFrm_Stok_Hareket &w = open();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QDateEdit *box = w.ed_etarih;
+    // The arrow at the box's right end opens the calendar.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    QCalendarWidget *calendar = box->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    const QDate today = QDate::currentDate();
+    QCOMPARE(calendar->yearShown(), today.year());
+    QCOMPARE(calendar->monthShown(), today.month());
+    // Opening it chooses nothing yet; Enter takes the day it shows chosen.
+    QVERIFY(tarihBos(box));
+    auto *days = calendar->findChild<QAbstractItemView *>("qt_calendar_calendarview");
+    QVERIFY(days);
+    QTest::keyClick(days, Qt::Key_Return);
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(box->date(), today);
+    QVERIFY(!tarihBos(box));
 }
 
 void TestStokHareket::emptyUntilQueried()
