@@ -49,6 +49,8 @@ private Q_SLOTS:
     void refused();
     void nothingToDo_data();
     void nothingToDo();
+    void runChangesTheListedProducts_data();
+    void runChangesTheListedProducts();
     void cancelledRunChangesNothing();
     void storedPriceIsTheBase();
     void priceTypedIntoGrid();
@@ -220,6 +222,47 @@ void TestFiyatGuncelle::nothingToDo()
     QTest::mouseClick(m_window->bt_fiyat_degistir, Qt::LeftButton);
     QCOMPARE(recorder.texts(), QStringList());
     QCOMPARE(prices(), before);
+}
+
+void TestFiyatGuncelle::runChangesTheListedProducts_data()
+{
+    QTest::addColumn<int>("listed");      // the group of "Sorgula"; 0: every product
+    QTest::addColumn<QString>("panel");   // what the panel shows after it: group=ID, name=, barcode=
+    QTest::addColumn<QString>("after");   // sale|purchase price of Simit, Poğaça, Çay
+
+    const QString firin = "13.7500|8.0000\n11.0000|\n1.0001|3.0000";
+    const QString all = "13.7500|8.0000\n11.0000|\n1.1001|3.0000";
+    QTest::newRow("Fırın listed, İçecek chosen") << 10 << "group=20" << firin;
+    QTest::newRow("Fırın listed, group cleared") << 10 << "group=" << firin;
+    QTest::newRow("Fırın listed, a name typed") << 10 << "name=çay" << firin;
+    QTest::newRow("all listed, Fırın chosen") << 0 << "group=10" << all;
+    QTest::newRow("all listed, a barcode typed") << 0 << "barcode=333" << all;
+}
+
+void TestFiyatGuncelle::runChangesTheListedProducts()
+{
+    // The run changes the products the list shows: the panel's boxes, changed after
+    // "Sorgula" without a new one, choose nothing.
+    QFETCH(int, listed);
+    QFETCH(QString, panel);
+    QFETCH(QString, after);
+    test::MessageRecorder recorder;
+    open();
+    query(listed);
+    const int shown = m_window->Tbl_Stok_Liste.rowCount();
+    UrunAramaPaneli *p = m_window->panel;
+    const QString value = panel.section('=', 1);
+    if (panel.startsWith("group="))
+        p->cb_grup->setCurrentIndex(value.isEmpty() ? -1 : p->cb_grup->findData(value.toInt()));
+    else if (panel.startsWith("name="))
+        p->ed_stok_adi->setText(value);
+    else
+        p->ed_barkod->setText(value);
+    choose(1, 1, "10");
+    QTest::mouseClick(m_window->bt_fiyat_degistir, Qt::LeftButton);
+    QCOMPARE(recorder.texts(), QStringList());
+    QCOMPARE(prices(), after);
+    QCOMPARE(m_window->Tbl_Stok_Liste.rowCount(), shown);
 }
 
 void TestFiyatGuncelle::cancelledRunChangesNothing()
