@@ -17,9 +17,9 @@ class UrunAramaPaneli;
 // "Ürün Hızlı Güncelleme": names, barcodes, groups, quick-sale marks and both prices of
 // the listed products corrected in the grid. Each accepted cell is written at once and
 // committed, and only that cell: the product's other columns are not written back from
-// the grid's copy, so what another user changed in them meanwhile stays. No value is
-// checked here (the product card checks barcodes). Not modal, stays on top, at most one
-// open; Esc and "KAPAT" close it.
+// the grid's copy, so what another user changed in them meanwhile stays. A barcode that is
+// empty or another product's is refused as the product card refuses it, and the product
+// keeps its barcode. Not modal, stays on top, at most one open; Esc and "KAPAT" close it.
 class TFrm_Coklu_Gunceleme : public KeyedDialog
 {
     Q_OBJECT
