@@ -56,6 +56,17 @@ struct WaitCursor
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+// What a finished import did, for its message: rows without a barcode are counted so
+// that a list with blank barcode cells does not look as if it were imported whole.
+QString ozet(const urun_aktarimi::Sonuc &sonuc)
+{
+    return QStringLiteral("Aktarım İşlemi Tamamlandı.\n\nEklenen ürün: %1\nGüncellenen ürün: %2\n"
+                          "Atlanan satır (barkodu boş): %3")
+        .arg(sonuc.eklenen)
+        .arg(sonuc.guncellenen)
+        .arg(sonuc.atlanan);
+}
+
 } // namespace
 
 TFrm_Stok_Excel::TFrm_Stok_Excel(AppContext &context, QWidget *parent)
@@ -189,7 +200,7 @@ void TFrm_Stok_Excel::aktar(const QString &path)
         messages::information(this, QStringLiteral("Aktarım iptal edildi; hiçbir ürün aktarılmadı."));
         return;
     }
-    messages::information(this, QStringLiteral("Aktarım İşlemi Tamamlandı."), QStringLiteral("Bilgi"));
+    messages::information(this, ozet(result), QStringLiteral("Bilgi"));
     done(Accepted);
 }
 

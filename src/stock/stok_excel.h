@@ -14,10 +14,12 @@ namespace kasiva {
 class AppContext;
 class DataGrid;
 
-// "Excel'den Veri Al": new products from the rows of a spreadsheet (.xls, .xlsx or
-// .csv), all put into the group chosen on the left, each field taken from the column
-// typed for it (-1: not imported). Modal; Enter moves on as Tab does, Esc closes it.
-// The import is all or nothing and closes the window when it has finished.
+// "Excel'den Veri Al": products from the rows of a spreadsheet (.xls, .xlsx or .csv),
+// all put into the group chosen on the left, each field taken from the column typed for
+// it (-1: not imported). A row whose barcode a product already carries updates that
+// product; the others become new products. Modal; Enter moves on as Tab does, Esc
+// closes it. The import is all or nothing; when it has finished the window says how
+// many products were added and updated and how many rows were left out, and closes.
 class TFrm_Stok_Excel : public KeyedDialog
 {
     Q_OBJECT

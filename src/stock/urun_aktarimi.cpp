@@ -8,6 +8,7 @@
 #include "transaction.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QVariant>
 
@@ -18,6 +19,15 @@ namespace kasiva::urun_aktarimi {
 const QString kEkleSql = QStringLiteral(
     "insert into STOK (KATEGORI_ID, BARKOD, STOK_ADI, BIRIM, KDV, ALIS_FIYAT, SATIS_FIYAT) "
     "values (:KATEGORI_ID, :BARKOD, :STOK_ADI, :BIRIM, :KDV, :ALIS_FIYAT, :SATIS_FIYAT)");
+
+// The barcode compared by the database, as the product card's check for a barcode in
+// use does, through the barcode index; a field not imported, or a cell left empty, is
+// bound NULL and keeps what the product had. Every product carrying the barcode is
+// updated, also the copies an older import may have left.
+const QString kGuncelleSql = QStringLiteral(
+    "update STOK set KATEGORI_ID = :KATEGORI_ID, STOK_ADI = coalesce(:STOK_ADI, STOK_ADI), "
+    "BIRIM = coalesce(:BIRIM, BIRIM), KDV = coalesce(:KDV, KDV), ALIS_FIYAT = coalesce(:ALIS_FIYAT, ALIS_FIYAT), "
+    "SATIS_FIYAT = coalesce(:SATIS_FIYAT, SATIS_FIYAT) where BARKOD = :BARKOD");
 
 namespace {
 
@@ -125,7 +135,15 @@ QVariant hucreDegeri(Alan alan, const QString &hucre, int satir, int kolon)
     const QString yer = hucreAdi(satir, kolon) + QStringLiteral(", ") + alanAdi(alan) + QStringLiteral(": \"")
         + metin + QStringLiteral("\" ");
     if (sayisal(alan)) {
-        const auto sayi = turkceSayi(alan == Alan::Kdv ? yuzdesiz(metin) : metin, hedef.tamBasamak, hedef.ondalik);
+        const QString sayiMetni = alan == Alan::Kdv ? yuzdesiz(metin) : metin;
+        bool ikiAnlamli = false;
+        const auto sayi = hucreSayisi(sayiMetni, hedef.tamBasamak, hedef.ondalik, &ikiAnlamli);
+        if (ikiAnlamli)
+            throw AppError(yer
+                           + QStringLiteral("hem %1 hem %2 olarak okunabilir; sayıyı binlik ayırıcısız ya da "
+                                            "ondalık virgülle yazınız.")
+                                 .arg(QString(sayiMetni).remove(u'.'), QString(sayiMetni).replace(u'.', u','))
+                           + kHicbiri);
         if (!sayi)
             throw AppError(yer + QStringLiteral("bir sayı olarak okunamadı (örnek: 1.234,50).") + kHicbiri);
         if (alan != Alan::Kdv)
@@ -144,31 +162,51 @@ QVariant hucreDegeri(Alan alan, const QString &hucre, int satir, int kolon)
     return metin;
 }
 
-// Reads every row of the range before anything is written, so that a bad cell is
-// reported at once and the database is never touched by an import that cannot finish.
-std::vector<Satir> satirlariOku(const SpreadsheetReader &sayfa, const Ayarlar &ayarlar, int *bosSatir)
+// Reads every row of the range before anything is written, so that a bad cell or a
+// barcode given twice is reported at once and the database is never touched by an
+// import that cannot finish.
+std::vector<Satir> satirlariOku(const SpreadsheetReader &sayfa, const Ayarlar &ayarlar, int *atlanan)
 {
+    const int sonSatir = std::min(ayarlar.sonSatir, sayfa.rowCount());
     std::vector<Satir> satirlar;
-    satirlar.reserve(size_t(std::max(0, std::min(ayarlar.sonSatir, sayfa.rowCount()) - ayarlar.ilkSatir + 1)));
-    for (int satir = ayarlar.ilkSatir; satir <= ayarlar.sonSatir; ++satir) {
+    satirlar.reserve(size_t(std::max(0, sonSatir - ayarlar.ilkSatir + 1)));
+    // The first row of each barcode, compared as texts: the cells are trimmed, and the
+    // database, which ignores trailing spaces and tells capitals from small letters,
+    // finds the same barcodes equal.
+    QHash<QString, int> barkodSatiri;
+    const int barkodKolonu = ayarlar.kolon(Alan::Barkod);
+    for (int satir = ayarlar.ilkSatir; satir <= sonSatir; ++satir) {
+        const QVariant barkod = hucreDegeri(Alan::Barkod, sayfa.cell(satir, barkodKolonu), satir, barkodKolonu);
+        // A blank line between blocks, a subtotal, a note: the product it would make
+        // could never be found again by the next import of the list.
+        if (barkod.isNull()) {
+            ++*atlanan;
+            continue;
+        }
+        if (const auto onceki = barkodSatiri.constFind(barkod.toString()); onceki != barkodSatiri.cend())
+            throw AppError(QStringLiteral("Barkod \"%1\" sayfada iki kez var: satır %2 ve satır %3 (kolon %4). "
+                                          "Bir barkod bir kez aktarılır.")
+                               .arg(barkod.toString(), QString::number(onceki.value()), QString::number(satir),
+                                    kolonHarfi(barkodKolonu))
+                           + kHicbiri);
+        barkodSatiri.insert(barkod.toString(), satir);
         Satir urun{satir, {}};
-        bool bos = true;
+        urun.degerler[size_t(Alan::Barkod)] = barkod;
         for (Alan alan : kAlanlar) {
             const int kolon = ayarlar.kolon(alan);
-            if (kolon == kAktarilmaz)
-                continue;
-            QVariant &deger = urun.degerler[size_t(alan)];
-            deger = hucreDegeri(alan, sayfa.cell(satir, kolon), satir, kolon);
-            bos = bos && deger.isNull();
+            if (alan != Alan::Barkod && kolon != kAktarilmaz)
+                urun.degerler[size_t(alan)] = hucreDegeri(alan, sayfa.cell(satir, kolon), satir, kolon);
         }
-        // A blank line between blocks, or the range running past the last product:
-        // such a row would make a product with no name, barcode or price.
-        if (bos)
-            ++*bosSatir;
-        else
-            satirlar.push_back(std::move(urun));
+        satirlar.push_back(std::move(urun));
     }
     return satirlar;
+}
+
+// Binds one row's values to a statement that names every field.
+void bagla(Query &sorgu, const Satir &urun)
+{
+    for (Alan alan : kAlanlar)
+        sorgu.setParam(hedefi(alan).kolon, urun.degerler[size_t(alan)]);
 }
 
 } // namespace
@@ -194,7 +232,6 @@ QString alanAdi(Alan alan)
 
 QString ayarHatasi(const Ayarlar &ayarlar)
 {
-    bool kolonVar = false;
     for (Alan alan : kAlanlar) {
         const int kolon = ayarlar.kolon(alan);
         if (kolon == 0 || kolon < kAktarilmaz)
@@ -202,10 +239,10 @@ QString ayarHatasi(const Ayarlar &ayarlar)
                                   "kolonlar -1 olur.")
                 .arg(alanAdi(alan))
                 .arg(kolon);
-        kolonVar = kolonVar || kolon != kAktarilmaz;
     }
-    if (!kolonVar)
-        return QStringLiteral("Aktarılacak en az bir kolon numarası giriniz.");
+    if (ayarlar.kolon(Alan::Barkod) == kAktarilmaz)
+        return QStringLiteral("Barkod kolon numarasını giriniz: ürünler barkodlarıyla eşleştirilir; barkodu "
+                              "kayıtlı ürün güncellenir, olmayan eklenir.");
     if (ayarlar.ilkSatir < 1)
         return QStringLiteral("Aktarım Yapılacak Kayıt Sayısını Seçiniz !");
     if (ayarlar.ilkSatir > ayarlar.sonSatir)
@@ -234,23 +271,36 @@ QString sayfaHatasi(const Ayarlar &ayarlar, const SpreadsheetReader &sayfa)
     return {};
 }
 
-std::optional<Decimal> turkceSayi(const QString &text, int integerDigits, int decimals)
+std::optional<Decimal> hucreSayisi(const QString &text, int integerDigits, int decimals, bool *ambiguous)
 {
-    // Grouping only in threes, so that "12.5" (a decimal point, not a Turkish number)
-    // is refused instead of read as 125.
+    if (ambiguous)
+        *ambiguous = false;
+    // Plain digits are tried first, so that "1.234" is seen as a decimal point before
+    // it is seen as grouping; "1.234,5" and "1.234.567" then fall back to grouping.
     static const QRegularExpression bicim(
-        QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d+))?$"));
+        QStringLiteral("^([+-]?)(\\d+|\\d{1,3}(?:\\.\\d{3})+)(?:([.,])(\\d+))?$"));
+    static const QRegularExpression grupBasi(QStringLiteral("^[1-9]\\d{0,2}$"));
     QString metin = text.trimmed();
     metin.remove(QChar(0x00A0));
     const auto eslesme = bicim.match(metin);
     if (!eslesme.hasMatch())
         return std::nullopt;
-    QString tam = eslesme.captured(2).remove(u'.');
+    const QString butun = eslesme.captured(2);
+    const bool noktaOndalik = eslesme.captured(3) == u".";
+    QString kesir = eslesme.captured(4);
+    // Grouping and a decimal point at once ("1.234.5") is no way of writing a number.
+    if (noktaOndalik && butun.contains(u'.'))
+        return std::nullopt;
+    if (noktaOndalik && kesir.size() == 3 && grupBasi.match(butun).hasMatch()) {
+        if (ambiguous)
+            *ambiguous = true;
+        return std::nullopt;
+    }
+    QString tam = QString(butun).remove(u'.');
     while (tam.size() > 1 && tam.startsWith(u'0'))
         tam.remove(0, 1);
     if (tam.size() > integerDigits)
         return std::nullopt;
-    QString kesir = eslesme.captured(3);
     // Rounded half away from zero on the digits themselves, so that no binary fraction enters.
     const bool yukari = kesir.size() > decimals && kesir.at(decimals) >= u'5';
     kesir = kesir.left(decimals).leftJustified(decimals, u'0');
@@ -269,20 +319,23 @@ Sonuc aktar(Database &database, const SpreadsheetReader &sayfa, const Ayarlar &a
             throw AppError(hata);
     }
     Sonuc sonuc;
-    const std::vector<Satir> satirlar = satirlariOku(sayfa, ayarlar, &sonuc.bosSatir);
+    const std::vector<Satir> satirlar = satirlariOku(sayfa, ayarlar, &sonuc.atlanan);
     const int toplam = int(satirlar.size());
 
     // Its own transaction: the import settles only its own rows, whatever other windows
     // have pending, and its rollback leaves no product of it behind.
     Transaction tr(&database, QStringLiteral("Tr_Aktarim"));
     TransactionGuard guard(tr);
+    // The update finds the product as well: a row whose barcode is already in use costs
+    // one statement, a new one two, each prepared once.
+    Query guncelle(&tr, kGuncelleSql);
     Query ekle(&tr, kEkleSql);
+    guncelle.setParam(QStringLiteral("KATEGORI_ID"), ayarlar.kategoriId);
     ekle.setParam(QStringLiteral("KATEGORI_ID"), ayarlar.kategoriId);
-    std::array<QString, kAlanSayisi> parametreler;
-    for (Alan alan : kAlanlar)
-        parametreler[size_t(alan)] = hedefi(alan).kolon;
     QElapsedTimer sonBildirim;
     sonBildirim.start();
+    int eklenen = 0;
+    int guncellenen = 0;
     for (int i = 0; i < toplam; ++i) {
         // A progress dialog repaints at most every tenth of a second.
         if (ilerleme && sonBildirim.elapsed() >= 100) {
@@ -293,10 +346,16 @@ Sonuc aktar(Database &database, const SpreadsheetReader &sayfa, const Ayarlar &a
             }
         }
         const Satir &urun = satirlar[size_t(i)];
-        for (Alan alan : kAlanlar)
-            ekle.setParam(parametreler[size_t(alan)], urun.degerler[size_t(alan)]);
         try {
+            bagla(guncelle, urun);
+            guncelle.execute();
+            if (const int bulunan = guncelle.rowsAffected(); bulunan > 0) {
+                guncellenen += bulunan;
+                continue;
+            }
+            bagla(ekle, urun);
             ekle.execute();
+            ++eklenen;
         } catch (const DbError &hata) {
             throw AppError(QStringLiteral("Satır %1 yazılamadı; hiçbir ürün aktarılmadı.\n").arg(urun.satir) + hata.userText(),
                            hata.message());
@@ -307,7 +366,8 @@ Sonuc aktar(Database &database, const SpreadsheetReader &sayfa, const Ayarlar &a
         return sonuc;
     }
     guard.commitFully();
-    sonuc.eklenen = toplam;
+    sonuc.eklenen = eklenen;
+    sonuc.guncellenen = guncellenen;
     return sonuc;
 }
 

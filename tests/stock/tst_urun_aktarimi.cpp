@@ -1,5 +1,6 @@
 // The spreadsheet import: workbooks written by Gnumeric (.xls, .xlsx) and CSV files as
-// shops save them become products in the chosen group; a wrong setting or a bad cell
+// shops save them become products in the chosen group, and importing a list again
+// updates the products it made; a wrong setting, a bad cell or a barcode given twice
 // stops it before anything is kept, and so does a failure or a cancel halfway.
 
 #include "app_error.h"
@@ -28,32 +29,51 @@ using urun_aktarimi::Alan;
 
 namespace {
 
-// Header, two products, an empty row, a product with a name and a sale price only.
-// Barcodes and most prices are numbers to Gnumeric; "15,75" and "1.234,50" stay
-// texts written the Turkish way.
+// Header, two products, an empty row, a row without a barcode (no product), a product
+// whose last column is empty. Barcodes and most prices are numbers to Gnumeric;
+// "15,75" and "1.234,50" stay texts written the Turkish way.
 const QByteArray kGnumericKaynak = "Barkod,Ad,Birim,KDV,Alis,Satis\n"
                                    "8690000000012,Çay 500 gr,ADET,18,12.5,\"15,75\"\n"
                                    "8690000000029,Şeker 1 kg,KG,8,\"1.234,50\",1500\n"
                                    "\n"
-                                   ",İğne,,,,0.1\n";
+                                   ",İğne,,,,0.1\n"
+                                   "8690000000036,Tuz,PAKET,1,2.25,\n";
 
-// The same sheet as a Turkish spreadsheet saves it (";", decimal commas), and with
-// "," between the fields, the decimal commas then in quotes, and a byte-order mark.
+// The same sheet as a Turkish spreadsheet saves it (";", decimal commas); with ","
+// between the fields, the decimal commas then in quotes, and a byte-order mark; and as
+// a spreadsheet set to English saves it (",", decimal points).
 const QByteArray kNoktaliVirgul = "Barkod;Ad;Birim;KDV;Alış;Satış\n"
                                   "8690000000012;Çay 500 gr;ADET;18;12,5;15,75\n"
                                   "8690000000029;Şeker 1 kg;KG;8;1.234,50;1500\n"
                                   ";;;;;\n"
-                                  ";İğne;;;;0,1\n";
+                                  ";İğne;;;;0,1\n"
+                                  "8690000000036;Tuz;PAKET;1;2,25;\n";
 const QByteArray kVirgul = "\xEF\xBB\xBF"
                            "Barkod,Ad,Birim,KDV,Alış,Satış\n"
                            "8690000000012,Çay 500 gr,ADET,18,\"12,5\",\"15,75\"\r\n"
                            "8690000000029,Şeker 1 kg,KG,8,\"1.234,50\",1500\r\n"
                            "\r\n"
-                           ",İğne,,,,\"0,1\"\r\n";
+                           ",İğne,,,,\"0,1\"\r\n"
+                           "8690000000036,Tuz,PAKET,1,\"2,25\",\r\n";
+const QByteArray kNoktaliSayilar = "Barkod,Ad,Birim,KDV,Alis,Satis\n"
+                                   "8690000000012,Çay 500 gr,ADET,18,12.5,15.75\n"
+                                   "8690000000029,Şeker 1 kg,KG,8,1234.50,1500\n"
+                                   ",,,,,\n"
+                                   ",İğne,,,,0.1\n"
+                                   "8690000000036,Tuz,PAKET,1,2.25,\n";
 
 const QString kBeklenen = "8690000000012|Çay 500 gr|ADET|18|12.5000|15.7500|%1\n"
                           "8690000000029|Şeker 1 kg|KG|8|1234.5000|1500.0000|%1\n"
-                          "|İğne||||0.1000|%1";
+                          "8690000000036|Tuz|PAKET|1|2.2500||%1";
+
+const QString kBarkodKolonuYok = "Barkod kolon numarasını giriniz: ürünler barkodlarıyla eşleştirilir; barkodu "
+                                 "kayıtlı ürün güncellenir, olmayan eklenir.";
+
+const QString kOzet = "Aktarım İşlemi Tamamlandı.\n\nEklenen ürün: %1\nGüncellenen ürün: %2\n"
+                      "Atlanan satır (barkodu boş): %3";
+
+constexpr const char *kSsconvertYok = "ssconvert (Gnumeric) is missing: the spreadsheet fixtures cannot be made. "
+                                      "scripts/install-deps.sh installs gnumeric.";
 
 const QString kUrunler = "select BARKOD, STOK_ADI, BIRIM, KDV, ALIS_FIYAT, SATIS_FIYAT, KATEGORI_ID from STOK order by ID";
 
@@ -66,6 +86,10 @@ urun_aktarimi::Ayarlar tumKolonlar(int ilk, int son, int kategori = 0)
     ayarlar.kategoriId = kategori;
     return ayarlar;
 }
+
+// The products' barcodes and the fields an import writes or must leave alone.
+const QString kUrunAlanlari = "select BARKOD, STOK_ADI, ALIS_FIYAT, SATIS_FIYAT, KATEGORI_ID, MINIMUM, KISAYOL "
+                              "from STOK order by BARKOD, ID";
 
 int scalar(const QString &sql)
 {
@@ -97,6 +121,17 @@ int grupEkle(const QString &ad)
     return id;
 }
 
+// A product as the card saves it, with fields the import never fills.
+void kartUrunu(const QString &barkod, const QString &ad)
+{
+    Transaction tr(&test::TestDatabases::instance().company(), "setup");
+    Query::exec(&tr,
+                "insert into STOK (BARKOD, STOK_ADI, ALIS_FIYAT, SATIS_FIYAT, MINIMUM, KISAYOL) "
+                "values (:B, :A, 1, 2, 5, 1)",
+                {{"B", barkod}, {"A", ad}});
+    tr.commit();
+}
+
 QString aktarimHatasi(const SpreadsheetReader &sayfa, const urun_aktarimi::Ayarlar &ayarlar)
 {
     try {
@@ -116,14 +151,17 @@ class TestUrunAktarimi : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void turkceSayi_data();
-    void turkceSayi();
+    void hucreSayisi_data();
+    void hucreSayisi();
     void importsEveryKindOfFile_data();
     void importsEveryKindOfFile();
     void wrongNumbersRefusedBeforeWriting_data();
     void wrongNumbersRefusedBeforeWriting();
     void badCellKeepsNothing_data();
     void badCellKeepsNothing();
+    void reimportUpdatesInsteadOfDoubling_data();
+    void reimportUpdatesInsteadOfDoubling();
+    void copiesLeftByOldImportsAreAllUpdated();
     void ratesAsSaleLinesReadThem();
     void failureHalfwayKeepsNothing();
     void cancelKeepsNothing();
@@ -161,8 +199,6 @@ QString TestUrunAktarimi::dosya(const QString &ad, const QByteArray &csv, const 
     file.close();
     if (uzanti == "csv")
         return source;
-    if (test::ssconvert().isEmpty())
-        return {};
     const QString path = m_dir.filePath(ad + '.' + uzanti);
     QString log;
     if (!test::convertSpreadsheet(source, path, &log)) {
@@ -181,36 +217,47 @@ SpreadsheetReader TestUrunAktarimi::oku(const QString &path)
     return reader;
 }
 
-void TestUrunAktarimi::turkceSayi_data()
+void TestUrunAktarimi::hucreSayisi_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");   // Decimal::toString, empty when refused
-    QTest::newRow("decimal comma") << "12,5" << "12.5000";
-    QTest::newRow("grouped with dots") << "1.234.567,89" << "1234567.8900";
-    QTest::newRow("dots alone group") << "1.250" << "1250.0000";
+    QTest::addColumn<QString>("expected");   // Decimal::toString; empty when refused, "?" when ambiguous
+    QTest::newRow("decimal comma") << "130,54" << "130.5400";
+    QTest::newRow("decimal point") << "130.54" << "130.5400";
+    QTest::newRow("grouped with dots, decimal comma") << "1.234,56" << "1234.5600";
+    QTest::newRow("several groups") << "1.234.567,89" << "1234567.8900";
+    QTest::newRow("several groups, no decimals") << "1.234.567" << "1234567.0000";
     QTest::newRow("reader's form of a number") << "1234,5" << "1234.5000";
+    QTest::newRow("point after four digits") << "1234.567" << "1234.5670";
+    QTest::newRow("point after zero") << "0.125" << "0.1250";
+    QTest::newRow("point, one decimal") << "12.5" << "12.5000";
+    QTest::newRow("one group or three decimals") << "1.234" << "?";
+    QTest::newRow("negative, one group or three decimals") << "-12.500" << "?";
     QTest::newRow("negative, spaces around") << " -3 " << "-3.0000";
     QTest::newRow("fifth decimal rounds up") << "0,33335" << "0.3334";
-    QTest::newRow("fifth decimal rounds down") << "0,33334" << "0.3333";
+    QTest::newRow("fifth decimal rounds down") << "0.33334" << "0.3333";
     QTest::newRow("negative rounds away from zero") << "-0,00005" << "-0.0001";
     QTest::newRow("largest that fits") << "99999999999999,9999" << "99999999999999.9999";
     QTest::newRow("rounding past the largest") << "99999999999999,99995" << "";
     QTest::newRow("too many digits") << "100000000000000" << "";
-    QTest::newRow("decimal point") << "12.5" << "";
+    QTest::newRow("grouping and a decimal point") << "1.234.5" << "";
+    QTest::newRow("English grouping") << "1,234.56" << "";
     QTest::newRow("broken grouping") << "1.23.456" << "";
     QTest::newRow("two commas") << "1,2,3" << "";
     QTest::newRow("currency after it") << "12,5 TL" << "";
     QTest::newRow("exponent") << "8,69E+12" << "";
     QTest::newRow("comma without decimals") << "12," << "";
+    QTest::newRow("point without a whole part") << ".5" << "";
     QTest::newRow("empty") << "" << "";
 }
 
-void TestUrunAktarimi::turkceSayi()
+void TestUrunAktarimi::hucreSayisi()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    const auto value = urun_aktarimi::turkceSayi(text, 14, 4);
-    QCOMPARE(value ? value->toString() : QString(), expected);
+    bool ambiguous = false;
+    const auto value = urun_aktarimi::hucreSayisi(text, 14, 4, &ambiguous);
+    QCOMPARE(ambiguous ? QString("?") : value ? value->toString() : QString(), expected);
+    QVERIFY(!(ambiguous && value));
 }
 
 void TestUrunAktarimi::importsEveryKindOfFile_data()
@@ -221,24 +268,27 @@ void TestUrunAktarimi::importsEveryKindOfFile_data()
     QTest::newRow("xlsx from Gnumeric") << kGnumericKaynak << "xlsx";
     QTest::newRow("csv with semicolons") << kNoktaliVirgul << "csv";
     QTest::newRow("csv with commas and BOM") << kVirgul << "csv";
+    QTest::newRow("csv with decimal points") << kNoktaliSayilar << "csv";
 }
 
-// Rows 2 to 5 of every kind: the header above the range is left out, the empty row
-// makes no product, 13-digit barcodes keep all their digits, prices written either as
-// numbers or with Turkish separators are read exactly.
+// Rows 2 to 6 of every kind: the header above the range is left out, the empty row and
+// the row without a barcode make no product, a product whose last cell is empty is
+// kept, 13-digit barcodes keep all their digits, prices written as numbers, with
+// Turkish separators or with decimal points are read exactly.
 void TestUrunAktarimi::importsEveryKindOfFile()
 {
     QFETCH(QByteArray, csv);
     QFETCH(QString, extension);
     if (extension != "csv" && test::ssconvert().isEmpty())
-        QSKIP("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
+        QFAIL(kSsconvertYok);
     const QString path = dosya("urunler", csv, extension);
     QVERIFY(!path.isEmpty());
     const int grup = grupEkle("İÇECEK");
     const urun_aktarimi::Sonuc sonuc
-        = urun_aktarimi::aktar(test::TestDatabases::instance().company(), oku(path), tumKolonlar(2, 5, grup));
+        = urun_aktarimi::aktar(test::TestDatabases::instance().company(), oku(path), tumKolonlar(2, 6, grup));
     QCOMPARE(sonuc.eklenen, 3);
-    QCOMPARE(sonuc.bosSatir, 1);
+    QCOMPARE(sonuc.guncellenen, 0);
+    QCOMPARE(sonuc.atlanan, 2);
     QVERIFY(!sonuc.iptal);
     QCOMPARE(test::TestDatabases::instance().rows(kUrunler), kBeklenen.arg(grup));
 }
@@ -254,12 +304,13 @@ void TestUrunAktarimi::wrongNumbersRefusedBeforeWriting_data()
                               << "Barkod kolon numarası 0 olamaz: kolonlar 1'den (A) başlar, aktarılmayacak kolonlar -1 olur.";
     QTest::newRow("column below -1") << 1 << -2 << 2 << 5
                                      << "Satış Fiyatı kolon numarası -2 olamaz: kolonlar 1'den (A) başlar, aktarılmayacak kolonlar -1 olur.";
-    QTest::newRow("no column") << -1 << -1 << 2 << 5 << "Aktarılacak en az bir kolon numarası giriniz.";
+    QTest::newRow("no barcode column") << -1 << 6 << 2 << 5 << kBarkodKolonuYok;
+    QTest::newRow("no column") << -1 << -1 << 2 << 5 << kBarkodKolonuYok;
     QTest::newRow("column past the sheet's last") << 1 << 7 << 2 << 5
                                                   << "Satış Fiyatı kolon numarası 7 (G), sayfanın son kolonu ise 6 (F).";
     QTest::newRow("first row after last") << 1 << 6 << 5 << 4 << "Başlangıç satırı (5) bitiş satırından (4) sonra olamaz.";
     QTest::newRow("first row 0") << 1 << 6 << 0 << 4 << "Aktarım Yapılacak Kayıt Sayısını Seçiniz !";
-    QTest::newRow("first row past the sheet") << 1 << 6 << 6 << 9 << "Başlangıç satırı 6, sayfanın son satırı ise 5.";
+    QTest::newRow("first row past the sheet") << 1 << 6 << 7 << 9 << "Başlangıç satırı 7, sayfanın son satırı ise 6.";
 }
 
 // Refused with its message before a single row is read: not even the generator moves.
@@ -286,25 +337,33 @@ void TestUrunAktarimi::badCellKeepsNothing_data()
     QTest::addColumn<int>("ilk");
     QTest::addColumn<QString>("message");
     const QByteArray good = "8690000000012;Çay;ADET;18;12,5;15,75\n8690000000029;Şeker;KG;8;10;20\n";
-    QTest::newRow("price with a letter, last row") << good + ";Tuz;;;;12,5x\n" << "csv" << 1
+    QTest::newRow("price with a letter, last row") << good + "8690000000036;Tuz;;;;12,5x\n" << "csv" << 1
         << "Satır 3, kolon 6 (F3), Satış Fiyatı: \"12,5x\" bir sayı olarak okunamadı (örnek: 1.234,50). Hiçbir ürün aktarılmadı.";
-    QTest::newRow("decimal point in a text price") << good + ";Tuz;;;12.5;\n" << "csv" << 1
-        << "Satır 3, kolon 5 (E3), Alış Fiyatı: \"12.5\" bir sayı olarak okunamadı (örnek: 1.234,50). Hiçbir ürün aktarılmadı.";
+    QTest::newRow("price read two ways") << good + "8690000000036;Tuz;;;1.234;\n" << "csv" << 1
+        << "Satır 3, kolon 5 (E3), Alış Fiyatı: \"1.234\" hem 1234 hem 1,234 olarak okunabilir; sayıyı binlik "
+           "ayırıcısız ya da ondalık virgülle yazınız. Hiçbir ürün aktarılmadı.";
     QTest::newRow("header row in the range") << kGnumericKaynak << "xls" << 1
         << "Satır 1, kolon 4 (D1), Kdv: \"KDV\" bir sayı olarak okunamadı (örnek: 1.234,50). Hiçbir ürün aktarılmadı.";
-    QTest::newRow("rate above 100") << good + ";Tuz;;120;;\n" << "csv" << 1
+    QTest::newRow("rate above 100") << good + "8690000000036;Tuz;;120;;\n" << "csv" << 1
         << "Satır 3, kolon 4 (D3), Kdv: \"120\" KDV oranı 0 ile 100 arasında olmalıdır. Hiçbir ürün aktarılmadı.";
-    QTest::newRow("rate in letters") << good + ";Tuz;;yüzde 8;;\n" << "csv" << 1
+    QTest::newRow("rate in letters") << good + "8690000000036;Tuz;;yüzde 8;;\n" << "csv" << 1
         << "Satır 3, kolon 4 (D3), Kdv: \"yüzde 8\" bir sayı olarak okunamadı (örnek: 1.234,50). Hiçbir ürün aktarılmadı.";
     QTest::newRow("barcode that lost its digits") << good + "8,69E+12;Tuz;;;;\n" << "csv" << 1
         << "Satır 3, kolon 1 (A3), Barkod: \"8,69E+12\" üstel sayı olarak yazılmış; barkodun basamakları kaybolmuş. "
            "Barkod kolonunu metin ya da sayı (0 ondalık) olarak biçimlendirip dosyayı yeniden kaydediniz. Hiçbir ürün aktarılmadı.";
-    QTest::newRow("unit too long") << good + ";Tuz;KOLİ (24 ADET x 500 GR);;;\n" << "csv" << 1
+    QTest::newRow("unit too long") << good + "8690000000036;Tuz;KOLİ (24 ADET x 500 GR);;;\n" << "csv" << 1
         << "Satır 3, kolon 3 (C3), Birim: \"KOLİ (24 ADET x 500 GR)\" en çok 20 karakter olabilir. Hiçbir ürün aktarılmadı.";
+    QTest::newRow("barcode on two rows") << good + ";Not;;;;\n8690000000012 ;Çay 1 kg;;;;\n" << "csv" << 1
+        << "Barkod \"8690000000012\" sayfada iki kez var: satır 1 ve satır 4 (kolon A). Bir barkod bir kez aktarılır. "
+           "Hiçbir ürün aktarılmadı.";
+    QTest::newRow("barcode on two rows of a workbook") << kGnumericKaynak + "8690000000029,Şeker 5 kg,,,,\n" << "xlsx" << 2
+        << "Barkod \"8690000000029\" sayfada iki kez var: satır 3 ve satır 7 (kolon A). Bir barkod bir kez aktarılır. "
+           "Hiçbir ürün aktarılmadı.";
 }
 
-// A bad cell anywhere in the range, even the last row, stops the import with its row
-// and column; nothing is written, not even the rows before it.
+// A bad cell anywhere in the range, even the last row, or a barcode on two rows stops
+// the import with the rows and the column; nothing is written, not even the rows
+// before it, nor are the products already there changed.
 void TestUrunAktarimi::badCellKeepsNothing()
 {
     QFETCH(QByteArray, csv);
@@ -312,38 +371,120 @@ void TestUrunAktarimi::badCellKeepsNothing()
     QFETCH(int, ilk);
     QFETCH(QString, message);
     if (extension != "csv" && test::ssconvert().isEmpty())
-        QSKIP("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
+        QFAIL(kSsconvertYok);
     const QString path = dosya("bozuk", csv, extension);
     QVERIFY(!path.isEmpty());
+    kartUrunu("8690000000012", "Çay (kart)");
+    const QString once = test::TestDatabases::instance().rows(kUrunAlanlari);
     const int generator = sonStokId();
-    QCOMPARE(aktarimHatasi(oku(path), tumKolonlar(ilk, 5)), message);
-    QCOMPARE(stokSayisi(), 0);
+    QCOMPARE(aktarimHatasi(oku(path), tumKolonlar(ilk, 7)), message);
+    QCOMPARE(test::TestDatabases::instance().rows(kUrunAlanlari), once);
     QCOMPARE(sonStokId(), generator);
+}
+
+void TestUrunAktarimi::reimportUpdatesInsteadOfDoubling_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("xls, then xlsx") << "xls" << "xlsx";
+    QTest::newRow("xlsx, then xls") << "xlsx" << "xls";
+}
+
+// A price list saved by a spreadsheet program, imported as one kind of workbook and
+// then as the other: the same products, updated, not a second copy of each. Then the
+// list changed: a new price, a new product, an empty name cell and a column no longer
+// imported; the products follow the list where it has values and keep the rest, also
+// the fields only the card fills.
+void TestUrunAktarimi::reimportUpdatesInsteadOfDoubling()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    if (test::ssconvert().isEmpty())
+        QFAIL(kSsconvertYok);
+    kartUrunu("8690000000036", "Tuz (kart)");
+    const int eski = grupEkle("ESKİ");
+    const int yeni = grupEkle("YENİ");
+    const auto aktar = [this](const QString &path, const urun_aktarimi::Ayarlar &ayarlar) {
+        return urun_aktarimi::aktar(test::TestDatabases::instance().company(), oku(path), ayarlar);
+    };
+    const auto sayilar = [](const urun_aktarimi::Sonuc &sonuc) {
+        return QList<int>{sonuc.eklenen, sonuc.guncellenen, sonuc.atlanan};
+    };
+
+    const QString ilk = dosya("liste", kGnumericKaynak, first);
+    QVERIFY(!ilk.isEmpty());
+    QCOMPARE(sayilar(aktar(ilk, tumKolonlar(2, 6, eski))), (QList<int>{2, 1, 2}));
+    const QString ilkSonra = test::TestDatabases::instance().rows(kUrunAlanlari);
+    QCOMPARE(ilkSonra, QString("8690000000012|Çay 500 gr|12.5000|15.7500|%1||\n"
+                               "8690000000029|Şeker 1 kg|1234.5000|1500.0000|%1||\n"
+                               "8690000000036|Tuz|2.2500|2.0000|%1|5.0000|1")
+                           .arg(eski));
+
+    const QString ikinci = dosya("liste", kGnumericKaynak, second);
+    QVERIFY(!ikinci.isEmpty());
+    QCOMPARE(sayilar(aktar(ikinci, tumKolonlar(2, 6, eski))), (QList<int>{0, 3, 2}));
+    QCOMPARE(stokSayisi(), 3);
+    QCOMPARE(test::TestDatabases::instance().rows(kUrunAlanlari), ilkSonra);
+
+    const QByteArray degisen = "Barkod,Ad,Birim,KDV,Alis,Satis\n"
+                               "8690000000012,Çay 500 gr,ADET,18,99,17.25\n"
+                               "8690000000029,,KG,8,99,1500\n"
+                               "\n"
+                               ",İğne,,,,0.1\n"
+                               "8690000000036,Tuz,PAKET,1,99,\n"
+                               "8690000000043,Un 1 kg,KG,1,99,30\n";
+    const QString ucuncu = dosya("degisen", degisen, second);
+    QVERIFY(!ucuncu.isEmpty());
+    urun_aktarimi::Ayarlar alissiz = tumKolonlar(2, 7, yeni);
+    alissiz.kolon(Alan::AlisFiyat) = urun_aktarimi::kAktarilmaz;
+    QCOMPARE(sayilar(aktar(ucuncu, alissiz)), (QList<int>{1, 3, 2}));
+    QCOMPARE(test::TestDatabases::instance().rows(kUrunAlanlari),
+             QString("8690000000012|Çay 500 gr|12.5000|17.2500|%1||\n"
+                     "8690000000029|Şeker 1 kg|1234.5000|1500.0000|%1||\n"
+                     "8690000000036|Tuz|2.2500|2.0000|%1|5.0000|1\n"
+                     "8690000000043|Un 1 kg||30.0000|%1||")
+                 .arg(yeni));
+}
+
+// Products an older import left twice under one barcode are both brought up to date,
+// and the card's check would still find the barcode taken: nothing new is added.
+void TestUrunAktarimi::copiesLeftByOldImportsAreAllUpdated()
+{
+    kartUrunu("8690000000012", "Çay");
+    kartUrunu("8690000000012", "Çay");
+    const QString path = dosya("kopyalar", "8690000000012;Çay 500 gr;;;;17,25\n", "csv");
+    const urun_aktarimi::Sonuc sonuc
+        = urun_aktarimi::aktar(test::TestDatabases::instance().company(), oku(path), tumKolonlar(1, 1));
+    QCOMPARE(sonuc.eklenen, 0);
+    QCOMPARE(sonuc.guncellenen, 2);
+    QCOMPARE(test::TestDatabases::instance().rows("select STOK_ADI, SATIS_FIYAT from STOK"),
+             QString("Çay 500 gr|17.2500\nÇay 500 gr|17.2500"));
 }
 
 // Rates written with a per cent sign or a decimal comma are stored in one form, which
 // the sale lines read as the same rate.
 void TestUrunAktarimi::ratesAsSaleLinesReadThem()
 {
-    const QString path = dosya("oranlar", "A;%18\nB;8 %\nC;1,5\nD;0\nE; 20 \n", "csv");
+    const QString path = dosya("oranlar", "1;A;%18\n2;B;8 %\n3;C;1,5\n4;D;0\n5;E; 20 \n", "csv");
     urun_aktarimi::Ayarlar ayarlar = tumKolonlar(1, 5);
-    ayarlar.kolonlar = {-1, 1, -1, 2, -1, -1};
+    ayarlar.kolonlar = {1, 2, -1, 3, -1, -1};
     urun_aktarimi::aktar(test::TestDatabases::instance().company(), oku(path), ayarlar);
     QCOMPARE(test::TestDatabases::instance().rows("select STOK_ADI, KDV, KDV_ORANI(KDV) from STOK order by ID"),
              QString("A|18|18.00\nB|8|8.00\nC|1,5|1.50\nD|0|0.00\nE|20|20.00"));
 }
 
-// A name the database cannot store (not in the Turkish code page) fails at its insert,
-// after the two rows before it were written (the generator gave them their IDs): they
-// are rolled back with it.
+// A name the database cannot store (not in the Turkish code page) fails when it is
+// written, after the two rows before it were (the generator gave them their IDs): they
+// are rolled back with it. The message names the row as the sheet numbers it, past the
+// header and a row without a barcode, not as the count of rows written.
 void TestUrunAktarimi::failureHalfwayKeepsNothing()
 {
-    const QString path = dosya("yazilamaz", "1;Çay\n2;Şeker\n3;緑茶\n4;Tuz\n", "csv");
-    urun_aktarimi::Ayarlar ayarlar = tumKolonlar(1, 4);
+    const QString path = dosya("yazilamaz", "Barkod;Ad\n1;Çay\n;ara toplam\n2;Şeker\n3;緑茶\n4;Tuz\n", "csv");
+    urun_aktarimi::Ayarlar ayarlar = tumKolonlar(2, 6);
     ayarlar.kolonlar = {1, 2, -1, -1, -1, -1};
     const int generator = sonStokId();
     const QString message = aktarimHatasi(oku(path), ayarlar);
-    QVERIFY2(message.startsWith("Satır 3 yazılamadı; hiçbir ürün aktarılmadı."), qPrintable(message));
+    QVERIFY2(message.startsWith("Satır 5 yazılamadı; hiçbir ürün aktarılmadı."), qPrintable(message));
     QCOMPARE(sonStokId(), generator + 2);
     QCOMPARE(stokSayisi(), 0);
 }
@@ -353,7 +494,7 @@ void TestUrunAktarimi::cancelKeepsNothing()
     const QString path = dosya("iptal", kNoktaliVirgul, "csv");
     QList<std::pair<int, int>> calls;
     const urun_aktarimi::Sonuc sonuc = urun_aktarimi::aktar(
-        test::TestDatabases::instance().company(), oku(path), tumKolonlar(2, 5), [&calls](int written, int total) {
+        test::TestDatabases::instance().company(), oku(path), tumKolonlar(2, 6), [&calls](int written, int total) {
             calls.append({written, total});
             return false;
         });
@@ -365,7 +506,8 @@ void TestUrunAktarimi::cancelKeepsNothing()
 }
 
 // The window: the group picked on the left, the numbers typed, the file chosen; the
-// completion message and the window closed with Accepted, so its opener reads again.
+// completion message with what was added, updated and left out, and the window closed
+// with Accepted, so its opener reads again.
 void TestUrunAktarimi::windowImportsIntoChosenGroup()
 {
     grupEkle("GIDA");
@@ -380,7 +522,7 @@ void TestUrunAktarimi::windowImportsIntoChosenGroup()
     for (int i = 0; i < 6; ++i)
         window.ed_kolon[size_t(i)]->setValue(i + 1);
     window.ed_ilk->setValue(2);
-    window.ed_son->setValue(5);
+    window.ed_son->setValue(6);
     int asked = 0;
     window.dosyaSec = [&](QWidget *) {
         ++asked;
@@ -389,7 +531,7 @@ void TestUrunAktarimi::windowImportsIntoChosenGroup()
     window.show();
     window.bt_aktar->click();
     QCOMPARE(asked, 1);
-    QCOMPARE(recorder.texts(), QStringList{"Aktarım İşlemi Tamamlandı."});
+    QCOMPARE(recorder.texts(), QStringList{kOzet.arg(3).arg(0).arg(2)});
     QCOMPARE(recorder.messages().constFirst().title, QString("Bilgi"));
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QVERIFY(!window.isVisible());
@@ -417,7 +559,7 @@ void TestUrunAktarimi::windowRefusesBeforeAskingForFile()
     window.bt_aktar->click();
     QCOMPARE(asked, 0);
     QCOMPARE(recorder.texts(),
-             (QStringList{"Aktarılacak en az bir kolon numarası giriniz.",
+             (QStringList{kBarkodKolonuYok,
                           "Başlangıç satırı (5) bitiş satırından (4) sonra olamaz.",
                           "Barkod kolon numarası 0 olamaz: kolonlar 1'den (A) başlar, aktarılmayacak kolonlar -1 olur."}));
     QVERIFY(window.isVisible());
@@ -429,6 +571,7 @@ void TestUrunAktarimi::windowShowsBadCell()
     test::LoggedIn login;
     test::MessageRecorder recorder;
     TFrm_Stok_Excel window(login.context());
+    window.ed_kolon[0]->setValue(1);
     window.ed_kolon[1]->setValue(2);
     window.ed_kolon[5]->setValue(3);
     window.ed_son->setValue(2);
@@ -459,12 +602,12 @@ void TestUrunAktarimi::productListOpensImportAndShowsNewProducts()
                                                                    window.ed_kolon[0]->setValue(1);
                                                                    window.ed_kolon[1]->setValue(2);
                                                                    window.ed_ilk->setValue(2);
-                                                                   window.ed_son->setValue(5);
+                                                                   window.ed_son->setValue(6);
                                                                    window.dosyaSec = [&](QWidget *) { return path; };
                                                                    window.bt_aktar->click();
                                                                });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{"Aktarım İşlemi Tamamlandı."});
+    QCOMPARE(recorder.texts(), QStringList{kOzet.arg(3).arg(0).arg(2)});
     QCOMPARE(list.Tbl_Stok_Liste.rowCount(), 3);
 }
 
