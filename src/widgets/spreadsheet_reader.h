@@ -24,7 +24,9 @@ namespace kasiva {
 // A CSV file is read as UTF-8 (a byte-order mark is skipped; a file that is not valid
 // UTF-8 is read as Windows-1254, as Turkish Excel saves CSV), its separator being ";" or
 // "," — whichever the first line has more of, ";" on a tie — with fields in double quotes
-// holding separators, line breaks and doubled quotes; its cells are texts as they stand.
+// holding separators, line breaks and doubled quotes; its cells are texts as they stand,
+// numbers too, with the separators the file wrote ("130.54", "1.234,56"): which cells are
+// numbers, and how such a text is read, is the import's to say per field.
 class SpreadsheetReader
 {
 public:

@@ -20,6 +20,11 @@ const QByteArray kFixture = "Ad,Fiyat,Miktar,Tarih,Bos,Barkod,Eksi\n"
                             "ğüşıöç İĞÜŞÖÇ,1234.5,2.125,2024-03-15,,8690000000011,-0.5\n"
                             "\"Virgül, \"\"tırnak\"\"\",0.1,1000,2023-12-31,,0012345678905,-1234567.25\n";
 
+// The workbooks are made by Gnumeric: without it these checks cannot run, and a
+// machine set up by scripts/install-deps.sh always has it.
+constexpr const char *kSsconvertYok = "ssconvert (Gnumeric) is missing: the workbook fixtures cannot be made. "
+                                      "scripts/install-deps.sh installs gnumeric.";
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -79,7 +84,7 @@ void TestSpreadsheetReader::workbooksFromGnumeric_data()
 void TestSpreadsheetReader::workbooksFromGnumeric()
 {
     if (test::ssconvert().isEmpty())
-        QSKIP("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
+        QFAIL(kSsconvertYok);
     QFETCH(QString, extension);
     const QString csv = m_dir.filePath("kaynak.csv");
     writeFile(csv, kFixture);
@@ -109,9 +114,9 @@ void TestSpreadsheetReader::onlyFirstSheet_data()
 // A workbook of two sheets: the import reads the first tab.
 void TestSpreadsheetReader::onlyFirstSheet()
 {
-    if (test::ssconvert().isEmpty())
-        QSKIP("ssconvert (Gnumeric) is not installed; scripts/install-deps.sh installs it");
     QFETCH(QString, extension);
+    if (extension == "xls" && test::ssconvert().isEmpty())
+        QFAIL(kSsconvertYok);
     const QString source = m_dir.filePath("iki_sayfa_kaynak.xlsx");
     lxw_workbook *book = workbook_new(QFile::encodeName(source).constData());
     lxw_worksheet *first = workbook_add_worksheet(book, "Ürünler");
