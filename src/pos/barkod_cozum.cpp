@@ -26,15 +26,12 @@ int isaretKodu(const QString &code)
 CozulenBarkod cozOzelBarkod(const QString &code, const OzelBarkodTanim &tanim)
 {
     CozulenBarkod result;
-    const int p = tanim.pluUzunluk;
-    const int f = tanim.fmUzunluk;
-    const int d = tanim.ondalikUzunluk;
-    if (p < 0 || f < 0 || d < 0 || d > f || code.size() != p + f + 3) {
+    if (!tanim.uzunluklarGecerli() || code.size() != tanim.uzunluk()) {
         result.durum = CozulenBarkod::Durum::UzunlukUymuyor;
         return result;
     }
-    result.urunKodu = code.mid(2, p);
-    const QString value = code.mid(2 + p, f);
+    result.urunKodu = code.mid(tanim.urunKoduBasi(), tanim.pluUzunluk);
+    const QString value = code.mid(tanim.degerBasi(), tanim.fmUzunluk);
     if (value.isEmpty()) {
         result.deger = Decimal(1, 0);
         return result;
@@ -44,7 +41,47 @@ CozulenBarkod cozOzelBarkod(const QString &code, const OzelBarkodTanim &tanim)
         return result;
     }
     // At most nine digits: the whole value fits in the scaled integer.
-    result.deger = Decimal(value.toLongLong(), d);
+    result.deger = Decimal(value.toLongLong(), tanim.ondalikUzunluk);
+    return result;
+}
+
+int ozelBarkodKontrolHanesi(const QString &digits)
+{
+    if (digits.isEmpty() || !allDigits(digits))
+        return -1;
+    int sum = 0;
+    int weight = 3;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i, weight = 4 - weight)
+        sum += (digits.at(i).unicode() - u'0') * weight;
+    return (10 - sum % 10) % 10;
+}
+
+OlusanBarkod olusturOzelBarkod(const QString &urunKodu, const Decimal &deger, const OzelBarkodTanim &tanim)
+{
+    OlusanBarkod result;
+    const auto fail = [&](OlusanBarkod::Durum durum) {
+        result.durum = durum;
+        return result;
+    };
+    // The value field is read as at most nine digits; a label needs a product code and a value.
+    if (!tanim.uzunluklarGecerli() || tanim.isaretKodu < 0 || tanim.isaretKodu > 99 || tanim.pluUzunluk < 1
+        || tanim.fmUzunluk < 1 || tanim.fmUzunluk > 9)
+        return fail(OlusanBarkod::Durum::TanimUygunDegil);
+    if (urunKodu.size() != tanim.pluUzunluk || !allDigits(urunKodu))
+        return fail(OlusanBarkod::Durum::UrunKoduUymuyor);
+    qint64 wholeLimit = 1;
+    for (int digit = tanim.ondalikUzunluk; digit < tanim.fmUzunluk; ++digit)
+        wholeLimit *= 10;
+    if (deger.isNegative() || !(deger < Decimal(wholeLimit, 0)))
+        return fail(OlusanBarkod::Durum::DegerSigmiyor);
+    // Rounding would sell another amount than the one written beside the barcode.
+    const Decimal scaled = deger.rescaled(tanim.ondalikUzunluk);
+    if (scaled != deger)
+        return fail(OlusanBarkod::Durum::DegerSigmiyor);
+    const QString value = QString::number(scaled.units());
+    const QString body = QStringLiteral("%1").arg(tanim.isaretKodu, OzelBarkodTanim::kIsaretUzunlugu, 10, QLatin1Char('0'))
+                         + urunKodu + value.rightJustified(tanim.fmUzunluk, u'0');
+    result.barkod = body + QChar(u'0' + ozelBarkodKontrolHanesi(body));
     return result;
 }
 
