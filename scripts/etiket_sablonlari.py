@@ -19,6 +19,11 @@ DOC = ROOT / "docs" / "etiketler.md"
 NAME = "[Fr_FU.STOK_ADI]"
 PRICE = "[Fr_FU.SATIS_FIYAT]TL"  # the money format ends in a blank
 CODE = "[Fr_FU.BARKOD]"
+# Fields the label window adds for weighed goods (src/reports/tartili_etiket.h).
+WEIGHT = "TARTI_AGIRLIK"
+TOTAL = "TARTI_TUTARI"
+SCALE_CODE = "TARTI_BARKODU"
+SCALE_NOTE = "TARTI_NOTU"
 
 
 @dataclass
@@ -103,7 +108,8 @@ FIELDS = {
     "ozel": "ürün adı, barkod, satış fiyatı, Özel Alan 1–3",
     "raf": "ürün adı, büyük satış fiyatı / birim, barkod, Özel Alan 1, basım tarihi",
     "indirim": "İNDİRİM, ürün adı, eski fiyat (Özel Alan 1, üstü çizili), yeni fiyat (satış fiyatı), barkod",
-    "tartili": "ürün adı, birim fiyat TL/kg, net ağırlık (Özel Alan 1), paketleme tarihi, S.K.T. (Özel Alan 2), barkod",
+    "tartili": "ürün adı, birim fiyat TL/kg, net ağırlık (Özel Alan 1), tutar, paketleme tarihi, S.K.T. (Özel Alan 2), "
+               "terazi barkodu",
 }
 
 
@@ -135,8 +141,10 @@ class Items:
             attrs += " " + extra
         self.lines.append(f"<text {attrs}>{escape(content)}</text>")
 
-    def barcode(self, x, y, w, h):
-        self.lines.append(f'<barcode x="{n(x)}" y="{n(y)}" width="{n(w)}" height="{n(h)}" type="AUTO" value="{CODE}"/>')
+    def barcode(self, x, y, w, h, value=CODE, print_if=None):
+        condition = f' printIf="{print_if}"' if print_if else ""
+        self.lines.append(f'<barcode x="{n(x)}" y="{n(y)}" width="{n(w)}" height="{n(h)}"{condition} type="AUTO" '
+                          f'value="{value}"/>')
 
     def line(self, x1, y1, x2, y2, width=0.3):
         self.lines.append(f'<line x1="{n(x1)}" y1="{n(y1)}" x2="{n(x2)}" y2="{n(y2)}" lineWidth="{n(width)}"/>')
@@ -244,24 +252,58 @@ def draw(label: Label) -> Items:
         it.text(inset + left_w + 1, top, inner - left_w - 1, bottom - top, PRICE, pt((bottom - top) * 0.33),
                 bold=True, align="right", valign="middle", fmt="money")
     elif s == "tartili":
-        name_h = h * 0.17
-        it.text(inset, 1.2, inner, name_h, NAME, pt(min(name_h * 0.35, 4)), bold=True, align="center", wrap=True)
+        # The label window writes the net weight of "Özel Alan 1" into a scale barcode after the
+        # shop's own definition (TARTI_BARKODU), with the weight as it carries it and its price;
+        # where no definition carries the product and weight, TARTI_NOTU says so in its place.
+        name_h = h * 0.15
+        it.text(inset, 1.2, inner, name_h, NAME, pt(min(name_h * 0.38, 4)), bold=True, align="center", wrap=True)
         row = h * 0.085
-        y = 1.2 + name_h + 0.4
+        top = 1.2 + name_h + 0.4
+        # A tall label has room for the price below the rows, a wide one beside them.
+        stacked = h >= w * 0.9
+        left_w = inner if stacked else inner * 0.62
+        caption_w = left_w * 0.42
+        # One size for every row, small enough for "Birim fiyat" and "289,00 TL/kg" to fit unshrunk.
+        size = pt(min(row * 0.5, caption_w / 8.4, (left_w - caption_w) / 11.6))
         rows = [
-            ("Birim fiyat", "[Fr_FU.SATIS_FIYAT]TL/kg", "money"),
-            ("Net ağırlık", "[Fr_FU.OZELALAN1] kg", None),
-            ("Paketleme", "[DATE]", "dd.MM.yyyy"),
-            ("S.K.T.", "[Fr_FU.OZELALAN2]", None),
+            ("Birim fiyat", "[Fr_FU.SATIS_FIYAT]TL/kg", "money", None),
+            ("Net ağırlık", f"[Fr_FU.{WEIGHT}] kg", None, f"[Fr_FU.{WEIGHT}]"),
+            ("Paketleme", "[DATE]", "dd.MM.yyyy", None),
+            ("S.K.T.", "[Fr_FU.OZELALAN2]", None, None),
         ]
-        for caption, value, fmt in rows:
-            it.text(inset, y, inner * 0.4, row, caption, pt(row * 0.5))
-            it.text(inset + inner * 0.4, y, inner * 0.6, row, value, pt(row * 0.5), bold=True, align="right",
-                    fmt=fmt)
+        y = top
+        for caption, value, fmt, condition in rows:
+            it.text(inset, y, caption_w, row, caption, size)
+            extra = f'printIf="{condition}"' if condition else ""
+            it.text(inset + caption_w, y, left_w - caption_w, row, value, size, bold=True, align="right",
+                    fmt=fmt, extra=extra)
             y += row
-        it.line(inset, y + 0.3, w - inset, y + 0.3, 0.2)
+        # The price of this weight stands out, framed, as scales print it.
+        total = f"[Fr_FU.{TOTAL}]TL"
+        total_if = f'printIf="[Fr_FU.{TOTAL}]"'
+        if stacked:
+            box_h = row * 1.6
+            it.box(inset, y + 0.6, inner, box_h, width=0.3)
+            it.text(inset + 1, y + 0.6, caption_w, box_h, "Tutar", size, valign="middle")
+            it.text(inset + caption_w, y + 0.6, inner - caption_w - 1, box_h, total, pt(box_h * 0.45), bold=True,
+                    align="right", valign="middle", fmt="money", extra=total_if)
+            y += box_h + 0.6
+        else:
+            box_x = inset + left_w + 1.5
+            box_w = inner - left_w - 1.5
+            it.box(box_x, top, box_w, y - top, width=0.3)
+            it.text(box_x, top + 0.2, box_w, row * 0.9, "Tutar", pt(row * 0.45), align="center")
+            it.text(box_x, top + row, box_w, y - top - row - 0.2, total, pt(row * 0.8), bold=True, align="center",
+                    valign="middle", fmt="money", extra=total_if)
+        if not stacked:
+            it.line(inset, y + 0.4, w - inset, y + 0.4, 0.2)
         bw = barcode_width(w, inset)
-        it.barcode((w - bw) / 2, y + 1, bw, h - y - 2.2)
+        bottom = h - 1.2
+        it.barcode((w - bw) / 2, y + 1, bw, bottom - y - 1, value=f"[Fr_FU.{SCALE_CODE}]",
+                   print_if=f"[Fr_FU.{SCALE_CODE}]")
+        it.text(inset, y + 1, inner, bottom - y - 1, f"[Fr_FU.{SCALE_NOTE}]", pt(row * 0.55), bold=True,
+                align="center", valign="middle", wrap=True,
+                extra=f'printIf="[Fr_FU.{SCALE_NOTE}]" border="all" lineWidth="0.4"')
     else:
         raise ValueError(s)
     return it
@@ -289,6 +331,13 @@ def template(number: int, label: Label) -> str:
         f"{escape(layout_text(label))}).",
         "     Fr_FU: barkod listesi; her satır BASIM_ADEDI kadar basılır (0 hiç, boş bir).",
         "     Barkod AUTO: 13 haneli geçerli kod EAN-13, 8 haneli EAN-8, diğerleri Code 128.",
+    ]
+    if label.style == "tartili":
+        head += [
+            "     Tartılı ürün: barkod, Özel Alan 1'deki ağırlığın terazi barkodudur (TARTI_BARKODU, Barkod Yazdır",
+            "     penceresi özel barkod tanımından yazar); yazılamadıysa yerinde nedeni (TARTI_NOTU) basılır.",
+        ]
+    head += [
         f"     scripts/etiket_sablonlari.py yazdı; tasarımcıda değiştirilebilir. -->",
     ]
     attrs = (f'name="Etiket Şablon - {number}" width="{n(pw)}" height="{n(ph)}" marginLeft="{n(left)}" '
@@ -315,11 +364,22 @@ def doc() -> str:
         "",
         "\"Barkod Yazdır\" penceresinin \"Barkod Etiket Yazdır\" menüsündeki \"Etiket Şablon - n\" girişi",
         "`Rapor/Barkod/n.fr3` dosyasını açar. Her şablon barkod listesinin her satırını `BASIM_ADEDI` kadar basar",
-        "(0: hiç, boş: bir). Barkod, ürünün barkodu 13 haneli ve kontrol hanesi doğruysa EAN-13, 8 haneli ve doğruysa",
-        "EAN-8, başka her durumda Code 128 olarak basılır; okuyucu her zaman ürünün kendi barkodunu okur.",
+        "(0: hiç, boş: bir). Barkod, 13 haneli ve kontrol hanesi doğruysa EAN-13, 8 haneli ve doğruysa EAN-8, başka",
+        "her durumda Code 128 olarak basılır; okuyucu barkodu olduğu gibi okur. Tartılı ürün etiketleri dışında bu,",
+        "ürünün kendi barkodudur.",
         "",
         "İndirim etiketlerinde eski fiyat \"Özel Alan 1\"e yazılır, yeni fiyat ürünün satış fiyatıdır. Tartılı ürün",
-        "etiketlerinde net ağırlık \"Özel Alan 1\"e, son tüketim tarihi \"Özel Alan 2\"ye yazılır.",
+        "etiketlerinde net ağırlık \"Özel Alan 1\"e (`0,750`, `0.750` ya da `0,750 kg`), son tüketim tarihi",
+        "\"Özel Alan 2\"ye yazılır.",
+        "",
+        "Tartılı ürün etiketinin barkodu o ağırlığın terazi barkodudur: \"Özel Barkod Tanımları\"ndaki miktar",
+        "tanımlarından ürünün barkodunu (ürün kodu hanelerinde) ve ağırlığı (ağırlık hanelerinde, ondalıklarıyla,",
+        "yuvarlanmadan) taşıyabilen ilki seçilir; barkod işaret kodu, ürün kodu, ağırlık ve kontrol hanesinden",
+        "oluşur ve kasada okutulunca satırın miktarı etikette yazan ağırlık olur. Tutar, satış fiyatı × ağırlıktır,",
+        "kasanın satır tutarı gibi kuruşa yuvarlanır. Uyan tanım yoksa barkodun yerine nedeni basılır:",
+        "\"Terazi barkodu tanımlı değil\", \"Ürün kodu terazi barkoduna uymuyor\", \"Ağırlık terazi barkoduna",
+        "sığmıyor\", \"Net ağırlık yazılmamış\" ya da \"Net ağırlık okunamadı\"; yanlış miktar satan bir barkod",
+        "hiçbir zaman basılmaz.",
         "",
         "Şablonlar `scripts/etiket_sablonlari.py` ile tek bir tablodan yazılmıştır; tasarımcıda",
         "(\"Barkod Etiket Çıktı Tasarla\") açılıp değiştirilebilirler. Ölçüler milimetredir.",
@@ -333,8 +393,9 @@ def doc() -> str:
         out.append(f"| {number} | {medium} | {size} | {layout_text(label)} | {FIELDS[label.style]} |")
     out += [
         "",
-        "Örnek çıktılar (tasarımcının örnek barkod listesiyle; indirim etiketinde eski fiyat 149,90, tartılı ürün",
-        "etiketinde net 0,750 kg ve S.K.T. 20.12.2026 yazılı):",
+        "Örnek çıktılar (tasarımcının örnek barkod listesiyle; indirim etiketinde eski fiyat 149,90; tartılı ürün",
+        "etiketinde kilogramla satılan örnek ürün, ürün kodu 00002, net 0,750 kg, S.K.T. 20.12.2026, terazi barkodu",
+        "tanıtım verisinin tanımıyla: işaret kodu 27, 5 hane ürün kodu, 5 hane ağırlık, 3'ü ondalık):",
         "",
         "| Şablon 1 (A4 3×7) | Şablon 17 (Rulo 50×30) | Şablon 30 (A4 2×7 raf) |",
         "|---|---|---|",

@@ -12,6 +12,7 @@
 #include "stok_excel.h"
 #include "stok_kart.h"
 #include "stok_liste.h"
+#include "tartili_etiket.h"
 #include "urun_arama_paneli.h"
 #include "urun_sil.h"
 #include "user_action.h"
@@ -364,8 +365,11 @@ void TFrm_Barkod_Yazdir::Etiketleri_Bagla()
     Dataset &tanimlar = m_ctx.dm->Tbl_Tanimlar;
     if (!tanimlar.isOpen())
         tanimlar.open();
+    // Weighed-goods labels read their scale barcodes after the definitions as they stand now.
+    auto etiketler = std::make_shared<tartili_etiket::Kaynak>(std::make_shared<reports::DatasetSource>(&Tbl_Barkod),
+                                                              tartili_etiket::tanimlar(m_ctx.dm->Tr_List));
     reports::ReportEngine &engine = m_ctx.dmRapor->frxReport;
-    engine.bind(QStringLiteral("Fr_FU"), &Tbl_Barkod);
+    engine.bind(QStringLiteral("Fr_FU"), etiketler);
     engine.bind(QStringLiteral("Fr_FT"), &tanimlar);
 }
 

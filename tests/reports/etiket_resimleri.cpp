@@ -5,17 +5,51 @@
 //   kasiva_etiket_resimleri <Rapor/Barkod folder> <output folder> <n>[:özel alan 1[:özel alan 2]]...
 //
 // The free texts mean what the template makes of them (an old price, a net weight), so
-// they can be given per template: 33:149,90 or 36:0,750:20.12.2026.
+// they can be given per template: 33:149,90 or 36:0,750:20.12.2026. A weighed-goods label
+// shows the sample products sold by the kilogram, coded for the scale as the demo shop codes
+// them (five digits), with the scale barcode the label window writes after the demo's
+// definition: flag 27, five product digits, five weight digits with three decimals.
 
 #include "report_engine.h"
 #include "report_painter.h"
 #include "sample_data.h"
+#include "tartili_etiket.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
 
 using namespace kasiva::reports;
+using namespace kasiva;
+
+namespace {
+
+// The sample label list with the free texts given for this template; for a weighed-goods
+// template only the products sold by the kilogram, with scale product codes.
+std::shared_ptr<const ReportSource> labelsFor(const MemorySource &labels, const QStringList &parts, bool weighed)
+{
+    auto copy = std::make_shared<MemorySource>(labels.fieldNames());
+    for (int row = 0; row < labels.rowCount(); ++row) {
+        if (weighed && labels.value(row, QStringLiteral("BIRIM")).toString() != QLatin1String("KG"))
+            continue;
+        QVariantList values;
+        for (const QString &field : labels.fieldNames()) {
+            const int free = field == QLatin1String("OZELALAN1") ? 1 : field == QLatin1String("OZELALAN2") ? 2 : 0;
+            QVariant value = free > 0 && free < parts.size() ? QVariant(parts.at(free)) : labels.value(row, field);
+            if (weighed && field == QLatin1String("BARKOD")) {
+                const int product = labels.value(row, QStringLiteral("STOK_KART_ID")).toInt();
+                value = QStringLiteral("%1").arg(product, 5, 10, QLatin1Char('0'));
+            }
+            values << value;
+        }
+        copy->addRow(values);
+    }
+    if (!weighed)
+        return copy;
+    return std::make_shared<tartili_etiket::Kaynak>(copy, QList<OzelBarkodTanim>{{27, 1, 5, 5, 3}});
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -42,22 +76,10 @@ int main(int argc, char **argv)
         const SourceMap samples = sampleSources(engine.reportTemplate());
         for (auto it = samples.begin(); it != samples.end(); ++it)
             engine.bind(it.key(), it.value());
-        if (parts.size() > 1) {
-            // The sample label list again, with the free texts given for this template.
-            const auto labels = std::dynamic_pointer_cast<const MemorySource>(samples.value(QStringLiteral("Fr_FU")));
-            if (labels) {
-                auto copy = std::make_shared<MemorySource>(labels->fieldNames());
-                for (int row = 0; row < labels->rowCount(); ++row) {
-                    QVariantList values;
-                    for (const QString &field : labels->fieldNames()) {
-                        const int free = field == QLatin1String("OZELALAN1") ? 1 : field == QLatin1String("OZELALAN2") ? 2 : 0;
-                        values << (free > 0 && free < parts.size() ? QVariant(parts.at(free)) : labels->value(row, field));
-                    }
-                    copy->addRow(values);
-                }
-                engine.bind(QStringLiteral("Fr_FU"), copy);
-            }
-        }
+        const bool weighed = engine.templateText().contains(tartili_etiket::kBarkod);
+        const auto labels = std::dynamic_pointer_cast<const MemorySource>(samples.value(QStringLiteral("Fr_FU")));
+        if (labels && (parts.size() > 1 || weighed))
+            engine.bind(QStringLiteral("Fr_FU"), labelsFor(*labels, parts, weighed));
         const LayoutResult layout = engine.prepare();
         for (const ReportIssue &issue : layout.issues)
             QTextStream(stderr) << number << ".fr3:" << issue.line << ": " << issue.message << '\n';

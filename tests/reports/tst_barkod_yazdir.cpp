@@ -2,11 +2,13 @@
 // one and all at once (in the list's order), the right label row deleted whatever the
 // keys of the rows and their products, all shown rows deleted, cell edits committed when
 // the row is left, the template menu, printing the list as stored, a missing template,
-// and the main window's command.
+// the main window's command, and weighed-goods labels: their scale barcode printed, read
+// back by a scanner and sold at the till as the weight the label shows.
 
 #include "ana_form.h"
 #include "app_context.h"
 #include "application.h"
+#include "barkod_okuma.h"
 #include "barkod_yazdir.h"
 #include "data_grid.h"
 #include "datamodul.h"
@@ -16,9 +18,11 @@
 #include "main_window_fixture.h"
 #include "message_recorder.h"
 #include "modal_runner.h"
+#include "number_format.h"
 #include "query.h"
 #include "report_preview.h"
 #include "single_instance.h"
+#include "tartili_etiket.h"
 #include "test_databases.h"
 #include "till_fixture.h"
 #include "transaction.h"
@@ -76,6 +80,39 @@ void seedLabels()
     tr.commit();
 }
 
+// Special barcode definitions "ISARET_KODU FIYAT_MIKTAR PLU FM ONDALIK", ";" between them, in ID order.
+void seedDefinitions(const QString &definitions)
+{
+    Transaction tr(&test::TestDatabases::instance().company(), "definitions");
+    for (const QString &definition : definitions.split(';', Qt::SkipEmptyParts)) {
+        const QStringList v = definition.split(' ');
+        Query::exec(&tr,
+                    "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) "
+                    "values (:K, :F, :P, :M, :O)",
+                    {{"K", v.at(0).toInt()}, {"F", v.at(1).toInt()}, {"P", v.at(2).toInt()}, {"M", v.at(3).toInt()},
+                     {"O", v.at(4).toInt()}});
+    }
+    tr.commit();
+}
+
+// Products sold by weight, with the codes a scale barcode carries: DOMATES 00011 at 29,90,
+// ZEYTİN 0042 at 150, PEYNİR 123 at 289.
+void seedWeighedProducts()
+{
+    Transaction tr(&test::TestDatabases::instance().company(), "weighed");
+    const QStringList products{"(5, 'DOMATES', '00011', 'KG', 29.9)", "(6, 'ZEYTİN', '0042', 'KG', 150)",
+                               "(7, 'PEYNİR', '123', 'KG', 289)"};
+    for (const QString &row : products)
+        Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT) values " + row);
+    tr.commit();
+}
+
+Decimal number(const QString &text)
+{
+    const auto value = numbers::parse(text);
+    return value ? *value : Decimal(-1, 0);
+}
+
 // What another connection sees committed.
 QString committed(const QString &sql = "select ID, STOK_KART_ID, BASIM_ADEDI from BARKOD order by ID")
 {
@@ -125,6 +162,10 @@ private Q_SLOTS:
     void yazdir();
     void eksikSablon();
     void anaPencereKomutu();
+    void tartiliEtiket_data();
+    void tartiliEtiket();
+    void tartiliEtiketKasada_data();
+    void tartiliEtiketKasada();
 
 private:
     TFrm_Barkod_Yazdir &openWindow();
@@ -482,6 +523,147 @@ void TestBarkodYazdir::anaPencereKomutu()
     QCOMPARE(SingleInstance<TFrm_Barkod_Yazdir>::current(), window.data());
     QTest::keyClick(window->urunGrid, Qt::Key_Escape);
     QTRY_VERIFY(!window);
+}
+
+void TestBarkodYazdir::tartiliEtiket_data()
+{
+    QTest::addColumn<QString>("definitions");
+    QTest::addColumn<QString>("code"); // the product's barcode
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("weight"); // as typed into Özel Alan 1
+    QTest::addColumn<QString>("barcode"); // empty: none
+    QTest::addColumn<QString>("printedWeight");
+    QTest::addColumn<QString>("total"); // empty: none
+    QTest::addColumn<QString>("note");
+
+    const QString demo = "27 1 5 5 3";
+    // 29,90 x 0,750 = 22,425: half a kuruş goes up, as the till's line does.
+    QTest::newRow("demo definition") << demo << "00011" << "29.90" << "0,750" << "2700011007507" << "0,750" << "22.43" << "";
+    QTest::newRow("dot and kg") << demo << "00011" << "29.90" << " 0.750 kg" << "2700011007507" << "0,750" << "22.43" << "";
+    QTest::newRow("fewer decimals typed") << demo << "00011" << "29.90" << "1,5" << "2700011015007" << "1,500" << "44.85" << "";
+    QTest::newRow("the first definition that fits") << demo + ";29 1 4 5 2" << "0042" << "150" << "1,25"
+                                                    << "290042001251" << "1,25" << "187.50" << "";
+    QTest::newRow("a price definition carries no weight") << "28 2 5 5 3" << "00011" << "29.90" << "0,750" << ""
+                                                          << "0,750" << "22.43" << "Terazi barkodu tanımlı değil";
+    QTest::newRow("no definition") << "" << "00011" << "29.90" << "0,750" << "" << "0,750" << "22.43"
+                                   << "Terazi barkodu tanımlı değil";
+    // The till decodes flag 27 with its first definition, the price one.
+    QTest::newRow("second definition of a flag") << "27 2 5 5 3;" + demo << "00011" << "29.90" << "0,750" << ""
+                                                 << "0,750" << "22.43" << "Terazi barkodu tanımlı değil";
+    QTest::newRow("code longer than its digits") << demo << "8690000000011" << "7" << "0,750" << "" << "0,750" << "5.25"
+                                                 << "Ürün kodu terazi barkoduna uymuyor";
+    QTest::newRow("code with letters") << demo << "AB123" << "7" << "0,750" << "" << "0,750" << "5.25"
+                                       << "Ürün kodu terazi barkoduna uymuyor";
+    QTest::newRow("more decimals than the definition") << demo << "00011" << "29.90" << "0,7505" << "" << "0,7505"
+                                                       << "22.44" << "Ağırlık terazi barkoduna sığmıyor";
+    QTest::newRow("heavier than its digits") << demo << "00011" << "29.90" << "100" << "" << "100" << "2990.00"
+                                             << "Ağırlık terazi barkoduna sığmıyor";
+    QTest::newRow("no weight") << demo << "00011" << "29.90" << "" << "" << "" << "" << "Net ağırlık yazılmamış";
+    QTest::newRow("not a weight") << demo << "00011" << "29.90" << "yarım kilo" << "" << "yarım kilo" << ""
+                                  << "Net ağırlık okunamadı";
+    QTest::newRow("zero") << demo << "00011" << "29.90" << "0" << "" << "0" << "" << "Net ağırlık okunamadı";
+}
+
+// What a weighed-goods label prints from a product, its price, the typed weight and the
+// shop's definitions as stored.
+void TestBarkodYazdir::tartiliEtiket()
+{
+    QFETCH(QString, definitions);
+    QFETCH(QString, code);
+    QFETCH(QString, price);
+    QFETCH(QString, weight);
+    QFETCH(QString, barcode);
+    QFETCH(QString, printedWeight);
+    QFETCH(QString, total);
+    QFETCH(QString, note);
+
+    seedDefinitions(definitions);
+    Transaction tr(&test::TestDatabases::instance().company(), "read");
+    const tartili_etiket::Etiket etiket = tartili_etiket::hazirla(
+        tartili_etiket::tanimlar(tr), code, QVariant::fromValue(*Decimal::fromString(price)), weight);
+    QCOMPARE(etiket.barkod, barcode);
+    QCOMPARE(etiket.agirlik, printedWeight);
+    QCOMPARE(etiket.tutar ? etiket.tutar->toString() : QString(), total);
+    QCOMPARE(etiket.not_, note);
+}
+
+void TestBarkodYazdir::tartiliEtiketKasada_data()
+{
+    QTest::addColumn<QString>("definition"); // empty: none
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("weight"); // Özel Alan 1
+    QTest::addColumn<QString>("printedWeight");
+    QTest::addColumn<QString>("printedTotal");
+    QTest::addColumn<QString>("symbology"); // as zbarimg names it; empty: no barcode, the reason instead
+
+    QTest::newRow("13 digits") << "27 1 5 5 3" << "DOMATES" << "0,750" << "0,750 kg" << "22,43 TL" << "EAN-13";
+    QTest::newRow("two decimals") << "29 1 4 5 2" << "ZEYTİN" << "1,25" << "1,25 kg" << "187,50 TL" << "CODE-128";
+    QTest::newRow("nine characters") << "27 1 3 3 2" << "PEYNİR" << "1.25 kg" << "1,25 kg" << "361,25 TL" << "CODE-128";
+    QTest::newRow("no definition") << "" << "DOMATES" << "0,750" << "0,750 kg" << "22,43 TL" << "";
+}
+
+// The weighed-goods label as a shop uses it: printed through template 36, its barcode read
+// by a scanner and scanned at the till, whose line sells the weight the label shows at the
+// price the label shows. Without a definition the label carries no barcode at all.
+void TestBarkodYazdir::tartiliEtiketKasada()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, product);
+    QFETCH(QString, weight);
+    QFETCH(QString, printedWeight);
+    QFETCH(QString, printedTotal);
+    QFETCH(QString, symbology);
+    QVERIFY2(reports::barkod_okuma::toolsFound(), "pdftoppm ve zbarimg gerekli (poppler-utils, zbar-tools)");
+
+    seedDefinitions(definition);
+    seedWeighedProducts();
+    Transaction tr(&test::TestDatabases::instance().company(), "label");
+    const int productId = Query::scalar(&tr, "select ID from STOK where STOK_ADI = :N", {{"N", product}}).toInt();
+    Query::exec(&tr, "insert into BARKOD (STOK_KART_ID, BASIM_ADEDI, OZELALAN1, OZELALAN2) values (:S, 1, :W, '20.12.2026')",
+                {{"S", productId}, {"W", weight}});
+    tr.commit();
+
+    TFrm_Barkod_Yazdir &window = openWindow();
+    window.Etiketleri_Bagla();
+    reports::ReportEngine &engine = m_login->context().dmRapor->frxReport;
+    QVERIFY(engine.loadFromFile(KASIVA_TEMPLATE_DIR "/Barkod/36.fr3"));
+    const reports::LayoutResult layout = engine.prepare();
+    QVERIFY2(layout.issues.isEmpty(), qPrintable(reports::ReportEngine::describeIssues(layout.issues)));
+    QCOMPARE(layout.pages.size(), 1);
+    QStringList texts;
+    for (const reports::PlacedItem &item : layout.pages.first().items)
+        texts << item.text;
+    QVERIFY2(texts.contains(printedWeight), qPrintable(texts.join(" | ")));
+
+    reports::barkod_okuma::Okunan read;
+    QString error;
+    QVERIFY2(reports::barkod_okuma::oku(engine, layout, &read, &error), qPrintable(error));
+    if (symbology.isEmpty()) {
+        QVERIFY2(texts.contains("Terazi barkodu tanımlı değil"), qPrintable(texts.join(" | ")));
+        QVERIFY2(texts.contains(printedTotal), qPrintable(texts.join(" | ")));
+        QCOMPARE(read.barcodes, QStringList());
+        QCOMPARE(read.pages, QStringList{QString()});
+        return;
+    }
+    QCOMPARE(read.barcodes.size(), 1);
+    QCOMPARE(read.barcodes.first().section(':', 0, 0), symbology);
+    const QString scanned = read.barcodes.first().section(':', 1);
+
+    m_window.reset();
+    m_login.reset();
+    test::MainWindow till;
+    QVERIFY(till.start());
+    till.scan(scanned);
+    // The line is committed beside the screen; another connection sees it once it is.
+    QString line;
+    QTRY_VERIFY((line = test::TestDatabases::instance().rows("select STOK_ID, MIKTAR, TUTAR from TMP_SATIS")).size() > 0);
+    till.stop();
+    const QStringList cells = line.split('|');
+    QCOMPARE(cells.size(), 3);
+    QCOMPARE(cells.at(0).toInt(), productId);
+    QCOMPARE(*Decimal::fromString(cells.at(1)), number(printedWeight.chopped(3)));
+    QVERIFY2(texts.contains(printedTotal), qPrintable(texts.join(" | ")));
+    QCOMPARE(*Decimal::fromString(cells.at(2)), number(printedTotal.chopped(3)));
 }
 
 KASIVA_TEST_MAIN(TestBarkodYazdir)

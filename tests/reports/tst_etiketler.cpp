@@ -1,21 +1,17 @@
 // The 37 label templates as a shop prints them: each laid out over a label list of demo
 // products, written to PDF, rasterised by pdftoppm and read back by zbarimg, so that every
-// printed barcode is one a scanner reads as the product's own code, as often as the row
-// asks for. And the label sheet layout itself: cells, pages, copies.
+// printed barcode is one a scanner reads as the product's own code (on a weighed-goods
+// label: as the scale barcode the label window wrote, or no barcode and the reason in its
+// place), as often as the row asks for. And the label sheet layout itself: cells, pages, copies.
 
+#include "barkod_okuma.h"
 #include "report_designer.h"
 #include "report_engine.h"
 #include "report_fixtures.h"
 #include "template_reader.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QListWidget>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QtMath>
 
 using namespace kasiva::reports;
 using namespace kasiva::reports::fixtures;
@@ -28,18 +24,26 @@ struct DemoRow
     QString barcode;
     QVariant copies; // BASIM_ADEDI as the table holds it: NULL, 0 or a count
     QString symbology; // as zbarimg names it
+    // What the label window gives a weighed-goods label: the scale barcode, or why there is none.
+    QString scaleCode;
+    QString scaleSymbology;
+    QString scaleNote;
 };
 
 // An EAN-13, an EAN-8 and a Code 128 product, with copies left empty (one), three and two,
-// and a row asking for no labels at all.
+// and a row asking for no labels at all. Weighed, the first two carry scale barcodes of 13
+// and 9 digits, the third none.
 const QList<DemoRow> &demoRows()
 {
     static const QList<DemoRow> rows{
-        {QStringLiteral("Ayçiçek Yağı 5 L Pet Şişe"), QStringLiteral("8691234567890"), QVariant(), QStringLiteral("EAN-13")},
-        {QStringLiteral("Çikolatalı Gofret"), QStringLiteral("96385074"), 3, QStringLiteral("EAN-8")},
-        {QStringLiteral("Dana Kıyma (Günlük Çekilmiş, Az Yağlı)"), QStringLiteral("KSV-1042"), 2,
-         QStringLiteral("CODE-128")},
-        {QStringLiteral("Basılmayacak Ürün"), QStringLiteral("8697654321012"), 0, QStringLiteral("EAN-13")},
+        {QStringLiteral("Ayçiçek Yağı 5 L Pet Şişe"), QStringLiteral("8691234567890"), QVariant(), QStringLiteral("EAN-13"),
+         QStringLiteral("2700011007507"), QStringLiteral("EAN-13"), QString()},
+        {QStringLiteral("Çikolatalı Gofret"), QStringLiteral("96385074"), 3, QStringLiteral("EAN-8"),
+         QStringLiteral("271231257"), QStringLiteral("CODE-128"), QString()},
+        {QStringLiteral("Dana Kıyma (Günlük Çekilmiş, Az Yağlı)"), QStringLiteral("KSV-1042"), 2, QStringLiteral("CODE-128"),
+         QString(), QString(), QStringLiteral("Terazi barkodu tanımlı değil")},
+        {QStringLiteral("Basılmayacak Ürün"), QStringLiteral("8697654321012"), 0, QStringLiteral("EAN-13"),
+         QStringLiteral("2700002007509"), QStringLiteral("EAN-13"), QString()},
     };
     return rows;
 }
@@ -49,13 +53,16 @@ std::shared_ptr<MemorySource> labelList(const QList<DemoRow> &rows)
     auto source = std::make_shared<MemorySource>(QStringList{
         QStringLiteral("ID"), QStringLiteral("STOK_KART_ID"), QStringLiteral("BASIM_ADEDI"), QStringLiteral("OZELALAN1"),
         QStringLiteral("OZELALAN2"), QStringLiteral("OZELALAN3"), QStringLiteral("STOK_ADI"), QStringLiteral("BARKOD"),
-        QStringLiteral("BIRIM"), QStringLiteral("ALIS_FIYAT"), QStringLiteral("SATIS_FIYAT"), QStringLiteral("KDV")});
+        QStringLiteral("BIRIM"), QStringLiteral("ALIS_FIYAT"), QStringLiteral("SATIS_FIYAT"), QStringLiteral("KDV"),
+        QStringLiteral("TARTI_AGIRLIK"), QStringLiteral("TARTI_TUTARI"), QStringLiteral("TARTI_BARKODU"),
+        QStringLiteral("TARTI_NOTU")});
     int id = 0;
     for (const DemoRow &row : rows) {
         ++id;
         source->addRow({id, 100 + id, row.copies, QStringLiteral("149,90"), QStringLiteral("31.12.2026"),
                         QStringLiteral("Yerli üretim"), row.name, row.barcode, QStringLiteral("ADET"), dec("61.25"),
-                        dec("1249.90"), QStringLiteral("20")});
+                        dec("1249.90"), QStringLiteral("20"), QStringLiteral("0,750"), dec("937.43"), row.scaleCode,
+                        row.scaleNote});
     }
     return source;
 }
@@ -63,31 +70,6 @@ std::shared_ptr<MemorySource> labelList(const QList<DemoRow> &rows)
 int copiesOf(const DemoRow &row)
 {
     return row.copies.isNull() ? 1 : row.copies.toInt();
-}
-
-QString tool(const QString &name)
-{
-    const QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        qWarning("%s bulunamadı: scripts/install-deps.sh kurar", qPrintable(name));
-    return path;
-}
-
-bool run(const QString &program, const QStringList &arguments, QByteArray *output, QString *error)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000)) {
-        *error = program + QStringLiteral(" bitmedi");
-        return false;
-    }
-    *output = process.readAllStandardOutput();
-    // zbarimg ends with 4 when an image holds no barcode; the counts tell the rest.
-    if (process.exitStatus() != QProcess::NormalExit || (process.exitCode() != 0 && process.exitCode() != 4)) {
-        *error = QString::fromLocal8Bit(process.readAllStandardError());
-        return false;
-    }
-    return true;
 }
 
 ReportTemplate readLabels(const QString &attributes, const QString &body = QStringLiteral(
@@ -109,7 +91,6 @@ class TestEtiketler : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void sheetCells_data();
     void sheetCells();
     void copies_data();
@@ -118,17 +99,7 @@ private Q_SLOTS:
     void sheetThatDoesNotFit();
     void templates_data();
     void templates();
-
-private:
-    QString m_pdftoppm;
-    QString m_zbarimg;
 };
-
-void TestEtiketler::initTestCase()
-{
-    m_pdftoppm = tool(QStringLiteral("pdftoppm"));
-    m_zbarimg = tool(QStringLiteral("zbarimg"));
-}
 
 // Where each label of a sheet lands: left to right, then down, a new page when the sheet is full.
 void TestEtiketler::sheetCells_data()
@@ -252,14 +223,16 @@ void TestEtiketler::sheetThatDoesNotFit()
 void TestEtiketler::templates_data()
 {
     QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("weighed"); // prints the scale barcode instead of the product's own
     for (int number = 1; number <= 37; ++number)
-        QTest::addRow("%d.fr3", number) << number;
+        QTest::addRow("%d.fr3", number) << number << (number == 36 || number == 37);
 }
 
 void TestEtiketler::templates()
 {
     QFETCH(int, number);
-    QVERIFY2(!m_pdftoppm.isEmpty() && !m_zbarimg.isEmpty(), "pdftoppm ve zbarimg gerekli (poppler-utils, zbar-tools)");
+    QFETCH(bool, weighed);
+    QVERIFY2(barkod_okuma::toolsFound(), "pdftoppm ve zbarimg gerekli (poppler-utils, zbar-tools)");
 
     ReportEngine engine;
     engine.setNumberFormats(2, 3);
@@ -282,10 +255,18 @@ void TestEtiketler::templates()
     const LayoutResult layout = engine.prepare();
     QVERIFY2(layout.issues.isEmpty(), qPrintable(ReportEngine::describeIssues(layout.issues)));
 
+    // The code each label's barcode carries; none where a weighed label has no scale barcode.
+    const auto printedCode = [weighed](const DemoRow &row) { return weighed ? row.scaleCode : row.barcode; };
     int labels = 0;
-    for (const DemoRow &row : rows)
-        labels += copiesOf(row);
+    int notes = 0;
+    for (const DemoRow &row : rows) {
+        if (!printedCode(row).isEmpty())
+            labels += copiesOf(row);
+        else
+            notes += copiesOf(row);
+    }
     int barcodes = 0;
+    int notesShown = 0;
     for (const ReportPage &page : layout.pages) {
         const QRectF paper = QRectF(QPointF(0, 0), page.size).adjusted(-0.01, -0.01, 0.01, 0.01);
         for (const PlacedItem &item : page.items) {
@@ -297,51 +278,22 @@ void TestEtiketler::templates()
                 QVERIFY2(item.barcode.error.isEmpty(), qPrintable(item.barcode.error));
                 ++barcodes;
             }
+            if (item.kind == ItemKind::Text && item.text == QStringLiteral("Terazi barkodu tanımlı değil"))
+                ++notesShown;
         }
     }
     QCOMPARE(barcodes, labels);
+    QCOMPARE(notesShown, notes);
 
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString pdf = folder.filePath(QStringLiteral("etiket.pdf"));
-    QVERIFY(engine.exportPdf(pdf));
-    QByteArray output;
-    QString error;
-    QVERIFY2(run(m_pdftoppm, {QStringLiteral("-r"), QStringLiteral("400"), QStringLiteral("-gray"), QStringLiteral("-png"),
-                              pdf, folder.filePath(QStringLiteral("sayfa"))},
-                 &output, &error),
-             qPrintable(error));
-    QStringList images;
-    for (const QFileInfo &file : QDir(folder.path()).entryInfoList({QStringLiteral("sayfa*.png")}, QDir::Files, QDir::Name))
-        images << file.filePath();
-    QCOMPARE(images.size(), layout.pages.size());
-
-    // zbarimg reports equal codes of one picture once, so each printed barcode is cut out
-    // with a little paper around it and read on its own, in the order the labels come.
     QStringList expected;
     for (const DemoRow &row : rows) {
-        for (int copy = 0; copy < copiesOf(row); ++copy)
-            expected << row.symbology + u':' + row.barcode;
+        for (int copy = 0; copy < copiesOf(row) && !printedCode(row).isEmpty(); ++copy)
+            expected << (weighed ? row.scaleSymbology : row.symbology) + u':' + printedCode(row);
     }
-    QStringList read;
-    for (qsizetype index = 0; index < layout.pages.size(); ++index) {
-        const QImage image(images[index]);
-        QVERIFY(!image.isNull());
-        const double px = image.width() / layout.pages[index].size.width();
-        for (const PlacedItem &item : layout.pages[index].items) {
-            if (item.kind != ItemKind::Barcode)
-                continue;
-            const QRectF around = item.rect.adjusted(-2, -2, 2, 2);
-            const QRect cut = QRect(QPoint(qFloor(around.left() * px), qFloor(around.top() * px)),
-                                    QPoint(qCeil(around.right() * px), qCeil(around.bottom() * px)))
-                                  .intersected(image.rect());
-            const QString file = folder.filePath(QStringLiteral("barkod%1.png").arg(read.size() + 1));
-            QVERIFY(image.copy(cut).save(file));
-            QVERIFY2(run(m_zbarimg, {QStringLiteral("-q"), file}, &output, &error), qPrintable(error));
-            read << QString::fromUtf8(output.trimmed());
-        }
-    }
-    QCOMPARE(read, expected);
+    barkod_okuma::Okunan read;
+    QString error;
+    QVERIFY2(barkod_okuma::oku(engine, layout, &read, &error), qPrintable(error));
+    QCOMPARE(read.barcodes, expected);
 }
 
 QTEST_MAIN(TestEtiketler)
