@@ -78,7 +78,8 @@ CREATE TABLE BIRIM (
    TMP_SATIS: lines of the open sale basket.
    GIRIS_CIKIS: 2 sale, 1 return.  ODEME: 1 cash, 2 card, null not paid.
    KDV: the line's VAT rate in per cent, the product's rate when the line
-   was made (TMP_SATIS_KDV fills it when the statement leaves it null).
+   was made (TMP_SATIS_KDV fills it when the statement leaves it null);
+   null when the product had no readable rate.
    TUTAR, ISKONTO, SATIR_TUTAR, SATIR_FIYAT and ISLEM_YERI are derived
    by TMP_SATIS_BIU. Whatever a statement writes there is replaced.
    ===================================================================== */
@@ -116,7 +117,8 @@ CREATE INDEX IX_TMP_SATIS_KASA_NO ON TMP_SATIS (KASA_NO);
    (the sale posting writes the net line amount after discount).
    KDV: the VAT rate in per cent the movement was made with: the basket
    line's for a sale, otherwise the product's rate at the time
-   (STOK_HAREKET_KDV fills it when the statement leaves it null).
+   (STOK_HAREKET_KDV fills it when the statement leaves it null); null
+   when the product had no readable rate.
    ===================================================================== */
 CREATE TABLE STOK_HAREKET (
   ID              INTEGER NOT NULL PRIMARY KEY,
@@ -171,7 +173,7 @@ CREATE GLOBAL TEMPORARY TABLE STOK_MEVCUT_FARK (
    BEKLET, BEKLET_STOK: parked (waiting) sales and their lines.
    Deleting a BEKLET row deletes its lines (BEKLET_AD).
    BEKLET_STOK.KDV: the parked line's VAT rate (BEKLET_STOK_KDV fills it
-   from the product when the statement leaves it null).
+   from the product when the statement leaves it null; null without one).
    ===================================================================== */
 CREATE TABLE BEKLET (
   ID              INTEGER NOT NULL PRIMARY KEY,
@@ -225,14 +227,20 @@ CREATE TABLE KUR (
 );
 
 /* =====================================================================
-   TANIMLAR: company settings (decimal places, next receipt number).
-   Starts empty. The program inserts the row when it first needs it.
+   TANIMLAR: company settings (decimal places, next receipt number,
+   the VAT rate a new product starts with), one row.
+   Starts empty here: the program that makes a company database gives it
+   its row (2 money and 3 quantity decimals, see setup::writeSettingsRow),
+   and inserts one when it first needs it and finds none.
+   VARSAYILAN_KDV: the rate in per cent a product made on the card starts
+   with; null = none, the card asks for one.
    ===================================================================== */
 CREATE TABLE TANIMLAR (
   ID              INTEGER NOT NULL PRIMARY KEY,
   PARA_ONDALIK    SMALLINT,
   MIKTAR_ONDALIK  SMALLINT,
-  FIS_NO          VARCHAR(20)
+  FIS_NO          VARCHAR(20),
+  VARSAYILAN_KDV  NUMERIC(5,2)
 );
 
 /* =====================================================================
@@ -413,8 +421,9 @@ END^
    KDV_ORANI: the VAT rate a product's KDV text stands for, in per cent.
    The text is typed by hand or imported: "18", "%8", "8 %", "1,5" and
    "18.00" are read; blanks are ignored, a comma is a decimal point.
-   Anything else (empty, letters, more than two decimals, above 100) reads
-   as 0, so a line is never refused for its product's rate.
+   Anything else (empty, letters, more than two decimals, above 100) is
+   no rate: null, never 0 %, so that a line of such a product shows that
+   its rate is missing; a line is never refused for it.
    ===================================================================== */
 CREATE FUNCTION KDV_ORANI (
   METIN VARCHAR(10)
@@ -431,22 +440,23 @@ BEGIN
   IF (T SIMILAR TO '[0-9]{1,3}([.][0-9]{0,2})?') THEN
     IF (CAST(T AS NUMERIC(5,2)) <= 100) THEN
       RETURN CAST(T AS NUMERIC(5,2));
-  RETURN 0;
+  RETURN NULL;
 END^
 
 /* =====================================================================
    TMP_SATIS_KDV, BEKLET_STOK_KDV, STOK_HAREKET_KDV: a line or movement
-   whose statement leaves KDV null takes its product's current rate
-   (0 without a product). Statements that carry a line on (parking,
-   recalling, posting) copy its KDV, so a line keeps the rate it was
-   made with.
+   whose statement leaves KDV null takes its product's current rate;
+   without a product, or when the product has no readable rate, KDV stays
+   null. Statements that carry a line on (parking, recalling, posting)
+   copy its KDV, so a line keeps the rate it was made with (a line still
+   without one takes its product's rate then, if it has one by now).
    ===================================================================== */
 CREATE TRIGGER TMP_SATIS_KDV FOR TMP_SATIS
 ACTIVE BEFORE INSERT POSITION 5
 AS
 BEGIN
   IF (NEW.KDV IS NULL) THEN
-    NEW.KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0);
+    NEW.KDV = (SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID);
 END^
 
 CREATE TRIGGER BEKLET_STOK_KDV FOR BEKLET_STOK
@@ -454,7 +464,7 @@ ACTIVE BEFORE INSERT POSITION 5
 AS
 BEGIN
   IF (NEW.KDV IS NULL) THEN
-    NEW.KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0);
+    NEW.KDV = (SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID);
 END^
 
 CREATE TRIGGER STOK_HAREKET_KDV FOR STOK_HAREKET
@@ -462,7 +472,7 @@ ACTIVE BEFORE INSERT POSITION 5
 AS
 BEGIN
   IF (NEW.KDV IS NULL) THEN
-    NEW.KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0);
+    NEW.KDV = (SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID);
 END^
 
 /* =====================================================================
@@ -696,4 +706,4 @@ CREATE TABLE SURUM (
   TARIH           TIMESTAMP
 );
 
-INSERT INTO SURUM (NUMARA, TARIH) VALUES (7, CURRENT_TIMESTAMP);
+INSERT INTO SURUM (NUMARA, TARIH) VALUES (9, CURRENT_TIMESTAMP);

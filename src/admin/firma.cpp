@@ -65,7 +65,7 @@ bool localNameTaken(const QString &folder, const QString &name)
     return false;
 }
 
-void makeDatabase(const DbSettings &settings, const QString &name)
+void makeEmptyDatabase(const DbSettings &settings, const QString &name)
 {
     const QString &folder = settings.dataFolder;
     if (!datafiles::isServerFolder(folder)) {
@@ -103,6 +103,22 @@ void dropNewDatabase(const DbSettings &settings, const QString &name)
         yedek::drop(ConnectionParams(path, settings.user, settings.password));
     } catch (const DbError &) {
         // The error that stopped the save is the one to show; an unused file harms nobody.
+    }
+}
+
+// The company's database with its settings row: without one the till would show money
+// and quantities in the formats it starts with (3 and 0 decimals) until a sale made the row.
+void makeDatabase(const DbSettings &settings, const QString &name)
+{
+    makeEmptyDatabase(settings, name);
+    const QString path = datafiles::companyDatabasePath(settings.dataFolder, name);
+    try {
+        setup::writeSettingsRow(datafiles::isServerFolder(settings.dataFolder)
+                                    ? ConnectionParams(path, settings.user, settings.password)
+                                    : ConnectionParams(path));
+    } catch (const DbError &error) {
+        dropNewDatabase(settings, name);
+        throw AppError(QStringLiteral("Firma veritabanının ayarları yazılamadı."), error.message());
     }
 }
 

@@ -175,6 +175,62 @@ Step kdvStep(QString (*statement)(const char *))
     return step;
 }
 
+// A product whose rate text cannot be read has no rate: KDV_ORANI gives null, and so do
+// the lines made for it, so that the end-of-day report can show them apart instead of at
+// 0 %. The texts are those of db/company.sql.
+const char kKdvOraniOkunamazsaNull[] =
+    "ALTER FUNCTION KDV_ORANI (\n"
+    "  METIN VARCHAR(10)\n"
+    ")\n"
+    "RETURNS NUMERIC(5,2)\n"
+    "AS\n"
+    "  DECLARE VARIABLE T VARCHAR(10);\n"
+    "BEGIN\n"
+    "  T = REPLACE(REPLACE(COALESCE(METIN, ''), ' ', ''), ',', '.');\n"
+    "  IF (LEFT(T, 1) = '%') THEN\n"
+    "    T = SUBSTRING(T FROM 2);\n"
+    "  ELSE IF (RIGHT(T, 1) = '%') THEN\n"
+    "    T = LEFT(T, CHAR_LENGTH(T) - 1);\n"
+    "  IF (T SIMILAR TO '[0-9]{1,3}([.][0-9]{0,2})?') THEN\n"
+    "    IF (CAST(T AS NUMERIC(5,2)) <= 100) THEN\n"
+    "      RETURN CAST(T AS NUMERIC(5,2));\n"
+    "  RETURN NULL;\n"
+    "END";
+
+QString kdvTriggerWithoutRate(const char *table)
+{
+    return QStringLiteral("CREATE OR ALTER TRIGGER %1_KDV FOR %1\n"
+                          "ACTIVE BEFORE INSERT POSITION 5\n"
+                          "AS\n"
+                          "BEGIN\n"
+                          "  IF (NEW.KDV IS NULL) THEN\n"
+                          "    NEW.KDV = (SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID);\n"
+                          "END")
+        .arg(QLatin1String(table));
+}
+
+// Lines that were given 0 % only because their product had no rate (or no product) get
+// that fact back. A product whose text reads "0" keeps its lines at 0 %.
+QString kdvWithoutRate(const char *table)
+{
+    return QStringLiteral("UPDATE %1 L SET KDV = NULL WHERE KDV = 0 "
+                          "AND (SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = L.STOK_ID) IS NULL")
+        .arg(QLatin1String(table));
+}
+
+// The decimals every company starts with.
+constexpr int kParaOndalik = 2;
+constexpr int kMiktarOndalik = 3;
+
+// A settings row made before a new company got one (by the receipt counter) had empty
+// decimals, which left the till's formats at money 3 and quantity 0.
+Step settingsFilled()
+{
+    return {QStringLiteral("UPDATE TANIMLAR SET PARA_ONDALIK = %1 WHERE PARA_ONDALIK IS NULL").arg(kParaOndalik),
+            QStringLiteral("UPDATE TANIMLAR SET MIKTAR_ONDALIK = %1 WHERE MIKTAR_ONDALIK IS NULL").arg(kMiktarOndalik),
+            settingsRowStatement()};
+}
+
 // The steps of each kind; step n is entry n - 1. A schema change is one more entry here
 // and the same change in db/catalogue.sql or db/company.sql, whose SURUM row then holds
 // the new number; the migration test checks that both give the same schema.
@@ -228,6 +284,15 @@ const std::vector<Step> &steps(SchemaKind kind)
         // ... taken from the product when a line is made, and for the lines there are, from
         // the product's current rate.
         /* 7 */ kdvStep(kdvTrigger) + kdvStep(kdvFill),
+        // The default VAT rate of new products; a product without a readable rate has none,
+        // and neither have the lines made for it from now on ...
+        /* 8 */
+        Step{QStringLiteral("ALTER TABLE TANIMLAR ADD VARSAYILAN_KDV NUMERIC(5,2)"),
+             QString::fromLatin1(kKdvOraniOkunamazsaNull)}
+            + kdvStep(kdvTriggerWithoutRate),
+        // ... nor the lines made for it before; and every company has its settings row with
+        // its decimals.
+        /* 9 */ kdvStep(kdvWithoutRate) + settingsFilled(),
     };
     return kind == SchemaKind::Catalogue ? catalogue : company;
 }
@@ -393,6 +458,14 @@ DbError stepFailed(const Database &db, const MigrationResult &result, const DbEr
 }
 
 } // namespace
+
+QString settingsRowStatement()
+{
+    return QStringLiteral("INSERT INTO TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK) SELECT %1, %2 FROM RDB$DATABASE "
+                          "WHERE NOT EXISTS (SELECT * FROM TANIMLAR)")
+        .arg(kParaOndalik)
+        .arg(kMiktarOndalik);
+}
 
 int schemaVersion(Database &db)
 {

@@ -47,6 +47,12 @@ int currentSchemaVersion(SchemaKind kind);
 // the database at the step before.
 MigrationResult migrate(Database &db, SchemaKind kind, const MigrationOptions &options = {});
 
+// The statement that gives a company database the settings row every company starts
+// with (TANIMLAR: money with 2 decimals, quantities with 3, no default VAT rate) when it
+// has none; a row it has stays as it is. Run for a new company's database and by the
+// migration, which also fills the empty decimals of a row made before.
+QString settingsRowStatement();
+
 // Where the copy of `file` at `version` goes: "<file>.surum<version>.yedek" beside it, or
 // "<file>.surum<version>.<n>.yedek" (n = 2, 3, ...) when an earlier copy has that name.
 QString backupFilePath(const QString &file, int version);

@@ -40,10 +40,12 @@ QString odemeAdi(const QVariant &odeme)
     }
 }
 
+// A line without a rate was made for a product whose rate is missing (or cannot be read):
+// it is shown under a heading of its own, never as 0 %, so that the owner sees it.
 QString kdvAdi(const QVariant &kdv)
 {
     if (kdv.isNull())
-        return QStringLiteral("KDV belirsiz");
+        return QStringLiteral("KDV oranı yok");
     return QStringLiteral("%%1 KDV").arg(numbers::format(kdv, QStringLiteral("0.##")));
 }
 
@@ -75,7 +77,7 @@ QString gunSonuKdvSorgusu(const RaporKriteri &kriter, QVariantHash &params)
     return QStringLiteral("SELECT T.KDV, T.CIKIS_TUTAR, T.GIRIS_TUTAR, T.CIKIS_TUTAR - T.GIRIS_TUTAR AS NET, "
                           "CAST((T.CIKIS_TUTAR - T.GIRIS_TUTAR) * T.KDV / (100 + T.KDV) AS NUMERIC(18,2)) AS KDV_TUTARI "
                           "FROM (SELECT H.KDV, SUM(H.CIKIS_TUTAR) AS CIKIS_TUTAR, SUM(H.GIRIS_TUTAR) AS GIRIS_TUTAR "
-                          "FROM STOK_HAREKET H WHERE %1 GROUP BY H.KDV) T ORDER BY T.KDV")
+                          "FROM STOK_HAREKET H WHERE %1 GROUP BY H.KDV) T ORDER BY T.KDV NULLS LAST")
         .arg(kosul(kriter, params));
 }
 

@@ -20,7 +20,8 @@ class Transaction;
 //   one row per payment kind, user and day;
 // - overall: ODEME, TARIH, GIRIS_TUTAR, CIKIS_TUTAR, one row per payment kind and day;
 // - per VAT rate: KDV, CIKIS_TUTAR, GIRIS_TUTAR, NET (sold less returned) and
-//   KDV_TUTARI, the VAT contained in NET (NET x KDV / (100 + KDV), to the kuruş).
+//   KDV_TUTARI, the VAT contained in NET (NET x KDV / (100 + KDV), to the kuruş); the
+//   lines without a rate (KDV and KDV_TUTARI null) last, shown as "KDV oranı yok".
 QString gunSonuKullaniciSorgusu(const RaporKriteri &kriter, QVariantHash &params);
 QString gunSonuGenelSorgusu(const RaporKriteri &kriter, QVariantHash &params);
 QString gunSonuKdvSorgusu(const RaporKriteri &kriter, QVariantHash &params);

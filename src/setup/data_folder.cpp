@@ -3,6 +3,9 @@
 #include "data_files.h"
 #include "database.h"
 #include "db_error.h"
+#include "query.h"
+#include "schema_migration.h"
+#include "transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +77,20 @@ QString copyTemplate(const QString &folder, const QString &dataYol)
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                       | QFileDevice::WriteGroup);
     return target;
+}
+
+void writeSettingsRow(Transaction &transaction)
+{
+    Query::exec(&transaction, settingsRowStatement());
+}
+
+void writeSettingsRow(const ConnectionParams &params)
+{
+    Database database;
+    database.open(params);
+    Transaction transaction(&database, QStringLiteral("Tr_Tanim"));
+    writeSettingsRow(transaction);
+    transaction.commit();
 }
 
 } // namespace kasiva::setup

@@ -202,7 +202,7 @@ void fillCompany(const QString &path)
                                      "FM_UZUNLUK, ONDALIK_UZUNLUK) values (27, 1, 5, 5, 3)"));
     exec(transaction, QStringLiteral("insert into KUR (USD, EURO) values (:USD, :EURO)"),
          {{QStringLiteral("USD"), decimal("34.250000")}, {QStringLiteral("EURO"), decimal("37.100000")}});
-    exec(transaction, QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK) values (2, 3)"));
+    writeSettingsRow(transaction);
     transaction.commit();
 }
 

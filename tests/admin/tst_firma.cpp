@@ -191,7 +191,16 @@ void TestFirma::newCompanyHasItsOwnDatabase()
     QCOMPARE(Query::scalar(&tr, "select count(*) from STOK_HAREKET").toInt(), 0);
     // Its generators start where the template's do, whatever the first company drew.
     QCOMPARE(Query::scalar(&tr, "select gen_id(GEN_STOK_ID, 0) from rdb$database").toLongLong(), 0);
+    // It starts with the settings row of every company: money with 2 decimals, quantities
+    // with 3 (1,5 kg is not shown as 2), no default VAT rate.
+    QCOMPARE(Query::scalar(&tr, "select list(PARA_ONDALIK || '|' || MIKTAR_ONDALIK || '|' || "
+                                "coalesce(VARSAYILAN_KDV, '-')) from TANIMLAR").toString(),
+             QString("2|3|-"));
     tr.commit();
+    context.dm->Para_Ondalik();
+    context.dm->Miktar_Ondalik();
+    QCOMPARE(context.dm->para_ondalik_format.decimals, 2);
+    QCOMPARE(context.dm->miktar_ondalik_format.decimals, 3);
     // The remembered login is the user's own.
     QCOMPARE(QFile::permissions(programDir.filePath("Ayarlar/Acilis.ini"))
                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),

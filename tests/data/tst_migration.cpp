@@ -222,7 +222,8 @@ const char *const kCompanyRows[] = {
     "insert into BEKLET_STOK (BEKLET_ID, STOK_ID, MIKTAR, FIYAT) values (1, 2, 3, 10)",
     "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values (27, 1, 5, 5, 3)",
     "insert into KUR (USD, EURO) values (32.123456, 35.5)",
-    "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')",
+    // The money decimals left empty, as the row the receipt counter made for a new company.
+    "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (null, 4, '000041')",
     "insert into BARKOD (STOK_KART_ID, BASIM_ADEDI, OZELALAN1) values (1, 4, 'Raf 3')",
 };
 
@@ -313,6 +314,7 @@ private Q_SLOTS:
     void stepsAndScriptsGiveOneSchema();
     void stepAddsItsPartAndKeepsData_data();
     void stepAddsItsPartAndKeepsData();
+    void linesOfProductsWithoutRateAndSettingsRow();
     void setupToolMakesCurrentDatabases();
     void loginMigratesAnOldDataFolder();
     void newerDatabaseIsRefused_data();
@@ -423,6 +425,17 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
         << "select (select list(KDV) from TMP_SATIS) || ' ' || (select list(KDV) from BEKLET_STOK) || ' ' "
            "|| (select list(KDV) from STOK_HAREKET) from RDB$DATABASE"
         << "10.00 1.50 10.00" << QStringList{"TMP_SATIS.KDV", "BEKLET_STOK.KDV", "STOK_HAREKET.KDV"};
+    QTest::newRow("company 8: default VAT rate of new products; a rate text that cannot be read is no rate")
+        << SchemaKind::Company << 8
+        << "select (select count(*) from TANIMLAR where VARSAYILAN_KDV is null) || ' ' "
+           "|| (select list(KDV_ORANI(KDV), ';') from STOK) || ' ' || coalesce(KDV_ORANI('yok'), 'null') "
+           "from RDB$DATABASE"
+        << "1 10.00;1.50 null" << QStringList();
+    // The empty money decimals are filled, the quantity decimals kept; no second row.
+    QTest::newRow("company 9: empty decimals filled")
+        << SchemaKind::Company << 9
+        << "select list(PARA_ONDALIK || ' ' || MIKTAR_ONDALIK) || ' ' || count(*) from TANIMLAR" << "2 4 1"
+        << QStringList{"TANIMLAR.PARA_ONDALIK"};
 }
 
 void TestMigration::stepAddsItsPartAndKeepsData()
@@ -452,6 +465,54 @@ void TestMigration::stepAddsItsPartAndKeepsData()
     QCOMPARE(Query::scalar(&tr, check).toString(), expected);
     tr.commit();
     QCOMPARE(contentOf(db, before), content);
+}
+
+// Lines made at 0 % only because their product had no readable rate (or no product) get
+// that fact back, lines of a product at 0 % keep it; a company without a settings row gets
+// the row a new company starts with.
+void TestMigration::linesOfProductsWithoutRateAndSettingsRow()
+{
+    const ConnectionParams params(path("oransiz.fdb"));
+    createVersionZero(params, SchemaKind::Company);
+    Database db;
+    db.open(params);
+    {
+        Transaction tr(&db, "fill");
+        Query::exec(&tr, "insert into STOK (ID, STOK_ADI, KDV) values (1, 'Poşet', 'yok')");
+        Query::exec(&tr, "insert into STOK (ID, STOK_ADI, KDV) values (2, 'Su', '0')");
+        Query::exec(&tr, "insert into STOK (ID, STOK_ADI) values (3, 'Çay')");
+        tr.commit();
+    }
+    const auto sell = [&] {
+        Transaction tr(&db, "sell");
+        for (int product : {1, 2, 3, 99}) {
+            Query::exec(&tr, "insert into TMP_SATIS (STOK_ID, MIKTAR, FIYAT) values (:S, 1, 1)", {{"S", product}});
+            Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, MIKTAR, FIYAT, GIRIS_CIKIS) values (:S, 1, 1, 2)",
+                        {{"S", product}});
+        }
+        tr.commit();
+    };
+    sell();
+    QCOMPARE(migrate(db, SchemaKind::Company, MigrationOptions{false, 8}).toVersion, 8);
+    sell();
+    const QString kdv = "select list(coalesce(KDV, 'yok'), ' ') from (select KDV from %1 order by ID)";
+    const auto rates = [&](const QString &table) {
+        Transaction tr(&db, "read");
+        const QString list = Query::scalar(&tr, kdv.arg(table)).toString();
+        tr.commit();
+        return list;
+    };
+    // Before step 8 every line got 0 %; since, only the product whose text reads "0".
+    QCOMPARE(rates("TMP_SATIS"), "0.00 0.00 0.00 0.00 yok 0.00 yok yok");
+    migrate(db, SchemaKind::Company, MigrationOptions{false});
+    for (const char *table : {"TMP_SATIS", "STOK_HAREKET"})
+        QCOMPARE(rates(QString::fromLatin1(table)), "yok 0.00 yok yok yok 0.00 yok yok");
+    Transaction tr(&db, "read");
+    QCOMPARE(Query::scalar(&tr, "select list(PARA_ONDALIK || ' ' || MIKTAR_ONDALIK || ' ' || coalesce(FIS_NO, '-') "
+                                "|| ' ' || coalesce(VARSAYILAN_KDV, '-')) from TANIMLAR")
+                 .toString(),
+             "2 3 - -");
+    tr.commit();
 }
 
 void TestMigration::setupToolMakesCurrentDatabases()

@@ -305,14 +305,15 @@ void TestSchema::productRateText_data()
     QTest::newRow("decimal point, two places") << QVariant("%18.00") << "18.00";
     QTest::newRow("zero") << QVariant("0") << "0.00";
     QTest::newRow("a hundred") << QVariant("100") << "100.00";
-    QTest::newRow("above a hundred") << QVariant("180") << "0.00";
-    QTest::newRow("three decimals") << QVariant("1,555") << "0.00";
-    QTest::newRow("negative") << QVariant("-8") << "0.00";
-    QTest::newRow("words") << QVariant("KDV yok") << "0.00";
-    QTest::newRow("two numbers") << QVariant("8/18") << "0.00";
-    QTest::newRow("sign alone") << QVariant("%") << "0.00";
-    QTest::newRow("empty") << QVariant("") << "0.00";
-    QTest::newRow("null") << QVariant() << "0.00";
+    // A text that cannot be read is no rate, never 0 %: the lines show that it is missing.
+    QTest::newRow("above a hundred") << QVariant("180") << "yok";
+    QTest::newRow("three decimals") << QVariant("1,555") << "yok";
+    QTest::newRow("negative") << QVariant("-8") << "yok";
+    QTest::newRow("words") << QVariant("KDV yok") << "yok";
+    QTest::newRow("two numbers") << QVariant("8/18") << "yok";
+    QTest::newRow("sign alone") << QVariant("%") << "yok";
+    QTest::newRow("empty") << QVariant("") << "yok";
+    QTest::newRow("null") << QVariant() << "yok";
 }
 
 void TestSchema::productRateText()
@@ -321,10 +322,14 @@ void TestSchema::productRateText()
     QFETCH(QString, rate);
     Transaction tr(&db(), QStringLiteral("Tr_List"));
     Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, KDV) values (1, 'A', :K)"), {{QStringLiteral("K"), text}});
-    QCOMPARE(money(tr, QStringLiteral("select KDV_ORANI(KDV) from STOK")), rate);
+    const auto rateOf = [&](const QString &sql) {
+        const QVariant value = Query::scalar(&tr, sql);
+        return value.isNull() ? QStringLiteral("yok") : value.value<Decimal>().toString();
+    };
+    QCOMPARE(rateOf(QStringLiteral("select KDV_ORANI(KDV) from STOK")), rate);
     // A line made without a rate takes the product's.
     Query::exec(&tr, QStringLiteral("insert into TMP_SATIS (STOK_ID, MIKTAR, FIYAT) values (1, 1, 1)"));
-    QCOMPARE(money(tr, QStringLiteral("select KDV from TMP_SATIS")), rate);
+    QCOMPARE(rateOf(QStringLiteral("select KDV from TMP_SATIS")), rate);
     tr.rollback();
 }
 
@@ -332,6 +337,8 @@ void TestSchema::linesTakeTheProductsRate()
 {
     Transaction tr(&db(), QStringLiteral("Tr_Satis"));
     Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, KDV) values (1, 'A', '%20')"));
+    // A line without a product has no rate: null, not 0 %.
+    const QString rates = QStringLiteral("select list(coalesce(KDV, 'yok'), ' ') from (select KDV from %1 order by MIKTAR)");
     for (const QString &table : {QStringLiteral("TMP_SATIS"), QStringLiteral("BEKLET_STOK"), QStringLiteral("STOK_HAREKET")}) {
         // Left out, null, given, a product that does not exist, no product.
         Query::exec(&tr, QStringLiteral("insert into %1 (STOK_ID, MIKTAR) values (1, 1)").arg(table));
@@ -339,15 +346,11 @@ void TestSchema::linesTakeTheProductsRate()
         Query::exec(&tr, QStringLiteral("insert into %1 (STOK_ID, MIKTAR, KDV) values (1, 3, 8)").arg(table));
         Query::exec(&tr, QStringLiteral("insert into %1 (STOK_ID, MIKTAR) values (99, 4)").arg(table));
         Query::exec(&tr, QStringLiteral("insert into %1 (MIKTAR) values (5)").arg(table));
-        QCOMPARE(Query::scalar(&tr, QStringLiteral("select list(KDV, ' ') from (select KDV from %1 order by MIKTAR)").arg(table))
-                     .toString(),
-                 QStringLiteral("20.00 20.00 8.00 0.00 0.00"));
+        QCOMPARE(Query::scalar(&tr, rates.arg(table)).toString(), QStringLiteral("20.00 20.00 8.00 yok yok"));
         // A rate is the line's: a change of the product's rate or of the line leaves it.
         Query::exec(&tr, QStringLiteral("update STOK set KDV = '1' where ID = 1"));
         Query::exec(&tr, QStringLiteral("update %1 set MIKTAR = MIKTAR + 1, STOK_ID = 1").arg(table));
-        QCOMPARE(Query::scalar(&tr, QStringLiteral("select list(KDV, ' ') from (select KDV from %1 order by MIKTAR)").arg(table))
-                     .toString(),
-                 QStringLiteral("20.00 20.00 8.00 0.00 0.00"));
+        QCOMPARE(Query::scalar(&tr, rates.arg(table)).toString(), QStringLiteral("20.00 20.00 8.00 yok yok"));
         Query::exec(&tr, QStringLiteral("update STOK set KDV = '%20' where ID = 1"));
     }
     tr.rollback();

@@ -118,8 +118,12 @@ void TestKurulum::demoProductsHaveValidBarcodes()
     QCOMPARE(definition.row(), (QVector<QVariant>{27, 1, 5, 5, 3}));
     QVERIFY(Query::scalar(&tr, "select USD from KUR").toDouble() > 0);
     // Every product carries a VAT rate the sales read, and the receipt shows several rates.
-    QCOMPARE(Query::scalar(&tr, "select count(*) from STOK where KDV_ORANI(KDV) = 0").toInt(), 0);
+    QCOMPARE(Query::scalar(&tr, "select count(*) from STOK where coalesce(KDV_ORANI(KDV), 0) = 0").toInt(), 0);
     QCOMPARE(Query::scalar(&tr, "select count(distinct KDV_ORANI(KDV)) from STOK").toInt(), 3);
+    // One settings row, the one every new company starts with.
+    QCOMPARE(Query::scalar(&tr, "select list(PARA_ONDALIK || '|' || MIKTAR_ONDALIK || '|' || coalesce(VARSAYILAN_KDV, '-')) "
+                                "from TANIMLAR").toString(),
+             QString("2|3|-"));
 }
 
 void TestKurulum::toolRefusesAnExistingFolder()
