@@ -590,7 +590,8 @@ void TestOdeme::reprintWithoutClosedSale()
 
 void TestOdeme::vatPerRateOnReceipt()
 {
-    // The rates as shops type them; Ayva's cannot be read and counts as 0 %.
+    // The rates as shops type them; Ayva's cannot be read: its lines have no rate, which the
+    // receipt counts as 0 %.
     {
         Transaction tr(&test::TestDatabases::instance().company(), "kdv");
         for (const auto &[code, rate] : QList<std::pair<QString, QString>>{
@@ -612,19 +613,21 @@ void TestOdeme::vatPerRateOnReceipt()
     }
     // Parked and recalled, the lines keep their rates.
     QVERIFY(s->basket().park());
-    QCOMPARE(rows("select list(KDV, ' ') from (select KDV from BEKLET_STOK order by ID)"), "8.00 8.00 18.00 8.00 0.00");
+    QCOMPARE(rows("select list(coalesce(KDV, 'yok'), ' ') from (select KDV from BEKLET_STOK order by ID)"),
+             "8.00 8.00 18.00 8.00 yok");
     QVERIFY(s->basket().recall(rows("select ID from BEKLET")));
     test::MessageRecorder recorder;
     QVERIFY(pay(Qt::Key_F4, [&](QDialog &window) { QTest::keyClick(&window, Qt::Key_F2); }).ok());
-    QCOMPARE(rows("select list(KDV, ' ') from (select KDV from STOK_HAREKET order by ID)"), "8.00 8.00 18.00 8.00 0.00");
+    QCOMPARE(rows("select list(coalesce(KDV, 'yok'), ' ') from (select KDV from STOK_HAREKET order by ID)"),
+             "8.00 8.00 18.00 8.00 yok");
 
     // Per rate: the amounts with VAT included and the VAT in them, amount × rate / (100 + rate)
     // to the kuruş: 240 × 8 / 108 = 17,777…, 54 × 18 / 118 = 8,237….
     const QStringList expected{"KDV %0\nKDV %8\nKDV %18", "87,35\n240,00\n54,00", "0,00\n17,78\n8,24", "26,02"};
     // The same from the movements, computed by the database.
     const auto perRate = [](const QString &column) {
-        return rows("select list(" + column + ", '/') from (select KDV, sum(TUTAR) as T from STOK_HAREKET "
-                    "group by KDV order by KDV)")
+        return rows("select list(" + column + ", '/') from (select coalesce(KDV, 0) as KDV, sum(TUTAR) as T "
+                    "from STOK_HAREKET group by 1 order by 1)")
             .replace('/', '\n');
     };
     const QStringList fromMovements{
