@@ -42,6 +42,10 @@ UrunAramaSorgusu urunAramaSorgusu(const UrunAramaKriteri &kriter, const UrunAram
         conditions << QStringLiteral("kategori_id = :") + kAraGrupIdParam;
         sorgu.params.insert(kAraGrupIdParam, *kriter.grupId);
     }
+    // The same reading of the rate text as the sale lines', so the list shows exactly the
+    // products whose lines would have no rate.
+    if (kriter.kdvOraniOlmayanlar)
+        conditions << QStringLiteral("KDV_ORANI(stok.KDV) is null");
     sorgu.sql = taban.select;
     if (!conditions.isEmpty())
         sorgu.sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));

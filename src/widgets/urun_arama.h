@@ -57,6 +57,9 @@ struct UrunAramaKriteri
     QString stokAdi;                       // STOK_ADI: part of a product name
     std::optional<int> grupId;             // GRUP_ID: a KATEGORI.ID
     UrunSirasi sira = UrunSirasi::Barkod;  // SIRALA
+    // Only products without a VAT rate the sale lines can read (KDV_ORANI gives none), so
+    // that the owner can fill them in.
+    bool kdvOraniOlmayanlar = false;
 };
 
 // What a window lists products with: its base statement and its two order clauses.
@@ -79,7 +82,8 @@ struct UrunAramaSorgusu
 QString urunAramaDeseni(const QString &text);
 
 // The base statement, then a condition for each criterion that is not empty (barcode,
-// name, group; the first after " where ", the others after " and "), then the order clause
+// name, group, products without a rate; the first after " where ", the others after
+// " and "), then the order clause
 // after a blank. Every value is a parameter: typed text never becomes statement text.
 UrunAramaSorgusu urunAramaSorgusu(const UrunAramaKriteri &kriter, const UrunAramaTabani &taban = {});
 

@@ -6,6 +6,7 @@
 #include "user_action.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -60,6 +61,10 @@ void UrunAramaPaneli::buildControls(const UrunAramaPaneliEtiketleri &etiketler)
     fields->addWidget(ed_stok_adi, 1, 1);
     fields->addWidget(lb_grup, 2, 0);
     fields->addWidget(cb_grup, 2, 1);
+    cb_kdv_orani_olmayanlar = new QCheckBox(QStringLiteral("KDV oranı olmayanlar"), this);
+    cb_kdv_orani_olmayanlar->setObjectName(QStringLiteral("cb_kdv_orani_olmayanlar"));
+    cb_kdv_orani_olmayanlar->hide();
+    fields->addWidget(cb_kdv_orani_olmayanlar, 3, 1);
 
     auto *order = new QGroupBox(QStringLiteral("Sıralama"), this);
     rb_barkod = new QRadioButton(etiketler.barkodSirasi, order);
@@ -90,6 +95,13 @@ void UrunAramaPaneli::buildControls(const UrunAramaPaneliEtiketleri &etiketler)
     connect(bt_sorgula, &QPushButton::clicked, this, &UrunAramaPaneli::Sorgula);
 }
 
+void UrunAramaPaneli::setKdvSecimi(bool shown)
+{
+    cb_kdv_orani_olmayanlar->setVisible(shown);
+    if (!shown)
+        cb_kdv_orani_olmayanlar->setChecked(false);
+}
+
 void UrunAramaPaneli::Grup_Yenile()
 {
     const QVariant chosen = cb_grup->currentData();
@@ -111,6 +123,7 @@ UrunAramaKriteri UrunAramaPaneli::kriter() const
         kriter.grupId = cb_grup->currentData().toInt();
     const int order = m_sira->checkedId();
     kriter.sira = order < 0 ? UrunSirasi::Yok : UrunSirasi(order);
+    kriter.kdvOraniOlmayanlar = cb_kdv_orani_olmayanlar->isChecked();
     return kriter;
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -46,7 +47,11 @@ public:
     QRadioButton *rb_barkod = nullptr;
     QRadioButton *rb_urun_adi = nullptr;
     QPushButton *bt_sorgula = nullptr;
+    // "KDV oranı olmayanlar": shown only in windows that offer it (setKdvSecimi).
+    QCheckBox *cb_kdv_orani_olmayanlar = nullptr;
 
+    // Offers the choice of products without a VAT rate.
+    void setKdvSecimi(bool shown);
     // The list that "Sorgula" fills; without one "Sorgula" does nothing.
     void setListe(Dataset *list) { m_liste = list; }
     Dataset *liste() const { return m_liste; }
