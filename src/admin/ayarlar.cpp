@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "datamodul.h"
+#include "kdv_orani_kutusu.h"
 #include "messages.h"
 #include "query.h"
 #include "transaction.h"
@@ -78,6 +79,10 @@ void TFrm_Ayarlar::buildControls()
     rows->addWidget(cb_fiyat, 1, 1);
     rows->addWidget(new QLabel(QStringLiteral("Fiş No :"), this), 2, 0);
     rows->addWidget(ed_fis_no, 2, 1);
+    cb_kdv = new KdvOraniKutusu(this);
+    cb_kdv->setObjectName(QStringLiteral("cb_kdv"));
+    rows->addWidget(new QLabel(QStringLiteral("Varsayılan KDV Oranı :"), this), 3, 0);
+    rows->addWidget(cb_kdv, 3, 1);
     bt_kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
     bt_iptal = new QPushButton(QStringLiteral("İptal"), this);
     QPushButton *kaydet = bt_kaydet;
@@ -94,7 +99,8 @@ void TFrm_Ayarlar::buildControls()
         button->setAutoDefault(false);
     QWidget::setTabOrder(cb_fiyat, cb_miktar);
     QWidget::setTabOrder(cb_miktar, ed_fis_no);
-    QWidget::setTabOrder(ed_fis_no, kaydet);
+    QWidget::setTabOrder(ed_fis_no, cb_kdv);
+    QWidget::setTabOrder(cb_kdv, kaydet);
     QWidget::setTabOrder(kaydet, iptal);
     connectAction(kaydet, &QPushButton::clicked, this, [this] {
         if (Kaydet())
@@ -105,7 +111,7 @@ void TFrm_Ayarlar::buildControls()
         // The frame ignores reject() (Esc and the close box do nothing here); İptal closes.
         done(Rejected);
     });
-    setFixedSize(300, 160);
+    setFixedSize(300, 190);
     cb_fiyat->setFocus();
 }
 
@@ -117,6 +123,7 @@ void TFrm_Ayarlar::loadValues()
     cb_miktar->setEditText(tanim.value(QStringLiteral("MIKTAR_ONDALIK")).toString());
     cb_fiyat->setEditText(tanim.value(QStringLiteral("PARA_ONDALIK")).toString());
     ed_fis_no->setText(tanim.value(QStringLiteral("FIS_NO")).toString());
+    cb_kdv->setValue(tanim.value(QStringLiteral("VARSAYILAN_KDV")));
 }
 
 bool TFrm_Ayarlar::refused(const QString &text, QWidget *focus)
@@ -137,24 +144,31 @@ bool TFrm_Ayarlar::Kaydet()
     const QString fisNo = fisNoSayaci(ed_fis_no->text());
     if (fisNo.isEmpty())
         return refused(QStringLiteral("Fiş No en fazla 6 rakamdan oluşmalıdır."), ed_fis_no);
+    const std::optional<Decimal> kdv = cb_kdv->rate();
+    if (!kdv && !cb_kdv->isEmpty())
+        return refused(QStringLiteral("Varsayılan KDV oranı 0 ile 100 arasında bir sayı olmalıdır (en fazla iki "
+                                      "ondalık)."),
+                       cb_kdv);
 
     TFrm_DataModule &dm = *m_ctx.dm;
     {
         // The window's own transaction: a sale posting holds the counter only briefly.
         Transaction tr(&dm.IBDatabase, QStringLiteral("Tr_Ayarlar"));
         tr.setLockTimeout(TFrm_DataModule::kReceiptLockSeconds);
-        const QVariantHash values {
-            {QStringLiteral("PARA"), para}, {QStringLiteral("MIKTAR"), miktar}, {QStringLiteral("FIS_NO"), fisNo}};
+        const QVariantHash values {{QStringLiteral("PARA"), para},
+                                   {QStringLiteral("MIKTAR"), miktar},
+                                   {QStringLiteral("FIS_NO"), fisNo},
+                                   {QStringLiteral("KDV"), kdv ? QVariant::fromValue(*kdv) : QVariant()}};
         // One settings row for all tills: the first, as the till writes it.
-        const int updated
-            = Query::exec(&tr,
-                          QStringLiteral("update TANIMLAR set PARA_ONDALIK = :PARA, MIKTAR_ONDALIK = :MIKTAR, "
-                                         "FIS_NO = :FIS_NO where ID = (select min(ID) from TANIMLAR)"),
-                          values);
+        const int updated = Query::exec(&tr,
+                                        QStringLiteral("update TANIMLAR set PARA_ONDALIK = :PARA, MIKTAR_ONDALIK = :MIKTAR, "
+                                                       "FIS_NO = :FIS_NO, VARSAYILAN_KDV = :KDV "
+                                                       "where ID = (select min(ID) from TANIMLAR)"),
+                                        values);
         if (updated == 0)
             Query::exec(&tr,
-                        QStringLiteral("insert into TANIMLAR (ID, PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) "
-                                       "values (1, :PARA, :MIKTAR, :FIS_NO)"),
+                        QStringLiteral("insert into TANIMLAR (ID, PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO, VARSAYILAN_KDV) "
+                                       "values (1, :PARA, :MIKTAR, :FIS_NO, :KDV)"),
                         values);
         tr.commit();
     }

@@ -9,9 +9,11 @@ class QPushButton;
 namespace kasiva {
 
 class AppContext;
+class KdvOraniKutusu;
 
 // "Ayarlar": the company's general settings, the single TANIMLAR row: the decimals of
-// money and of quantities and the receipt number counter. The row is written in the
+// money and of quantities, the receipt number counter and the VAT rate a product made
+// on the card starts with (empty: none, the card asks for one). The row is written in the
 // window's own transaction, so that neither button touches the till's pending work;
 // a save reaches every open grid and box at once through the shared number formats.
 class TFrm_Ayarlar : public KeyedDialog {
@@ -23,6 +25,7 @@ public:
     QComboBox *cb_miktar = nullptr;
     QComboBox *cb_fiyat = nullptr;
     QLineEdit *ed_fis_no = nullptr;
+    KdvOraniKutusu *cb_kdv = nullptr;
     QPushButton *bt_kaydet = nullptr;
     QPushButton *bt_iptal = nullptr;
 

@@ -7,6 +7,7 @@
 #include "dataset.h"
 #include "edit_session.h"
 #include "kategori.h"
+#include "kdv_orani_kutusu.h"
 #include "messages.h"
 #include "number_edit.h"
 #include "query.h"
@@ -23,6 +24,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -103,11 +105,19 @@ bool openOn(Dataset &tbl, int stokId, QWidget *parent)
     return false;
 }
 
-void appendEmpty(Dataset &tbl)
+// The rate a new product starts with ("Ayarlar"), as STOK.KDV keeps it; null when none is set.
+QVariant varsayilanKdv(Transaction &transaction)
 {
-    tbl.setParam(QStringLiteral("ID"), QVariant());
-    tbl.open();
+    const QVariant rate = Query::scalar(&transaction, QStringLiteral("select first 1 VARSAYILAN_KDV from TANIMLAR order by ID"));
+    return rate.isNull() ? QVariant() : QVariant(kdvOraniMetni(rate.value<Decimal>()));
+}
+
+// A new product row, stored at once: empty but for the default VAT rate.
+void appendEmpty(Dataset &tbl, Transaction &transaction)
+{
+    const QVariant rate = varsayilanKdv(transaction);
     tbl.append();
+    tbl.setValue(QStringLiteral("KDV"), rate);
     tbl.post();
 }
 
@@ -115,8 +125,10 @@ void appendEmpty(Dataset &tbl)
 
 bool TFrm_Stok_Kart::Yeni(AppContext &context, QWidget *parent)
 {
-    return runCard(context, Mod::Normal, parent, [](Dataset &tbl, Transaction &) {
-        appendEmpty(tbl);
+    return runCard(context, Mod::Normal, parent, [](Dataset &tbl, Transaction &transaction) {
+        tbl.setParam(QStringLiteral("ID"), QVariant());
+        tbl.open();
+        appendEmpty(tbl, transaction);
         return true;
     });
 }
@@ -131,7 +143,7 @@ bool TFrm_Stok_Kart::Kopyala(AppContext &context, int stokId, QWidget *parent)
             messages::information(parent, QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Bilgi"));
             return false;
         }
-        // Every column but the key, picture, barcode and quick-sale mark included.
+        // Every column but the key, picture, barcode, VAT rate and quick-sale mark included.
         tbl.setParam(QStringLiteral("ID"), QVariant());
         tbl.open();
         tbl.append();
@@ -218,6 +230,10 @@ void TFrm_Stok_Kart::buildControls()
     ed_satis_fiyat = numberBox("ed_satis_fiyat", money);
     ed_minimum = numberBox("ed_minimum", quantity);
     ed_maksimum = numberBox("ed_maksimum", quantity);
+    cb_kdv = new KdvOraniKutusu(this);
+    cb_kdv->setObjectName(QStringLiteral("cb_kdv"));
+    cb_kdv->setMinimumContentsLength(6);
+    cb_kdv->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cb_kisayol = new QCheckBox(QStringLiteral("Satış ekranındaki hızlı satış butonlarına ekle"), this);
     cb_kisayol->setObjectName(QStringLiteral("cb_kisayol"));
     im_resim = new ResimKutusu(this);
@@ -236,6 +252,13 @@ void TFrm_Stok_Kart::buildControls()
     form->addRow(QStringLiteral("Birim :"), withButton(cb_birim, bt_birim));
     form->addRow(QStringLiteral("Alış Fiyatı :"), ed_alis_fiyat);
     form->addRow(QStringLiteral("Satış Fiyatı :"), ed_satis_fiyat);
+    // A narrow box: a rate has at most six characters ("%100,5" reads as well).
+    auto *kdvRow = new QHBoxLayout;
+    kdvRow->setContentsMargins(0, 0, 0, 0);
+    kdvRow->addWidget(cb_kdv);
+    kdvRow->addWidget(new QLabel(QStringLiteral("%"), this));
+    kdvRow->addStretch();
+    form->addRow(QStringLiteral("KDV Oranı :"), kdvRow);
     form->addRow(QStringLiteral("Minimum Miktar :"), ed_minimum);
     form->addRow(QStringLiteral("Maksimum Miktar :"), ed_maksimum);
     form->addRow(cb_kisayol);
@@ -307,6 +330,7 @@ void TFrm_Stok_Kart::showRow()
     showDecimal(ed_satis_fiyat, m_tbl.value(QStringLiteral("SATIS_FIYAT")));
     showDecimal(ed_minimum, m_tbl.value(QStringLiteral("MINIMUM")));
     showDecimal(ed_maksimum, m_tbl.value(QStringLiteral("MAKSIMUM")));
+    cb_kdv->setValue(m_tbl.value(QStringLiteral("KDV")));
     cb_kisayol->setChecked(m_tbl.value(QStringLiteral("KISAYOL")).toInt() == 1);
     im_resim->setJpeg(m_tbl.value(QStringLiteral("RESIM")).toByteArray());
 }
@@ -324,6 +348,10 @@ void TFrm_Stok_Kart::writeRow()
     m_tbl.setValue(QStringLiteral("SATIS_FIYAT"), decimalOrNull(ed_satis_fiyat));
     m_tbl.setValue(QStringLiteral("MINIMUM"), decimalOrNull(ed_minimum));
     m_tbl.setValue(QStringLiteral("MAKSIMUM"), decimalOrNull(ed_maksimum));
+    // A rate in the one form the import writes too; a text that cannot be read is kept as
+    // typed, for "Kaydet" to refuse.
+    const std::optional<Decimal> rate = cb_kdv->rate();
+    m_tbl.setValue(QStringLiteral("KDV"), rate ? QVariant(kdvOraniMetni(*rate)) : textOrNull(cb_kdv->text()));
     m_tbl.setValue(QStringLiteral("KISAYOL"), cb_kisayol->isChecked() ? 1 : 0);
     m_tbl.setValue(QStringLiteral("RESIM"), im_resim->jpeg().isEmpty() ? QVariant() : QVariant(im_resim->jpeg()));
     m_tbl.post();
@@ -341,6 +369,18 @@ void TFrm_Stok_Kart::Kaydet()
         showRow();
         messages::information(this, QStringLiteral("Ürün Barkod Kodu Mevcut !"), QStringLiteral("Bilgi"));
         ed_barkod->setFocus();
+        return;
+    }
+    // A product without a rate would be sold without VAT.
+    if (const int row = rowWithoutRate(); row >= 0) {
+        m_tbl.setCurrentRow(row);
+        showRow();
+        messages::warning(this,
+                          cb_kdv->isEmpty()
+                              ? QStringLiteral("KDV oranı girilmeden ürün kaydedilemez !")
+                              : QStringLiteral("KDV oranı 0 ile 100 arasında, en fazla iki ondalıklı bir sayı olmalıdır !"),
+                          QStringLiteral("Uyarı"));
+        cb_kdv->setFocus();
         return;
     }
     m_session.save();
@@ -367,10 +407,18 @@ void TFrm_Stok_Kart::Yeni_Urun()
         return;
     // What is typed is kept (stored, uncommitted) with the card's other rows.
     writeRow();
-    m_tbl.append();
-    m_tbl.post();
+    appendEmpty(m_tbl, m_session.transaction());
     showRow();
     ed_barkod->setFocus();
+}
+
+int TFrm_Stok_Kart::rowWithoutRate() const
+{
+    for (int row = 0; row < m_tbl.rowCount(); ++row) {
+        if (!kdvOraniOku(m_tbl.value(row, QStringLiteral("KDV")).toString()))
+            return row;
+    }
+    return -1;
 }
 
 void TFrm_Stok_Kart::Otomatik_Barkod()
@@ -408,7 +456,7 @@ void TFrm_Stok_Kart::setViewOnly()
 {
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ed_barkod, bt_otomatik_barkod, ed_stok_adi, cb_kategori, bt_kategori, cb_birim, bt_birim, ed_alis_fiyat,
-             ed_satis_fiyat, ed_minimum, ed_maksimum, cb_kisayol, bt_yeni, bt_kaydet})
+             ed_satis_fiyat, cb_kdv, ed_minimum, ed_maksimum, cb_kisayol, bt_yeni, bt_kaydet})
         widget->setEnabled(false);
     im_resim->setReadOnly(true);
 }

@@ -14,6 +14,7 @@ namespace kasiva {
 class AppContext;
 class Dataset;
 class EditSession;
+class KdvOraniKutusu;
 class NumberEdit;
 class ResimKutusu;
 
@@ -22,6 +23,9 @@ class ResimKutusu;
 // Tbl_Stok_Kart, which holds only the rows the card edits: "Kaydet" checks every
 // barcode the card wrote against all other products and commits, "İptal" rolls back
 // everything the card wrote. It has no close box and ignores Esc.
+//
+// Every product the card saves has a VAT rate the sale lines can read ("KDV Oranı"); a new
+// product starts with the default rate of "Ayarlar", when there is one.
 //
 // Openers call one of the four entry points; each prepares the rows, runs the card
 // modally and returns true when it ended with "Kaydet".
@@ -55,6 +59,7 @@ public:
     NumberEdit *ed_satis_fiyat = nullptr;
     NumberEdit *ed_minimum = nullptr;
     NumberEdit *ed_maksimum = nullptr;
+    KdvOraniKutusu *cb_kdv = nullptr;
     QCheckBox *cb_kisayol = nullptr;
     ResimKutusu *im_resim = nullptr;
     QPushButton *bt_yeni = nullptr;
@@ -80,6 +85,9 @@ private:
     void fillChoices();
     void showRow();
     void writeRow();
+    // The first row of the card without a VAT rate the sale lines can read; -1 when every
+    // row has one.
+    int rowWithoutRate() const;
     void setViewOnly();
 
     AppContext &m_ctx;

@@ -70,6 +70,8 @@ void TFrm_Stok_Liste::buildControls()
     // The panel reads the groups through the list transaction, so it cannot fail halfway.
     panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, taban, {}, this);
     panel->setListe(&Tbl_Stok_Liste);
+    // The products the till would sell without a VAT rate, for the owner to fill in.
+    panel->setKdvSecimi(true);
 
     auto *note = new QLabel(QStringLiteral("Bilgi : Satın alınan ürünleri \"Stok Giriş\", satış dışında çıkan "
                                            "ürünleri \"Stok Çıkış\" ile kaydediniz."),

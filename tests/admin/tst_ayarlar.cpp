@@ -10,12 +10,14 @@
 #include "data_grid.h"
 #include "datamodul.h"
 #include "datamodul_rapor.h"
+#include "kdv_orani_kutusu.h"
 #include "main_window_fixture.h"
 #include "message_recorder.h"
 #include "modal_runner.h"
 #include "query.h"
 #include "satis_ekrani.h"
 #include "satis_kaydi.h"
+#include "stok_kart.h"
 #include "test_databases.h"
 #include "transaction.h"
 
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void saveCommitsNoOtherWork();
+    void defaultVatRate_data();
+    void defaultVatRate();
 
 private:
     test::ModalRun openWindow(const std::function<void(TFrm_Ayarlar &)> &steps);
@@ -108,6 +112,7 @@ void TestAyarlar::opensOnTheStoredRow()
         QCOMPARE(w.cb_fiyat->currentText(), QString("2"));
         QCOMPARE(w.cb_miktar->currentText(), QString("3"));
         QCOMPARE(w.ed_fis_no->text(), QString("000041"));
+        QCOMPARE(w.cb_kdv->text(), QString());
         QCOMPARE(w.cb_fiyat->count(), 7);
         QCOMPARE(w.cb_miktar->count(), 5);
         QVERIFY(w.cb_fiyat->hasFocus());
@@ -223,6 +228,61 @@ void TestAyarlar::saveCommitsNoOtherWork()
     QCOMPARE(test::TestDatabases::instance().rows("select count(*) from BIRIM"), QString("0"));
     dm.Tr_Tanim.rollback();
     QCOMPARE(test::TestDatabases::instance().rows("select count(*) from BIRIM"), QString("0"));
+}
+
+void TestAyarlar::defaultVatRate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // VARSAYILAN_KDV, empty for none
+    QTest::addColumn<QString>("onCard"); // what a new product's card shows
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a rate of the list") << "10" << "10.00" << "10" << "";
+    QTest::newRow("typed, per cent sign and comma") << "%1,5" << "1.50" << "1,5" << "";
+    QTest::newRow("zero") << "0" << "0.00" << "0" << "";
+    QTest::newRow("none") << "" << "" << "" << "";
+    const QString refused = "Varsayılan KDV oranı 0 ile 100 arasında bir sayı olmalıdır (en fazla iki ondalık).";
+    QTest::newRow("words") << "yok" << "20.00" << "20" << refused;
+    QTest::newRow("above a hundred") << "120" << "20.00" << "20" << refused;
+}
+
+// The rate a product made on the card starts with.
+void TestAyarlar::defaultVatRate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, onCard);
+    QFETCH(QString, message);
+    const auto first = openWindow([](TFrm_Ayarlar &w) {
+        w.cb_kdv->setCurrentIndex(w.cb_kdv->findText("20"));
+        w.bt_kaydet->click();
+    });
+    QVERIFY(first.ok());
+    test::MessageRecorder recorder;
+    const auto run = openWindow([&](TFrm_Ayarlar &w) {
+        QCOMPARE(w.cb_kdv->text(), QString("20"));
+        QCOMPARE(w.cb_kdv->count(), 4);
+        w.cb_kdv->setEditText(typed);
+        w.bt_kaydet->click();
+        if (w.isVisible())
+            w.bt_iptal->click();
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(settingsRow(), QString("2|3|000041"));
+    QCOMPARE(test::TestDatabases::instance().rows("select VARSAYILAN_KDV from TANIMLAR"), stored);
+    {
+        // The shop's products were given their keys: the card's new product takes the next free one.
+        Transaction tr(&test::TestDatabases::instance().company(), "gen");
+        Query::scalar(&tr, "select gen_id(GEN_STOK_ID, (select max(ID) from STOK) - gen_id(GEN_STOK_ID, 0)) from rdb$database");
+        tr.commit();
+    }
+    const auto card = test::runModal<TFrm_Stok_Kart>(
+        [&] { TFrm_Stok_Kart::Yeni(m_main.context(), m_main.window()); },
+        [&](TFrm_Stok_Kart &kart) {
+            QCOMPARE(kart.cb_kdv->text(), onCard);
+            kart.bt_iptal->click();
+        });
+    QVERIFY(card.ok());
 }
 
 KASIVA_TEST_MAIN(TestAyarlar)

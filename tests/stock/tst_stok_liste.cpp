@@ -14,6 +14,7 @@
 #include "gnumeric_book.h"
 #include "islem.h"
 #include "kategori.h"
+#include "kdv_orani_kutusu.h"
 #include "main_window_fixture.h"
 #include "message_recorder.h"
 #include "modal_runner.h"
@@ -54,7 +55,8 @@ const QString kTaken = "Ürün Barkod Kodu Mevcut !";
 const QString kMoved = "Hareket gören kayıt silinemez !";
 const QString kDeleteQuestion = "Seçili kaydı silmek istiyor musunuz ?";
 
-// Groups 1 Gıda, 2 Meyve, 3 Kırtasiye. Product 1 has moved (in 10, out 2.5).
+// Groups 1 Gıda, 2 Meyve, 3 Kırtasiye. Product 1 has moved (in 10, out 2.5). Products 5
+// and 7 have no VAT rate the till can read; a new product starts at 20 %.
 void seedProducts()
 {
     auto &databases = test::TestDatabases::instance();
@@ -66,23 +68,24 @@ void seedProducts()
     Query::exec(&tr, "insert into BIRIM (BIRIM) values ('ADET')");
     Query::exec(&tr, "insert into BIRIM (BIRIM) values ('KG')");
     const QStringList products{
-        "(1, 'ŞEKER 1 KG', '8690000000011', 1, 12.5, 20, 1, 'KG')",
-        "(2, 'İNCİR', 'xABCy', 2, 30, 45.75, 0, 'KG')",
-        "(3, 'IRMAK UNU', 'abc', 1, 8, 11, 0, 'ADET')",
-        "(4, 'D''ARCY ÇAY', '555', null, 50, 70, 0, 'ADET')",
-        "(5, 'YÜZDE %50 İNDİRİM', '100_A', null, 1, 2, 0, 'ADET')",
-        "(6, 'KALEM', '100XA', 1, 3, 5, 1, 'ADET')",
-        "(7, 'şekerpare', '777', 3, 20, 35, 0, 'ADET')"};
+        "(1, 'ŞEKER 1 KG', '8690000000011', 1, 12.5, 20, 1, 'KG', '1')",
+        "(2, 'İNCİR', 'xABCy', 2, 30, 45.75, 0, 'KG', '10')",
+        "(3, 'IRMAK UNU', 'abc', 1, 8, 11, 0, 'ADET', '1')",
+        "(4, 'D''ARCY ÇAY', '555', null, 50, 70, 0, 'ADET', '20')",
+        "(5, 'YÜZDE %50 İNDİRİM', '100_A', null, 1, 2, 0, 'ADET', null)",
+        "(6, 'KALEM', '100XA', 1, 3, 5, 1, 'ADET', '10')",
+        "(7, 'şekerpare', '777', 3, 20, 35, 0, 'ADET', 'yok')"};
     for (const QString &row : products)
-        Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, ALIS_FIYAT, SATIS_FIYAT, KISAYOL, BIRIM) "
-                         "values " + row);
+        Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, ALIS_FIYAT, SATIS_FIYAT, KISAYOL, BIRIM, "
+                         "KDV) values " + row);
     // New products of the cases follow the seeded ones.
     Query::scalar(&tr, "select gen_id(GEN_STOK_ID, 7 - gen_id(GEN_STOK_ID, 0)) from rdb$database");
     Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, MIKTAR, FIYAT, GIRIS_CIKIS) values "
                      "(1, current_date, 10, 12.5, 1)");
     Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, MIKTAR, FIYAT, GIRIS_CIKIS) values "
                      "(1, current_date, 2.5, 20, 2)");
-    Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000001')");
+    Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO, VARSAYILAN_KDV) "
+                     "values (2, 3, '000001', 20)");
     tr.commit();
 }
 
@@ -137,13 +140,14 @@ void choose(QComboBox *combo, const QString &text)
     QVERIFY2(combo->currentIndex() >= 0 || text.isEmpty(), qPrintable(text));
 }
 
-// What the card shows: barcode|name|group|unit|purchase|sale|min|max|quick-sale.
+// What the card shows: barcode|name|group|unit|purchase|sale|min|max|quick-sale|VAT rate.
 QString cardFields(const TFrm_Stok_Kart &card)
 {
     return QStringList{card.ed_barkod->text(), card.ed_stok_adi->text(), card.cb_kategori->currentText(),
                        card.cb_birim->currentText(), card.ed_alis_fiyat->text().trimmed(),
                        card.ed_satis_fiyat->text().trimmed(), card.ed_minimum->text().trimmed(),
-                       card.ed_maksimum->text().trimmed(), card.cb_kisayol->isChecked() ? "1" : "0"}
+                       card.ed_maksimum->text().trimmed(), card.cb_kisayol->isChecked() ? "1" : "0",
+                       card.cb_kdv->text()}
         .join('|');
 }
 
@@ -181,6 +185,10 @@ private Q_SLOTS:
     void kartinYeniSatirlariBarkodSinamasinda();
     void kopyalaBarkodDegisinceyeKadarReddedilir();
     void duzenle();
+    void duzenleBaskaUrununBarkodunuAlamaz();
+    void kartKdvOrani_data();
+    void kartKdvOrani();
+    void kdvOraniOlmayanlar();
     void resimBicimleri_data();
     void resimBicimleri();
     void kartGrupPenceresi();
@@ -359,7 +367,7 @@ void TestStokListe::yeniIptalIzBirakmaz()
         [&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
         [&](TFrm_Stok_Kart &card) {
             QCOMPARE(card.windowTitle(), QString("Ürün Kartı"));
-            QCOMPARE(cardFields(card), QString("||||||||0"));
+            QCOMPARE(cardFields(card), QString("||||||||0|20"));
             QCOMPARE(QApplication::focusWidget(), card.ed_barkod);
             typeInto(card.ed_barkod, "123");
             QTest::mouseClick(card.bt_otomatik_barkod, Qt::LeftButton);
@@ -412,9 +420,9 @@ void TestStokListe::yeniKaydet()
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     QCOMPARE(generated.size(), 13);
     QVERIFY(generated.startsWith("869"));
-    QCOMPARE(one("select STOK_ADI, BARKOD, KATEGORI_ID, BIRIM, ALIS_FIYAT, SATIS_FIYAT, MINIMUM, MAKSIMUM, KISAYOL "
+    QCOMPARE(one("select STOK_ADI, BARKOD, KATEGORI_ID, BIRIM, ALIS_FIYAT, SATIS_FIYAT, MINIMUM, MAKSIMUM, KISAYOL, KDV "
                  "from STOK where ID > 7"),
-             QString("Elma Starking|%1|2|KG|16.5000|27.2500|5.0000|100.1250|1").arg(generated));
+             QString("Elma Starking|%1|2|KG|16.5000|27.2500|5.0000|100.1250|1|20").arg(generated));
     QCOMPARE(stok_durumu::urunKaydedildi, 1);
 
     Transaction tr(&test::TestDatabases::instance().company(), "read", Transaction::Mode::ReadOnly);
@@ -438,7 +446,7 @@ void TestStokListe::kartinYeniSatirlariBarkodSinamasinda()
             typeInto(card.ed_barkod, "4001");
             typeInto(card.ed_stok_adi, "Birinci");
             QTest::mouseClick(card.bt_yeni, Qt::LeftButton);
-            QCOMPARE(cardFields(card), QString("||||||||0"));
+            QCOMPARE(cardFields(card), QString("||||||||0|20"));
             // The same barcode as the card's first, still unsaved, product.
             typeInto(card.ed_barkod, "4001");
             typeInto(card.ed_stok_adi, "İkinci");
@@ -477,7 +485,8 @@ void TestStokListe::kopyalaBarkodDegisinceyeKadarReddedilir()
     const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
         [&] { QTest::mouseClick(list.bt_kopyala, Qt::LeftButton); },
         [&](TFrm_Stok_Kart &card) {
-            QCOMPARE(cardFields(card), QString("100XA|KALEM|Gıda|ADET|3,00|5,00|3,000|9,000|1"));
+            // The copy keeps its source's rate, not the default of new products.
+            QCOMPARE(cardFields(card), QString("100XA|KALEM|Gıda|ADET|3,00|5,00|3,000|9,000|1|10"));
             QVERIFY(!card.im_resim->jpeg().isEmpty());
             QTest::keyClick(&card, Qt::Key_F2);
             QVERIFY(card.isVisible());
@@ -492,8 +501,8 @@ void TestStokListe::kopyalaBarkodDegisinceyeKadarReddedilir()
     QVERIFY(run.ok());
     QCOMPARE(recorder.messages().size(), 2);
     QCOMPARE(one("select STOK_ADI, KATEGORI_ID, BIRIM, ALIS_FIYAT, SATIS_FIYAT, MINIMUM, MAKSIMUM, KISAYOL, "
-                 "iif(RESIM is null, 0, 1), iif(BARKOD starting with '869', 1, 0) from STOK where ID > 7"),
-             QString("KALEM KIRMIZI|1|ADET|3.0000|5.0000|3.0000|9.0000|1|1|1"));
+                 "iif(RESIM is null, 0, 1), iif(BARKOD starting with '869', 1, 0), KDV from STOK where ID > 7"),
+             QString("KALEM KIRMIZI|1|ADET|3.0000|5.0000|3.0000|9.0000|1|1|1|10"));
     QCOMPARE(one("select STOK_ADI, BARKOD from STOK where ID = 6"), QString("KALEM|100XA"));
 }
 
@@ -505,7 +514,7 @@ void TestStokListe::duzenle()
     const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
         [&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
         [&](TFrm_Stok_Kart &card) {
-            QCOMPARE(cardFields(card), QString("xABCy|İNCİR|Meyve|KG|30,00|45,75|||0"));
+            QCOMPARE(cardFields(card), QString("xABCy|İNCİR|Meyve|KG|30,00|45,75|||0|10"));
             QVERIFY(card.bt_kaydet->isEnabled());
             typeInto(card.ed_stok_adi, "İNCİR KURU");
             typeInto(card.ed_satis_fiyat, "50");
@@ -520,6 +529,134 @@ void TestStokListe::duzenle()
              QString("İNCİR KURU|xABCy||50.0000"));
     QCOMPARE(shownNames(list), QStringList{"İNCİR KURU"});
     QCOMPARE(one("select count(*) from STOK"), QString("7"));
+}
+
+void TestStokListe::duzenleBaskaUrununBarkodunuAlamaz()
+{
+    test::MessageRecorder recorder;
+    TFrm_Stok_Liste &list = openList();
+    query("xabc");
+    const QString before = one("select ID, BARKOD from STOK order by ID");
+    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
+        [&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
+        [&](TFrm_Stok_Kart &card) {
+            // D'ARCY ÇAY's barcode: the till would sell one of the two for the other.
+            typeInto(card.ed_barkod, "555");
+            QTest::keyClick(&card, Qt::Key_F2);
+            QVERIFY(card.isVisible());
+            QCOMPARE(recorder.texts(), QStringList{kTaken});
+            QCOMPARE(recorder.messages().first().title, QString("Bilgi"));
+            QCOMPARE(QApplication::focusWidget(), card.ed_barkod);
+            QTest::mouseClick(card.bt_iptal, Qt::LeftButton);
+        });
+    QVERIFY(run.ok());
+    QCOMPARE(one("select ID, BARKOD from STOK order by ID"), before);
+    QCOMPARE(stok_durumu::urunKaydedildi, 0);
+}
+
+void TestStokListe::kartKdvOrani_data()
+{
+    QTest::addColumn<QVariant>("varsayilan"); // VARSAYILAN_KDV of the settings
+    QTest::addColumn<QString>("shown");      // the rate a new card shows
+    QTest::addColumn<QString>("typed");      // null: left as shown
+    QTest::addColumn<QString>("stored");     // STOK.KDV, or the message that refuses the product
+    const QString missing = "KDV oranı girilmeden ürün kaydedilemez !";
+    const QString unreadable = "KDV oranı 0 ile 100 arasında, en fazla iki ondalıklı bir sayı olmalıdır !";
+    QTest::newRow("the default") << QVariant(20) << "20" << QString() << "20";
+    QTest::newRow("a default with decimals") << QVariant::fromValue(Decimal(150, 2)) << "1,5" << QString() << "1,5";
+    QTest::newRow("no default, nothing chosen") << QVariant() << "" << QString() << missing;
+    QTest::newRow("chosen from the list") << QVariant(20) << "20" << "1" << "1";
+    QTest::newRow("zero") << QVariant() << "" << "0" << "0";
+    QTest::newRow("typed with a per cent sign") << QVariant(20) << "20" << "%8" << "8";
+    QTest::newRow("typed with a decimal comma") << QVariant(20) << "20" << " 1,5 " << "1,5";
+    QTest::newRow("typed with a decimal point") << QVariant(20) << "20" << "18.00" << "18";
+    QTest::newRow("emptied") << QVariant(20) << "20" << "" << missing;
+    QTest::newRow("words") << QVariant(20) << "20" << "yok" << unreadable;
+    QTest::newRow("above a hundred") << QVariant(20) << "20" << "120" << unreadable;
+    QTest::newRow("three decimals") << QVariant(20) << "20" << "1,555" << unreadable;
+}
+
+// "KDV Oranı": a new product starts with the default of "Ayarlar"; a product without a rate
+// the till can read is not saved (the till would sell it without VAT).
+void TestStokListe::kartKdvOrani()
+{
+    QFETCH(QVariant, varsayilan);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    {
+        Transaction tr(&test::TestDatabases::instance().company(), "kdv");
+        Query::exec(&tr, "update TANIMLAR set VARSAYILAN_KDV = :K", {{"K", varsayilan}});
+        tr.commit();
+    }
+    const bool refused = stored.contains(' ');
+    test::MessageRecorder recorder;
+    TFrm_Stok_Liste &list = openList();
+    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
+        [&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
+        [&](TFrm_Stok_Kart &card) {
+            QCOMPARE(card.cb_kdv->text(), shown);
+            QCOMPARE(card.cb_kdv->count(), 4);
+            typeInto(card.ed_stok_adi, "Limonata");
+            if (!typed.isNull()) {
+                if (card.cb_kdv->findText(typed) >= 0)
+                    choose(card.cb_kdv, typed);
+                else
+                    typeInto(card.cb_kdv->lineEdit(), typed);
+            }
+            QTest::keyClick(&card, Qt::Key_F2);
+            if (!refused)
+                return;
+            QVERIFY(card.isVisible());
+            QCOMPARE(recorder.texts(), QStringList{stored});
+            QCOMPARE(recorder.messages().first().title, QString("Uyarı"));
+            QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
+            QVERIFY(QApplication::focusWidget() == card.cb_kdv || QApplication::focusWidget() == card.cb_kdv->lineEdit());
+            QCOMPARE(one("select count(*) from STOK"), QString("7"));
+            // Once a rate is chosen the product is saved.
+            choose(card.cb_kdv, "10");
+            QTest::keyClick(&card, Qt::Key_F2);
+        });
+    QVERIFY(run.ok());
+    QCOMPARE(recorder.messages().size(), refused ? 1 : 0);
+    QCOMPARE(one("select STOK_ADI, KDV, KDV_ORANI(KDV) from STOK where ID > 7"),
+             QString("Limonata|%1|%2").arg(refused ? QString("10") : stored,
+                                             kdvOraniOku(refused ? QString("10") : stored)->toString()));
+}
+
+// The products the till sells without a VAT rate, found on the list's panel, filled in on
+// the card, and gone from that list.
+void TestStokListe::kdvOraniOlmayanlar()
+{
+    test::MessageRecorder recorder;
+    TFrm_Stok_Liste &list = openList();
+    QVERIFY(list.panel->cb_kdv_orani_olmayanlar->isVisible());
+    list.panel->cb_kdv_orani_olmayanlar->setChecked(true);
+    query("", "", "", 2);
+    QCOMPARE(shownNames(list), (QStringList{"şekerpare", "YÜZDE %50 İNDİRİM"}));
+    // With the other criteria, as parameters only.
+    query("", "", "Kırtasiye", 2);
+    QCOMPARE(shownNames(list), QStringList{"şekerpare"});
+    const QString sql = list.Tbl_Stok_Liste.selectSql();
+    QVERIFY2(!sql.contains('\'') && sql.contains("KDV_ORANI"), qPrintable(sql));
+
+    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
+        [&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
+        [&](TFrm_Stok_Kart &card) {
+            // The text the till cannot read is shown as it is, to be corrected.
+            QCOMPARE(card.cb_kdv->text(), QString("yok"));
+            choose(card.cb_kdv, "10");
+            QTest::keyClick(&card, Qt::Key_F2);
+        });
+    QVERIFY(run.ok());
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
+    QCOMPARE(one("select KDV from STOK where ID = 7"), QString("10"));
+    QCOMPARE(shownNames(list), QStringList{});
+    query("", "", "", 2);
+    QCOMPARE(shownNames(list), QStringList{"YÜZDE %50 İNDİRİM"});
+    list.panel->cb_kdv_orani_olmayanlar->setChecked(false);
+    query("", "", "", 2);
+    QCOMPARE(shownNames(list).size(), 7);
 }
 
 void TestStokListe::resimBicimleri_data()
@@ -740,10 +877,10 @@ void TestStokListe::incele()
     const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
         [&] { QTest::mouseClick(list.bt_incele, Qt::LeftButton); },
         [&](TFrm_Stok_Kart &card) {
-            QCOMPARE(cardFields(card), QString("8690000000011|ŞEKER 1 KG|Gıda|KG|12,50|20,00|||1"));
+            QCOMPARE(cardFields(card), QString("8690000000011|ŞEKER 1 KG|Gıda|KG|12,50|20,00|||1|1"));
             for (QWidget *field : std::initializer_list<QWidget *>{
                      card.ed_barkod, card.bt_otomatik_barkod, card.ed_stok_adi, card.cb_kategori, card.bt_kategori,
-                     card.cb_birim, card.bt_birim, card.ed_alis_fiyat, card.ed_satis_fiyat, card.ed_minimum,
+                     card.cb_birim, card.bt_birim, card.ed_alis_fiyat, card.ed_satis_fiyat, card.cb_kdv, card.ed_minimum,
                      card.ed_maksimum, card.cb_kisayol, card.bt_yeni, card.bt_kaydet})
                 QVERIFY2(!field->isEnabled(), qPrintable(field->objectName()));
             QVERIFY(card.im_resim->isReadOnly());
@@ -956,6 +1093,7 @@ void TestStokListe::anaPencereKomutu()
             typeInto(card.ed_barkod, "4100");
             typeInto(card.ed_stok_adi, "GAZOZ");
             choose(card.cb_kategori, "Gıda");
+            choose(card.cb_kdv, "20");
             card.cb_kisayol->setChecked(true);
             QTest::keyClick(&card, Qt::Key_F2);
         });
