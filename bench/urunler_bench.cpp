@@ -6,6 +6,7 @@
 #include "number_edit.h"
 #include "ortak.h"
 #include "query.h"
+#include "kdv_orani_kutusu.h"
 #include "stok_kart.h"
 #include "stok_liste.h"
 #include "transaction.h"
@@ -190,6 +191,7 @@ public:
                          card.ed_stok_adi->setText(QStringLiteral("Ölçüm ürünü %1").arg(run));
                          card.ed_alis_fiyat->setValue(Decimal(1250, 2));
                          card.ed_satis_fiyat->setValue(Decimal(1999, 2));
+                         card.cb_kdv->setValue(QStringLiteral("20"));
                          timer.start();
                          card.bt_kaydet->click();
                      });
