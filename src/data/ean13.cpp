@@ -2,19 +2,32 @@
 
 namespace kasiva::ean13 {
 
-int checkDigit(const QString &twelveDigits)
+int gtinCheckDigit(const QString &digits)
 {
-    if (twelveDigits.size() != 12)
+    if (digits.isEmpty())
         return -1;
     int sum = 0;
-    for (int i = 0; i < 12; ++i) {
-        const QChar c = twelveDigits.at(i);
+    int weight = 3;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i, weight = 4 - weight) {
+        const QChar c = digits.at(i);
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return -1;
-        // Digits in even positions (counting from 1) weigh three.
-        sum += (c.unicode() - '0') * (i % 2 == 0 ? 1 : 3);
+        sum += (c.unicode() - '0') * weight;
     }
     return (10 - sum % 10) % 10;
+}
+
+bool hasValidCheckDigit(const QString &code)
+{
+    if (code.size() < 2)
+        return false;
+    const int digit = gtinCheckDigit(code.left(code.size() - 1));
+    return digit >= 0 && code.back() == QChar(u'0' + digit);
+}
+
+int checkDigit(const QString &twelveDigits)
+{
+    return twelveDigits.size() == 12 ? gtinCheckDigit(twelveDigits) : -1;
 }
 
 QString complete(const QString &twelveDigits)

@@ -1,5 +1,7 @@
 #include "barkod_cozum.h"
 
+#include "ean13.h"
+
 namespace kasiva {
 
 namespace {
@@ -45,17 +47,6 @@ CozulenBarkod cozOzelBarkod(const QString &code, const OzelBarkodTanim &tanim)
     return result;
 }
 
-int ozelBarkodKontrolHanesi(const QString &digits)
-{
-    if (digits.isEmpty() || !allDigits(digits))
-        return -1;
-    int sum = 0;
-    int weight = 3;
-    for (qsizetype i = digits.size() - 1; i >= 0; --i, weight = 4 - weight)
-        sum += (digits.at(i).unicode() - u'0') * weight;
-    return (10 - sum % 10) % 10;
-}
-
 OlusanBarkod olusturOzelBarkod(const QString &urunKodu, const Decimal &deger, const OzelBarkodTanim &tanim)
 {
     OlusanBarkod result;
@@ -81,7 +72,7 @@ OlusanBarkod olusturOzelBarkod(const QString &urunKodu, const Decimal &deger, co
     const QString value = QString::number(scaled.units());
     const QString body = QStringLiteral("%1").arg(tanim.isaretKodu, OzelBarkodTanim::kIsaretUzunlugu, 10, QLatin1Char('0'))
                          + urunKodu + value.rightJustified(tanim.fmUzunluk, u'0');
-    result.barkod = body + QChar(u'0' + ozelBarkodKontrolHanesi(body));
+    result.barkod = body + QChar(u'0' + ean13::gtinCheckDigit(body));
     return result;
 }
 

@@ -56,15 +56,12 @@ struct OlusanBarkod
     QString barkod; // empty unless Tamam
 };
 
-// The check digit of a scale barcode: as EAN-13's and EAN-8's, the digits weighed 3 and 1
-// from the right, so that a 13-digit scale barcode is a valid EAN-13. -1 unless all digits.
-int ozelBarkodKontrolHanesi(const QString &digits);
-
 // The barcode that cozOzelBarkod reads back as exactly this product code and value: the
 // flag code as two digits, the product code, the value with the definition's decimals in
-// its digits, then the check digit. Only what reads back unchanged is written: the
-// product code must be as many digits as the definition's product code, the value not
-// negative, with no more decimals than the definition's and as many digits as fit.
+// its digits, then the EAN family's check digit (a 13-digit one is a valid EAN-13). Only
+// what reads back unchanged is written: the product code must be as many digits as the
+// definition's product code, the value not negative, with no more decimals than the
+// definition's and as many digits as fit.
 OlusanBarkod olusturOzelBarkod(const QString &urunKodu, const Decimal &deger, const OzelBarkodTanim &tanim);
 
 } // namespace kasiva

@@ -1,5 +1,7 @@
 #include "barcode.h"
 
+#include "ean13.h"
+
 #include <zint.h>
 
 #include <QSizeF>
@@ -14,15 +16,6 @@ namespace {
 bool allDigits(const QString &value)
 {
     return !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// EAN-8 and EAN-13 share the check digit: weights 3 and 1 from the right, the sum made up to ten.
-bool validGtinCheck(const QString &digits)
-{
-    int sum = 0;
-    for (qsizetype i = digits.size() - 2, weight = 3; i >= 0; --i, weight = 4 - weight)
-        sum += (digits.at(i).unicode() - u'0') * weight;
-    return (10 - sum % 10) % 10 == digits.back().unicode() - u'0';
 }
 
 QString zintReason(int code, const QString &type)
@@ -61,9 +54,9 @@ QString normalisedBarcodeType(const QString &type, const QString &value)
     // Only a code that scans back as itself becomes an EAN: twelve digits would gain a
     // check digit, and a wrong check digit would be refused; Code 128 carries both as they are.
     const QString trimmed = value.trimmed();
-    if (allDigits(trimmed) && trimmed.size() == 13 && validGtinCheck(trimmed))
+    if (allDigits(trimmed) && trimmed.size() == 13 && ean13::hasValidCheckDigit(trimmed))
         return QStringLiteral("EAN13");
-    if (allDigits(trimmed) && trimmed.size() == 8 && validGtinCheck(trimmed))
+    if (allDigits(trimmed) && trimmed.size() == 8 && ean13::hasValidCheckDigit(trimmed))
         return QStringLiteral("EAN8");
     return QStringLiteral("CODE128");
 }
@@ -96,7 +89,7 @@ BarcodeDrawing drawBarcode(const QString &typeName, const QString &rawValue, con
     // and adds the check digit itself, so a given one is checked here.
     QString encoded = value;
     if (type == QLatin1String("EAN8") && value.size() == 8) {
-        if (!validGtinCheck(value)) {
+        if (!ean13::hasValidCheckDigit(value)) {
             drawing.error = zintReason(ZINT_ERROR_INVALID_CHECK, type);
             return drawing;
         }
