@@ -40,15 +40,17 @@ Decimal decimalField(const reports::ReportSource &lines, int row, const QString 
     return Decimal::fromString(value.toString()).value_or(Decimal(0, 2));
 }
 
-// "%20", "%1,5": the rate as a shop writes it, without trailing zeros.
-QString rateText(const Decimal &rate)
+// "KDV %20", "KDV %1,5": the rate as a shop writes it, without trailing zeros.
+QString rateText(const std::optional<Decimal> &rate)
 {
-    QString text = rate.rescaled(2).toString();
+    if (!rate)
+        return QStringLiteral("KDV oranı yok");
+    QString text = rate->rescaled(2).toString();
     while (text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))
         text.chop(1);
-    return QStringLiteral("%") + text.replace(u'.', numbers::kDecimalSeparator);
+    return QStringLiteral("KDV %") + text.replace(u'.', numbers::kDecimalSeparator);
 }
 
 // The payment summary of a receipt: the cash, when there is cash to show, and the VAT
@@ -60,9 +62,9 @@ std::shared_ptr<reports::MemorySource> paymentSummary(const reports::ReportSourc
     QStringList rates, amounts, vat;
     Decimal total(0, 2);
     for (const KdvToplami &line : kdvToplamlari(lines)) {
-        rates << QStringLiteral("KDV ") + rateText(line.oran);
+        rates << rateText(line.oran);
         amounts << numbers::format(line.tutar, kAmountPattern);
-        vat << numbers::format(line.kdv, kAmountPattern);
+        vat << (line.oran ? numbers::format(line.kdv, kAmountPattern) : QStringLiteral("-"));
         total += line.kdv;
     }
     auto summary = std::make_shared<reports::MemorySource>(
@@ -93,13 +95,19 @@ Decimal dahilKdv(const Decimal &tutar, const Decimal &oran)
 QList<KdvToplami> kdvToplamlari(const reports::ReportSource &lines)
 {
     std::map<Decimal, Decimal> sums;
+    std::optional<Decimal> withoutRate;
     for (int row = 0; row < lines.rowCount(); ++row) {
-        Decimal &sum = sums.try_emplace(decimalField(lines, row, QStringLiteral("KDV")).rescaled(2), 0, 2).first->second;
-        sum += decimalField(lines, row, QStringLiteral("SATIR_TUTAR"));
+        const Decimal amount = decimalField(lines, row, QStringLiteral("SATIR_TUTAR"));
+        if (lines.value(row, QStringLiteral("KDV")).isNull())
+            withoutRate = withoutRate.value_or(Decimal(0, 2)) + amount;
+        else
+            sums.try_emplace(decimalField(lines, row, QStringLiteral("KDV")).rescaled(2), 0, 2).first->second += amount;
     }
     QList<KdvToplami> result;
     for (const auto &[oran, tutar] : sums)
         result.append({oran, tutar, dahilKdv(tutar, oran)});
+    if (withoutRate)
+        result.append({std::nullopt, *withoutRate, Decimal(0, 2)});
     return result;
 }
 

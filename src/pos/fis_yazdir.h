@@ -31,11 +31,12 @@ struct NakitOdeme
     std::optional<Decimal> paraUstu;
 };
 
-// The lines of one VAT rate on a receipt: the rate in per cent, the sum of the lines'
-// amounts (VAT included) and the VAT included in that sum.
+// The lines of one VAT rate on a receipt: the rate in per cent (none for the lines of
+// products that had no rate), the sum of the lines' amounts (VAT included) and the VAT
+// included in that sum (0 without a rate: nothing can be worked out).
 struct KdvToplami
 {
-    Decimal oran{0, 2};
+    std::optional<Decimal> oran;
     Decimal tutar{0, 2};
     Decimal kdv{0, 2};
 };
@@ -45,9 +46,9 @@ struct KdvToplami
 // on their per-rate sums, so that they agree with the receipts to the kuruş.
 Decimal dahilKdv(const Decimal &tutar, const Decimal &oran);
 
-// A receipt's lines summed per VAT rate (KDV; a line without one counts as 0 %) over the
-// amounts the receipt's total adds up (SATIR_TUTAR), lowest rate first, each with the
-// VAT included in its sum.
+// A receipt's lines summed per VAT rate (KDV) over the amounts the receipt's total adds
+// up (SATIR_TUTAR), lowest rate first and the lines without a rate last, never as 0 %;
+// each with the VAT included in its sum.
 QList<KdvToplami> kdvToplamlari(const reports::ReportSource &lines);
 
 // The number of the last closed receipt, TANIMLAR.FIS_NO; empty when there is none.

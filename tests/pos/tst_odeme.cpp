@@ -591,7 +591,7 @@ void TestOdeme::reprintWithoutClosedSale()
 void TestOdeme::vatPerRateOnReceipt()
 {
     // The rates as shops type them; Ayva's cannot be read: its lines have no rate, which the
-    // receipt counts as 0 %.
+    // receipt shows on a line of its own, never as 0 %.
     {
         Transaction tr(&test::TestDatabases::instance().company(), "kdv");
         for (const auto &[code, rate] : QList<std::pair<QString, QString>>{
@@ -623,17 +623,17 @@ void TestOdeme::vatPerRateOnReceipt()
 
     // Per rate: the amounts with VAT included and the VAT in them, amount × rate / (100 + rate)
     // to the kuruş: 240 × 8 / 108 = 17,777…, 54 × 18 / 118 = 8,237….
-    const QStringList expected{"KDV %0\nKDV %8\nKDV %18", "87,35\n240,00\n54,00", "0,00\n17,78\n8,24", "26,02"};
+    const QStringList expected{"KDV %8\nKDV %18\nKDV oranı yok", "240,00\n54,00\n87,35", "17,78\n8,24\n-", "26,02"};
     // The same from the movements, computed by the database.
     const auto perRate = [](const QString &column) {
-        return rows("select list(" + column + ", '/') from (select coalesce(KDV, 0) as KDV, sum(TUTAR) as T "
-                    "from STOK_HAREKET group by 1 order by 1)")
+        return rows("select list(" + column + ", '/') from (select KDV, sum(TUTAR) as T "
+                    "from STOK_HAREKET group by 1 order by 1 nulls last)")
             .replace('/', '\n');
     };
     const QStringList fromMovements{
-        perRate("'KDV %' || trim(trailing '.' from trim(trailing '0' from KDV))"),
+        perRate("coalesce('KDV %' || trim(trailing '.' from trim(trailing '0' from KDV)), 'KDV oranı yok')"),
         perRate("replace(T, '.', ',')"),
-        perRate("replace(cast(T * KDV / (100 + KDV) as numeric(18,2)), '.', ',')"),
+        perRate("coalesce(replace(cast(T * KDV / (100 + KDV) as numeric(18,2)), '.', ','), '-')"),
         rows("select replace(sum(K), '.', ',') from (select cast(sum(TUTAR) * KDV / (100 + KDV) as numeric(18,2)) as K "
              "from STOK_HAREKET group by KDV)")};
     QCOMPARE(fromMovements, expected);
