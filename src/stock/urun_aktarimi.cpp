@@ -3,6 +3,7 @@
 #include "app_error.h"
 #include "database.h"
 #include "db_error.h"
+#include "kdv_orani_kutusu.h"
 #include "query.h"
 #include "spreadsheet_reader.h"
 #include "transaction.h"
@@ -87,20 +88,6 @@ QString hucreAdi(int satir, int kolon)
         + kolonHarfi(kolon) + sayi + u')';
 }
 
-// The rate as the product list shows it and the database reads it for a sale line's
-// rate (KDV_ORANI): "18", "1,5", without trailing zeros.
-QString kdvMetni(const Decimal &oran)
-{
-    QString metin = oran.toString();
-    if (metin.contains(u'.')) {
-        while (metin.endsWith(u'0'))
-            metin.chop(1);
-        if (metin.endsWith(u'.'))
-            metin.chop(1);
-    }
-    return metin.replace(u'.', u',');
-}
-
 // "%18" and "18 %" as price lists write rates.
 QString yuzdesiz(QString metin)
 {
@@ -151,7 +138,7 @@ QVariant hucreDegeri(Alan alan, const QString &hucre, int satir, int kolon)
         // A rate the sale lines could not take would be read there as 0 without a word.
         if (sayi->isNegative() || Decimal(100, 0) < *sayi)
             throw AppError(yer + QStringLiteral("KDV oranı 0 ile 100 arasında olmalıdır.") + kHicbiri);
-        return kdvMetni(*sayi);
+        return kdvOraniMetni(*sayi);
     }
     if (alan == Alan::Barkod && ustelSayi(metin))
         throw AppError(yer + QStringLiteral("üstel sayı olarak yazılmış; barkodun basamakları kaybolmuş. "
