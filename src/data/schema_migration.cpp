@@ -119,24 +119,29 @@ const char kSpStokMevcut[] =
     "    SUSPEND;\n"
     "END";
 
-const char kKdvOrani[] =
-    "CREATE FUNCTION KDV_ORANI (\n"
-    "  METIN VARCHAR(10)\n"
-    ")\n"
-    "RETURNS NUMERIC(5,2)\n"
-    "AS\n"
-    "  DECLARE VARIABLE T VARCHAR(10);\n"
-    "BEGIN\n"
-    "  T = REPLACE(REPLACE(COALESCE(METIN, ''), ' ', ''), ',', '.');\n"
-    "  IF (LEFT(T, 1) = '%') THEN\n"
-    "    T = SUBSTRING(T FROM 2);\n"
-    "  ELSE IF (RIGHT(T, 1) = '%') THEN\n"
-    "    T = LEFT(T, CHAR_LENGTH(T) - 1);\n"
-    "  IF (T SIMILAR TO '[0-9]{1,3}([.][0-9]{0,2})?') THEN\n"
-    "    IF (CAST(T AS NUMERIC(5,2)) <= 100) THEN\n"
-    "      RETURN CAST(T AS NUMERIC(5,2));\n"
-    "  RETURN 0;\n"
-    "END";
+// KDV_ORANI, the rate a product's KDV text stands for, as the texts of db/company.sql give
+// it: made by one step, changed by a later one in what an unreadable text reads as.
+QString kdvOraniFunction(const char *verb, const char *unreadable)
+{
+    return QStringLiteral("%1 FUNCTION KDV_ORANI (\n"
+                          "  METIN VARCHAR(10)\n"
+                          ")\n"
+                          "RETURNS NUMERIC(5,2)\n"
+                          "AS\n"
+                          "  DECLARE VARIABLE T VARCHAR(10);\n"
+                          "BEGIN\n"
+                          "  T = REPLACE(REPLACE(COALESCE(METIN, ''), ' ', ''), ',', '.');\n"
+                          "  IF (LEFT(T, 1) = '%') THEN\n"
+                          "    T = SUBSTRING(T FROM 2);\n"
+                          "  ELSE IF (RIGHT(T, 1) = '%') THEN\n"
+                          "    T = LEFT(T, CHAR_LENGTH(T) - 1);\n"
+                          "  IF (T SIMILAR TO '[0-9]{1,3}([.][0-9]{0,2})?') THEN\n"
+                          "    IF (CAST(T AS NUMERIC(5,2)) <= 100) THEN\n"
+                          "      RETURN CAST(T AS NUMERIC(5,2));\n"
+                          "  RETURN %2;\n"
+                          "END")
+        .arg(QLatin1String(verb), QLatin1String(unreadable));
+}
 
 // The tables whose lines carry a VAT rate, each with a trigger that takes the product's
 // rate when a statement leaves it null.
@@ -175,28 +180,9 @@ Step kdvStep(QString (*statement)(const char *))
     return step;
 }
 
-// A product whose rate text cannot be read has no rate: KDV_ORANI gives null, and so do
-// the lines made for it, so that the end-of-day report can show them apart instead of at
-// 0 %. The texts are those of db/company.sql.
-const char kKdvOraniOkunamazsaNull[] =
-    "ALTER FUNCTION KDV_ORANI (\n"
-    "  METIN VARCHAR(10)\n"
-    ")\n"
-    "RETURNS NUMERIC(5,2)\n"
-    "AS\n"
-    "  DECLARE VARIABLE T VARCHAR(10);\n"
-    "BEGIN\n"
-    "  T = REPLACE(REPLACE(COALESCE(METIN, ''), ' ', ''), ',', '.');\n"
-    "  IF (LEFT(T, 1) = '%') THEN\n"
-    "    T = SUBSTRING(T FROM 2);\n"
-    "  ELSE IF (RIGHT(T, 1) = '%') THEN\n"
-    "    T = LEFT(T, CHAR_LENGTH(T) - 1);\n"
-    "  IF (T SIMILAR TO '[0-9]{1,3}([.][0-9]{0,2})?') THEN\n"
-    "    IF (CAST(T AS NUMERIC(5,2)) <= 100) THEN\n"
-    "      RETURN CAST(T AS NUMERIC(5,2));\n"
-    "  RETURN NULL;\n"
-    "END";
-
+// A product whose rate text cannot be read has no rate: KDV_ORANI gives null (step 8),
+// and so do the lines made for it, so that the end-of-day report can show them apart
+// instead of at 0 %. The texts are those of db/company.sql.
 QString kdvTriggerWithoutRate(const char *table)
 {
     return QStringLiteral("CREATE OR ALTER TRIGGER %1_KDV FOR %1\n"
@@ -280,7 +266,7 @@ const std::vector<Step> &steps(SchemaKind kind)
                         "WHERE STOK_ID IS NOT NULL GROUP BY STOK_ID")},
         // The VAT rate of basket lines, parked lines and movements, and the reading of a
         // product's rate text ...
-        /* 6 */ kdvStep(kdvColumn) << QString::fromLatin1(kKdvOrani),
+        /* 6 */ kdvStep(kdvColumn) << kdvOraniFunction("CREATE", "0"),
         // ... taken from the product when a line is made, and for the lines there are, from
         // the product's current rate.
         /* 7 */ kdvStep(kdvTrigger) + kdvStep(kdvFill),
@@ -288,7 +274,7 @@ const std::vector<Step> &steps(SchemaKind kind)
         // and neither have the lines made for it from now on ...
         /* 8 */
         Step{QStringLiteral("ALTER TABLE TANIMLAR ADD VARSAYILAN_KDV NUMERIC(5,2)"),
-             QString::fromLatin1(kKdvOraniOkunamazsaNull)}
+             kdvOraniFunction("ALTER", "NULL")}
             + kdvStep(kdvTriggerWithoutRate),
         // ... nor the lines made for it before; and every company has its settings row with
         // its decimals.

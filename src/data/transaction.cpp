@@ -31,17 +31,10 @@ Transaction::~Transaction()
 {
     if (m_database)
         m_database->removeTransaction(this);
-    if (!m_handle)
-        return;
     // A transaction object that goes away with work still open was left by an error (or
     // forgotten): its work was never confirmed, so it is undone. Only closing the
     // connection commits (finishOnClose).
-    try {
-        end(false);
-    } catch (const DbError &) {
-        m_handle->release();
-        m_handle = nullptr;
-    }
+    finish(false);
 }
 
 void Transaction::start()
@@ -222,12 +215,18 @@ void Transaction::end(bool commitWork)
 
 void Transaction::finishOnClose()
 {
+    finish(true);
+}
+
+void Transaction::finish(bool commitWork)
+{
     if (!m_handle)
         return;
     try {
-        end(true);
+        end(commitWork);
     } catch (const DbError &) {
-        // The attachment is going away; its engine undoes what could not be committed.
+        // The attachment or this object is going away; the engine undoes what could not be
+        // committed.
         m_handle->release();
         m_handle = nullptr;
     }

@@ -74,6 +74,8 @@ private:
     void end(bool commitWork);
     // Called by the database while it closes: commits, or drops the handle if that fails.
     void finishOnClose();
+    // Ends the transaction for good, committing or rolling back; a failure drops the handle.
+    void finish(bool commitWork);
 
     Database *m_database;
     Mode m_mode = Mode::ReadWrite;

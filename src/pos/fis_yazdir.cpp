@@ -45,12 +45,7 @@ QString rateText(const std::optional<Decimal> &rate)
 {
     if (!rate)
         return QStringLiteral("KDV oranı yok");
-    QString text = rate->rescaled(2).toString();
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return QStringLiteral("KDV %") + text.replace(u'.', numbers::kDecimalSeparator);
+    return QStringLiteral("KDV %") + numbers::format(*rate, QStringLiteral("0.##"));
 }
 
 // The payment summary of a receipt: the cash, when there is cash to show, and the VAT

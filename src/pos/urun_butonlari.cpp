@@ -4,6 +4,7 @@
 #include "datamodul.h"
 #include "dataset.h"
 #include "decimal.h"
+#include "number_format.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -45,15 +46,8 @@ QString fiyatEtiketi(const QVariant &price)
 {
     if (!price.isValid() || price.isNull())
         return QStringLiteral("0");
-    QString text = price.userType() == qMetaTypeId<Decimal>() ? price.value<Decimal>().toString()
-                                                                : QString::number(price.toDouble(), 'f', 6);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text.replace(u'.', u',');
+    // Prices are stored with up to six decimals; the button shows those that are not zero.
+    return numbers::format(price, QStringLiteral("0.######"));
 }
 
 DokunmaPaneli::DokunmaPaneli(const QVariant &id, QWidget *parent)

@@ -1,5 +1,7 @@
 #include "kdv_orani_kutusu.h"
 
+#include "number_format.h"
+
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -34,14 +36,7 @@ std::optional<Decimal> kdvOraniOku(const QString &text)
 
 QString kdvOraniMetni(const Decimal &rate)
 {
-    QString text = rate.toString();
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text.replace(u'.', u',');
+    return numbers::format(rate, QStringLiteral("0.##"));
 }
 
 KdvOraniKutusu::KdvOraniKutusu(QWidget *parent)
