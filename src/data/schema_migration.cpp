@@ -152,16 +152,22 @@ QString kdvColumn(const char *table)
     return QStringLiteral("ALTER TABLE %1 ADD KDV NUMERIC(5,2)").arg(QLatin1String(table));
 }
 
-QString kdvTrigger(const char *table)
+// The trigger that gives a line its product's rate when the statement leaves it null.
+QString kdvTriggerText(const char *table, const char *verb, const char *rate)
 {
-    return QStringLiteral("CREATE TRIGGER %1_KDV FOR %1\n"
+    return QStringLiteral("%2 TRIGGER %1_KDV FOR %1\n"
                           "ACTIVE BEFORE INSERT POSITION 5\n"
                           "AS\n"
                           "BEGIN\n"
                           "  IF (NEW.KDV IS NULL) THEN\n"
-                          "    NEW.KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0);\n"
+                          "    NEW.KDV = %3;\n"
                           "END")
-        .arg(QLatin1String(table));
+        .arg(QLatin1String(table), QLatin1String(verb), QLatin1String(rate));
+}
+
+QString kdvTrigger(const char *table)
+{
+    return kdvTriggerText(table, "CREATE", "COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0)");
 }
 
 // Lines made before rates were kept read as their product's current rate.
@@ -185,14 +191,7 @@ Step kdvStep(QString (*statement)(const char *))
 // instead of at 0 %. The texts are those of db/company.sql.
 QString kdvTriggerWithoutRate(const char *table)
 {
-    return QStringLiteral("CREATE OR ALTER TRIGGER %1_KDV FOR %1\n"
-                          "ACTIVE BEFORE INSERT POSITION 5\n"
-                          "AS\n"
-                          "BEGIN\n"
-                          "  IF (NEW.KDV IS NULL) THEN\n"
-                          "    NEW.KDV = (SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID);\n"
-                          "END")
-        .arg(QLatin1String(table));
+    return kdvTriggerText(table, "CREATE OR ALTER", "(SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID)");
 }
 
 // Lines that were given 0 % only because their product had no rate (or no product) get

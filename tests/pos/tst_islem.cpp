@@ -97,6 +97,9 @@ private Q_SLOTS:
 
 private:
     AppContext &ctx() { return m_login->context(); }
+    // Opens the dialog on the till's line as the mode's caller does ("Düzenle" without
+    // blocking, on top; the others modally) and runs the steps, which leave it unsaved.
+    void closedWithoutSaving(const QString &mode, const std::function<void(TFrm_Islem &)> &steps);
 
     std::unique_ptr<test::LoggedIn> m_login;
     int m_till = 0; // the till's sale line
@@ -260,22 +263,7 @@ void TestIslem::quantityAboveZero()
         QCOMPARE(movements(), kTillLine);
         QTest::keyClick(&d, Qt::Key_F3);
     };
-    if (mode == "duzenle") {
-        TFrm_Islem *d = active(TFrm_Islem::duzenle(ctx(), nullptr, m_till));
-        QVERIFY(d);
-        steps(*d);
-        QVERIFY(!d->isVisible());
-    } else {
-        const auto run = test::runModal<TFrm_Islem>(
-            [&] {
-                if (mode == "kopya")
-                    QVERIFY(!TFrm_Islem::kopyala(ctx(), nullptr, m_till));
-                else
-                    QVERIFY(!TFrm_Islem::stokGirisCikis(ctx(), nullptr, 7, mode == "giris" ? 1 : 2));
-            },
-            steps);
-        QVERIFY(run.ok());
-    }
+    closedWithoutSaving(mode, steps);
     QCOMPARE(movements(), kTillLine);
     QCOMPARE(test::TestDatabases::instance().rows("select sum(GIRIS) - sum(CIKIS) from STOK_HAREKET"), stock);
 }
@@ -298,6 +286,15 @@ void TestIslem::iptalLeavesNothing()
         QCOMPARE(d.ed_tutar->text(), "9,00 ");
         QTest::keyClick(&d, Qt::Key_F3);
     };
+    closedWithoutSaving(mode, steps);
+    QCOMPARE(movements(), kTillLine);
+    // The dialog gave its dataset back closed, and nothing stays pending.
+    QVERIFY(!ctx().dm->Tbl_Islem.isOpen());
+    QVERIFY(!TFrm_Islem::isOpen());
+}
+
+void TestIslem::closedWithoutSaving(const QString &mode, const std::function<void(TFrm_Islem &)> &steps)
+{
     if (mode == "duzenle") {
         TFrm_Islem *d = active(TFrm_Islem::duzenle(ctx(), nullptr, m_till));
         QVERIFY(d);
@@ -307,21 +304,17 @@ void TestIslem::iptalLeavesNothing()
         steps(*d);
         QVERIFY(!d->isVisible());
         QTRY_VERIFY(alive.isNull());
-    } else {
-        const auto run = test::runModal<TFrm_Islem>(
-            [&] {
-                if (mode == "kopya")
-                    QVERIFY(!TFrm_Islem::kopyala(ctx(), nullptr, m_till));
-                else
-                    QVERIFY(!TFrm_Islem::stokGirisCikis(ctx(), nullptr, 7, mode == "giris" ? 1 : 2));
-            },
-            steps);
-        QVERIFY(run.ok());
+        return;
     }
-    QCOMPARE(movements(), kTillLine);
-    // The dialog gave its dataset back closed, and nothing stays pending.
-    QVERIFY(!ctx().dm->Tbl_Islem.isOpen());
-    QVERIFY(!TFrm_Islem::isOpen());
+    const auto run = test::runModal<TFrm_Islem>(
+        [&] {
+            if (mode == "kopya")
+                QVERIFY(!TFrm_Islem::kopyala(ctx(), nullptr, m_till));
+            else
+                QVERIFY(!TFrm_Islem::stokGirisCikis(ctx(), nullptr, 7, mode == "giris" ? 1 : 2));
+        },
+        steps);
+    QVERIFY(run.ok());
 }
 
 void TestIslem::copyOfATillLineIsHandMade()
