@@ -7,6 +7,7 @@
 #include "query.h"
 #include "spreadsheet_reader.h"
 #include "transaction.h"
+#include "win1254.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -105,6 +106,28 @@ bool ustelSayi(const QString &metin)
     return ustel.match(metin).hasMatch();
 }
 
+// The first control character of a text (a line broken inside a cell, a tab, a code
+// pasted from a terminal): the card's boxes never let one in, and a name with one prints
+// as a broken line on receipts and labels. 0 when there is none.
+char16_t kontrolKarakteri(const QString &metin)
+{
+    for (const QChar c : metin) {
+        if (c.category() == QChar::Other_Control)
+            return c.unicode();
+    }
+    return 0;
+}
+
+// The text as a message can show it: control characters become "?".
+QString gorunurMetin(QString metin)
+{
+    for (QChar &c : metin) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return metin;
+}
+
 // One product's values by field, and the sheet row they came from.
 struct Satir
 {
@@ -120,7 +143,7 @@ QVariant hucreDegeri(Alan alan, const QString &hucre, int satir, int kolon)
         return {};
     const Hedef hedef = hedefi(alan);
     const QString yer = hucreAdi(satir, kolon) + QStringLiteral(", ") + alanAdi(alan) + QStringLiteral(": \"")
-        + metin + QStringLiteral("\" ");
+        + gorunurMetin(metin) + QStringLiteral("\" ");
     if (sayisal(alan)) {
         const QString sayiMetni = alan == Alan::Kdv ? yuzdesiz(metin) : metin;
         bool ikiAnlamli = false;
@@ -133,8 +156,11 @@ QVariant hucreDegeri(Alan alan, const QString &hucre, int satir, int kolon)
                            + kHicbiri);
         if (!sayi)
             throw AppError(yer + QStringLiteral("bir sayı olarak okunamadı (örnek: 1.234,50).") + kHicbiri);
-        if (alan != Alan::Kdv)
+        if (alan != Alan::Kdv) {
+            if (sayi->isNegative())
+                throw AppError(yer + QStringLiteral("fiyat eksi olamaz.") + kHicbiri);
             return QVariant::fromValue(*sayi);
+        }
         // A rate the sale lines could not take would be read there as 0 without a word.
         if (sayi->isNegative() || Decimal(100, 0) < *sayi)
             throw AppError(yer + QStringLiteral("KDV oranı 0 ile 100 arasında olmalıdır.") + kHicbiri);
@@ -144,6 +170,11 @@ QVariant hucreDegeri(Alan alan, const QString &hucre, int satir, int kolon)
         throw AppError(yer + QStringLiteral("üstel sayı olarak yazılmış; barkodun basamakları kaybolmuş. "
                                             "Barkod kolonunu metin ya da sayı (0 ondalık) olarak biçimlendirip "
                                             "dosyayı yeniden kaydediniz.") + kHicbiri);
+    if (const char16_t kontrol = kontrolKarakteri(metin))
+        throw AppError(yer + QStringLiteral("bir kontrol karakteri içeriyor (kod %1).").arg(int(kontrol)) + kHicbiri);
+    if (const QString disarida = win1254DisiKarakterler(metin); !disarida.isEmpty())
+        throw AppError(yer + QStringLiteral("veri tabanında saklanamayan karakter içeriyor: \"%1\".").arg(disarida)
+                       + kHicbiri);
     if (metin.size() > hedef.uzunluk)
         throw AppError(yer + QStringLiteral("en çok %1 karakter olabilir.").arg(hedef.uzunluk) + kHicbiri);
     return metin;

@@ -17,6 +17,7 @@
 #include "till_fixture.h"
 #include "transaction.h"
 #include "urun_aktarimi.h"
+#include "win1254.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -164,6 +165,7 @@ private Q_SLOTS:
     void copiesLeftByOldImportsAreAllUpdated();
     void ratesAsSaleLinesReadThem();
     void failureHalfwayKeepsNothing();
+    void win1254AsTheDatabaseStoresIt();
     void cancelKeepsNothing();
     void windowImportsIntoChosenGroup();
     void windowRefusesBeforeAskingForFile();
@@ -353,6 +355,35 @@ void TestUrunAktarimi::badCellKeepsNothing_data()
            "Barkod kolonunu metin ya da sayı (0 ondalık) olarak biçimlendirip dosyayı yeniden kaydediniz. Hiçbir ürün aktarılmadı.";
     QTest::newRow("unit too long") << good + "8690000000036;Tuz;KOLİ (24 ADET x 500 GR);;;\n" << "csv" << 1
         << "Satır 3, kolon 3 (C3), Birim: \"KOLİ (24 ADET x 500 GR)\" en çok 20 karakter olabilir. Hiçbir ürün aktarılmadı.";
+    QTest::newRow("negative sale price") << good + "8690000000036;Tuz;;;;-5\n" << "csv" << 1
+        << "Satır 3, kolon 6 (F3), Satış Fiyatı: \"-5\" fiyat eksi olamaz. Hiçbir ürün aktarılmadı.";
+    QTest::newRow("negative purchase price") << good + "8690000000036;Tuz;;;-0,01;\n" << "csv" << 1
+        << "Satır 3, kolon 5 (E3), Alış Fiyatı: \"-0,01\" fiyat eksi olamaz. Hiçbir ürün aktarılmadı.";
+    // Control characters inside a name: a cell pasted from a terminal, a line broken by
+    // Alt+Enter. The text is shown with them as "?".
+    const auto kontrol = [](const char *ad, int kod) {
+        return QStringLiteral("Satır 3, kolon 2 (B3), Ürün Adı: \"%1\" bir kontrol karakteri içeriyor (kod %2). "
+                              "Hiçbir ürün aktarılmadı.").arg(QString::fromUtf8(ad)).arg(kod);
+    };
+    QTest::newRow("0x01 in a name") << good + "8690000000036;Tu\x01z;;;;\n" << "csv" << 1 << kontrol("Tu?z", 1);
+    QTest::newRow("BEL in a name") << good + "8690000000036;Tu\az;;;;\n" << "csv" << 1 << kontrol("Tu?z", 7);
+    QTest::newRow("ESC in a name") << good + "8690000000036;Tu\x1bz;;;;\n" << "csv" << 1 << kontrol("Tu?z", 27);
+    QTest::newRow("DEL in a name") << good + "8690000000036;Tu\x7fz;;;;\n" << "csv" << 1 << kontrol("Tu?z", 127);
+    QTest::newRow("TAB in a name") << good + "8690000000036;Tu\tz;;;;\n" << "csv" << 1 << kontrol("Tu?z", 9);
+    QTest::newRow("line feed in a name") << good + "8690000000036;\"Tuz\niyotlu\";;;;\n" << "csv" << 1
+        << kontrol("Tuz?iyotlu", 10);
+    QTest::newRow("control character in a unit") << good + "8690000000036;Tuz;K\x01G;;;\n" << "csv" << 1
+        << "Satır 3, kolon 3 (C3), Birim: \"K?G\" bir kontrol karakteri içeriyor (kod 1). Hiçbir ürün aktarılmadı.";
+    // Letters the WIN1254 columns cannot hold.
+    QTest::newRow("Arabic name") << good + "8690000000036;ملح;;;;\n" << "csv" << 1
+        << "Satır 3, kolon 2 (B3), Ürün Adı: \"ملح\" veri tabanında saklanamayan karakter içeriyor: \"ملح\". "
+           "Hiçbir ürün aktarılmadı.";
+    QTest::newRow("emoji in a name") << good + "8690000000036;Tuz \xF0\x9F\xA7\x82 1 kg;;;;\n" << "csv" << 1
+        << "Satır 3, kolon 2 (B3), Ürün Adı: \"Tuz \U0001F9C2 1 kg\" veri tabanında saklanamayan karakter içeriyor: "
+           "\"\U0001F9C2\". Hiçbir ürün aktarılmadı.";
+    QTest::newRow("Cyrillic barcode") << good + "869000000003Б;Tuz;;;;\n" << "csv" << 1
+        << "Satır 3, kolon 1 (A3), Barkod: \"869000000003Б\" veri tabanında saklanamayan karakter içeriyor: \"Б\". "
+           "Hiçbir ürün aktarılmadı.";
     QTest::newRow("barcode on two rows") << good + ";Not;;;;\n8690000000012 ;Çay 1 kg;;;;\n" << "csv" << 1
         << "Barkod \"8690000000012\" sayfada iki kez var: satır 1 ve satır 4 (kolon A). Bir barkod bir kez aktarılır. "
            "Hiçbir ürün aktarılmadı.";
@@ -473,20 +504,57 @@ void TestUrunAktarimi::ratesAsSaleLinesReadThem()
              QString("A|18|18.00\nB|8|8.00\nC|1,5|1.50\nD|0|0.00\nE|20|20.00"));
 }
 
-// A name the database cannot store (not in the Turkish code page) fails when it is
-// written, after the two rows before it were (the generator gave them their IDs): they
-// are rolled back with it. The message names the row as the sheet numbers it, past the
-// header and a row without a barcode, not as the count of rows written.
+// A product another window is editing (its row locked by a transaction not yet ended)
+// fails when the import reaches it, after the two rows before it were written (the
+// generator gave them their IDs): they are rolled back with it. The message names the
+// row as the sheet numbers it, past the header and a row without a barcode, not as the
+// count of rows written.
 void TestUrunAktarimi::failureHalfwayKeepsNothing()
 {
-    const QString path = dosya("yazilamaz", "Barkod;Ad\n1;Çay\n;ara toplam\n2;Şeker\n3;緑茶\n4;Tuz\n", "csv");
+    const QString path = dosya("kilitli", "Barkod;Ad\n1;Çay\n;ara toplam\n2;Şeker\n3;Yeşil çay\n4;Tuz\n", "csv");
     urun_aktarimi::Ayarlar ayarlar = tumKolonlar(2, 6);
     ayarlar.kolonlar = {1, 2, -1, -1, -1, -1};
+    kartUrunu("3", "Yeşil çay (kart)");
+    Transaction kart(&test::TestDatabases::instance().company(), "kart");
+    Query::exec(&kart, "update STOK set STOK_ADI = 'Yeşil çay 200 gr' where BARKOD = '3'");
     const int generator = sonStokId();
     const QString message = aktarimHatasi(oku(path), ayarlar);
+    kart.rollback();
     QVERIFY2(message.startsWith("Satır 5 yazılamadı; hiçbir ürün aktarılmadı."), qPrintable(message));
     QCOMPARE(sonStokId(), generator + 2);
-    QCOMPARE(stokSayisi(), 0);
+    QCOMPARE(test::TestDatabases::instance().rows("select BARKOD, STOK_ADI from STOK"), QString("3|Yeşil çay (kart)"));
+}
+
+// The import's test of what a name column can hold agrees with the engine's own
+// WIN1254, character by character, over Latin, Greek, Cyrillic, Arabic and the signs
+// (plus an emoji, outside the 16-bit range).
+void TestUrunAktarimi::win1254AsTheDatabaseStoresIt()
+{
+    Transaction tr(&test::TestDatabases::instance().company(), "charset");
+    Query cast(&tr, "select cast(:T as varchar(2) character set WIN1254) from RDB$DATABASE");
+    QList<char32_t> karakterler;
+    for (char32_t c = 0x20; c < 0x700; ++c)
+        karakterler << c;
+    for (char32_t c = 0x2000; c < 0x2200; ++c)
+        karakterler << c;
+    karakterler << 0x1F9C2;
+    QStringList farkli;
+    for (const char32_t c : karakterler) {
+        const QString metin = QString::fromUcs4(&c, 1);
+        bool saklanir = true;
+        try {
+            cast.setParam("T", metin);
+            cast.execute();
+            cast.next();
+            cast.close();
+        } catch (const std::exception &) {
+            saklanir = false;
+        }
+        if (saklanir != win1254DisiKarakterler(metin).isEmpty())
+            farkli << QString::number(c, 16);
+    }
+    tr.rollback();
+    QCOMPARE(farkli.join(' '), QString());
 }
 
 void TestUrunAktarimi::cancelKeepsNothing()
