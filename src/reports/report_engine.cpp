@@ -212,16 +212,43 @@ bool writePngs(const QList<ReportPage> &pages, const QString &path, double dpi)
     return true;
 }
 
+namespace {
+
+// A spreadsheet program opens a CSV cell that begins with "=", "+", "-" or "@" (or a tab
+// or carriage return before one) as a formula, so a product name or note typed as
+// "=HYPERLINK(...)" would run when the file is opened. Such texts get a leading
+// apostrophe, which makes the cell text; numbers are written as they are, so that
+// "-12,50" stays a number, as in the .xls and .xlsx exports.
+QString textCell(const QString &text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return u'\'' + text;
+    return text;
+}
+
+QString csvField(QString text)
+{
+    if (text.contains(u';') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r'))
+        text = u'"' + text.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return text;
+}
+
+QString csvValue(const QVariant &value, const LayoutOptions &options)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return {};
+    const QString text = formatReportValue(value, {}, options);
+    return csvField(value.typeId() == QMetaType::QString ? textCell(text) : text);
+}
+
+} // namespace
+
 bool writeCsv(const ReportSource *source, const QString &path, const LayoutOptions &options)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    auto field = [](QString text) {
-        if (text.contains(u';') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r'))
-            text = u'"' + text.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-        return text;
-    };
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
     // The spreadsheet programs of the shop read UTF-8 only with the byte-order mark.
@@ -230,14 +257,12 @@ bool writeCsv(const ReportSource *source, const QString &path, const LayoutOptio
         const QStringList names = source->fieldNames();
         QStringList header;
         for (const QString &name : names)
-            header << field(name);
+            header << csvField(textCell(name));
         out << header.join(u';') << "\r\n";
         for (int row = 0; row < source->rowCount(); ++row) {
             QStringList values;
-            for (const QString &name : names) {
-                const QVariant value = source->value(row, name);
-                values << field(value.typeId() == QMetaType::QByteArray ? QString() : formatReportValue(value, {}, options));
-            }
+            for (const QString &name : names)
+                values << csvValue(source->value(row, name), options);
             out << values.join(u';') << "\r\n";
         }
     }

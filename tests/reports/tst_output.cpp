@@ -1,6 +1,7 @@
 // What leaves the engine besides the printer: PDF files with their text, images for
 // thermal printers and the CSV of the main rows.
 
+#include "gnumeric_book.h"
 #include "report_engine.h"
 #include "report_fixtures.h"
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void pdfKeepsTurkishTextAndRollSize();
     void monochromeImagesForThermalPrinters();
     void csvHoldsTheMainRows();
+    void csvKeepsFormulaLikeTextsAsText();
 
 private:
     ReportEngine m_engine;
@@ -96,6 +98,62 @@ void TestOutput::csvHoldsTheMainRows()
     QCOMPARE(lines[0], QStringLiteral("STOK_ADI;MIKTAR;BIRIM;FIYAT;TUTAR;ISKONTO;SATIR_TUTAR;EVRAK_NO;TARIH;SAAT;KULLANICI;ODEME;GIRIS_CIKIS"));
     QCOMPARE(lines[1], QStringLiteral("\"Çay \"\"Bahçe\"\"; 500 g\";2;PAKET;129,9;259,8;0;259,8;000042;12.12.2024;14:35:10;Kasiyer;1;2"));
     QCOMPARE(lines[2], QStringLiteral("Kaşar Peyniri;1,5;KG;349;523,5;0;523,5;000042;12.12.2024;14:35:10;Kasiyer;1;2"));
+}
+
+void TestOutput::csvKeepsFormulaLikeTextsAsText()
+{
+    if (kasiva::test::ssconvert().isEmpty())
+        QFAIL("ssconvert is missing (gnumeric)");
+    // Texts a spreadsheet program would run as formulas, each beside a number. The text
+    // column comes last: Gnumeric takes the separator from what surrounds the first
+    // quoted field, and the line's end after it leaves the ";" before it.
+    const QList<std::pair<QString, const char *>> rows = {
+        {QStringLiteral("=HYPERLINK(\"http://ornek.com/x\";\"Tıkla\")"), "-12.50"},
+        {QStringLiteral("=HYPERLINK(\"http://ornek.com/x\")"), "1234.5"},
+        {QStringLiteral("=1+1"), "0"},
+        {QStringLiteral("+1+1"), "-3"},
+        {QStringLiteral("@SUM(1)"), "349.90"},
+        {QStringLiteral("=cmd|' /C calc'!A0"), "-0.01"},
+        {QStringLiteral("-2+3"), "7"},
+        {QStringLiteral("\t=1+1"), "8"},
+        {QStringLiteral("\r=1+1"), "9"},
+        {QStringLiteral("Kaşar Peyniri"), "-1"},
+    };
+    auto source = std::make_shared<MemorySource>(
+        QStringList{QStringLiteral("SIRA"), QStringLiteral("TUTAR"), QStringLiteral("STOK_ADI")});
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        source->addRow({int(i + 1), dec(rows[i].second), rows[i].first});
+    m_engine.bind(QStringLiteral("Fr_Rapor"), source);
+    const QString path = m_dir.filePath(QStringLiteral("formul.csv"));
+    QVERIFY(m_engine.exportCsv(path));
+
+    const kasiva::test::GnumericBook book = kasiva::test::readWithGnumeric(path);
+    QVERIFY2(book.ok, qPrintable(book.log));
+    const kasiva::test::GnumericSheet &sheet = book.sheets.first();
+    QCOMPARE(sheet.lastRow, int(rows.size()) + 1);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int row = int(i) + 2;
+        const kasiva::test::GnumericCell text = sheet.cell(row, 3);
+        QVERIFY2(text.valueType == 60, qPrintable(rows[i].first + QStringLiteral(" is not text")));
+        // Gnumeric reads a carriage return in a cell as a line break.
+        QCOMPARE(text.text, QString(rows[i].first).replace(u'\r', u'\n'));
+        const kasiva::test::GnumericCell number = sheet.cell(row, 2);
+        QCOMPARE(number.valueType, 40);
+        QCOMPARE(number.text.toDouble(), QByteArray(rows[i].second).toDouble());
+    }
+
+    // Other spreadsheet programs need the apostrophe in the file itself.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(file.readAll());
+    for (const auto &[text, number] : rows) {
+        if (text.front().isLetter())
+            continue;
+        QString field = u'\'' + text;
+        if (field.contains(u';') || field.contains(u'"') || field.contains(u'\r'))
+            field = u'"' + field.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+        QVERIFY2(content.contains(u';' + field + QStringLiteral("\r\n")), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestOutput)
