@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -34,6 +34,7 @@ public:
 private:
     bool fail(const QString &text);
     bool check(lxw_error error);
+    bool createTemporary();
     bool beginSheet();
     bool writeRow(const QVariantList &values, lxw_format *textFormat);
     bool closeBook();
@@ -73,18 +74,38 @@ bool XlsxWriter::check(lxw_error error)
     return fail(QString::fromUtf8(lxw_strerror(error)));
 }
 
+// The file the library writes, beside the target. It is made here, under a new name,
+// with the permissions any document gets (read and write for all, less the user's
+// umask) or those of the file it will replace, as the .xls export's files have: the
+// library rewrites it in place, so the finished workbook keeps them.
+bool XlsxWriter::createTemporary()
+{
+    constexpr auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileInfo target(m_target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QFile file(target.absolutePath() + QStringLiteral("/.kasiva-")
+                   + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".xlsx"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, everyone)) {
+            m_temporary = file.fileName();
+            if (target.exists())
+                file.setPermissions(target.permissions());
+            return true;
+        }
+        if (!file.exists())
+            return fail(file.errorString());
+    }
+    return fail(QStringLiteral("Geçici dosya oluşturulamadı."));
+}
+
 bool XlsxWriter::open(const QString &path, const QList<SheetColumn> &columns)
 {
     m_target = path;
     m_columns = columns;
     if (columns.isEmpty() || columns.size() > LXW_COL_MAX)
         return fail(QStringLiteral("Aktarılacak sütun yok ya da çok fazla."));
-    QTemporaryFile temporary(QFileInfo(path).absolutePath() + QStringLiteral("/.kasiva-XXXXXX.xlsx"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        return fail(temporary.errorString());
-    m_temporary = temporary.fileName();
-    temporary.close();
+    if (!createTemporary())
+        return false;
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace kasiva;
 
 namespace {
@@ -180,6 +182,8 @@ private Q_SLOTS:
     void everyRowOfDatasetIsWritten();
     void cancelLeavesFormerFile_data();
     void cancelLeavesFormerFile();
+    void fileFollowsTheUmask_data();
+    void fileFollowsTheUmask();
     void progressWindowCancels();
     void writeFailureIsReported();
     void commandAsksForFileName();
@@ -420,6 +424,47 @@ void TestGridExport::cancelLeavesFormerFile()
     QVERIFY(calls >= 3);
     QVERIFY(former.open(QIODevice::ReadOnly));
     QCOMPARE(former.readAll(), QByteArray("eski"));
+    QCOMPARE(filesIn(dir.path()), QStringList{"liste." + extension});
+}
+
+void TestGridExport::fileFollowsTheUmask_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("former");     // the permissions of a file already there; 0 for none
+    QTest::addColumn<int>("expected");
+    for (const QString &extension : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
+        QTest::addRow("%s 022", qPrintable(extension)) << extension << 0022 << 0 << 0644;
+        QTest::addRow("%s 002", qPrintable(extension)) << extension << 0002 << 0 << 0664;
+        QTest::addRow("%s 077", qPrintable(extension)) << extension << 0077 << 0 << 0600;
+        QTest::addRow("%s 022 over 0640", qPrintable(extension)) << extension << 0022 << 0640 << 0640;
+    }
+}
+
+// An exported workbook is a document like any other: made with the user's umask, and a
+// replaced file keeps its permissions.
+void TestGridExport::fileFollowsTheUmask()
+{
+    QFETCH(QString, extension);
+    QFETCH(int, mask);
+    QFETCH(int, former);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("liste." + extension);
+    if (former) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(former)) == 0);
+    }
+    const mode_t previous = ::umask(mode_t(mask));
+    NumberedRows rows(3);
+    const ExportResult result = writeSpreadsheet(path, &rows, numberedColumns());
+    ::umask(previous);
+    QCOMPARE(result, ExportResult::Written);
+    struct stat status{};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
+    QCOMPARE(QString::number(status.st_mode & 0777, 8), QString::number(expected, 8));
     QCOMPARE(filesIn(dir.path()), QStringList{"liste." + extension});
 }
 
