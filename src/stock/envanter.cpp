@@ -91,14 +91,9 @@ EnvanterSorgusu envanterSorgusu(const EnvanterKriteri &kriter)
         sorgu.params.insert(QStringLiteral("FTARIH"), *kriter.ftarih);
         sorgu.params.insert(QStringLiteral("ETARIH"), *kriter.etarih);
     }
-    if (!kriter.barkod.isEmpty()) {
-        conditions << QStringLiteral("upper(stok.barkod) like :BARKOD");
-        sorgu.params.insert(QStringLiteral("BARKOD"), urunAramaDeseni(kriter.barkod));
-    }
-    if (!kriter.stokAdi.isEmpty()) {
-        conditions << QStringLiteral("upper(stok.stok_adi) like :STOK_ADI");
-        sorgu.params.insert(QStringLiteral("STOK_ADI"), urunAramaDeseni(kriter.stokAdi));
-    }
+    metinKosuluEkle(conditions, sorgu.params, QStringLiteral("stok.barkod"), QStringLiteral("BARKOD"), kriter.barkod);
+    metinKosuluEkle(conditions, sorgu.params, QStringLiteral("stok.stok_adi"), QStringLiteral("STOK_ADI"),
+                    kriter.stokAdi);
     if (kriter.grupId) {
         conditions << QStringLiteral("stok.kategori_id = :GRUP_ID");
         sorgu.params.insert(QStringLiteral("GRUP_ID"), *kriter.grupId);
@@ -131,9 +126,9 @@ QWidget *TFrm_Envanter::buildCriteria()
 {
     auto *box = new QWidget(this);
     ed_barkod = new QLineEdit(box);
-    ed_barkod->setMaxLength(50);
+    ed_barkod->setMaxLength(kAraBarkodUzunlugu);
     ed_stok_adi = new QLineEdit(box);
-    ed_stok_adi->setMaxLength(kAraMetinUzunlugu);
+    ed_stok_adi->setMaxLength(kAraStokAdiUzunlugu);
     ed_ftarih = tarihKutusu(box);
     ed_etarih = tarihKutusu(box);
     cb_kategori = new QComboBox(box);

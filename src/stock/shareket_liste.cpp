@@ -156,9 +156,8 @@ HareketSorgusu hareketSorgusu(const HareketKriteri &kriter)
         conditions << condition;
         sorgu.params.insert(param, value);
     };
-    if (!kriter.evrakNo.isEmpty())
-        add(QStringLiteral("upper(stok_hareket.evrak_no) like :EVRAK_NO"), QStringLiteral("EVRAK_NO"),
-            urunAramaDeseni(kriter.evrakNo));
+    metinKosuluEkle(conditions, sorgu.params, QStringLiteral("stok_hareket.evrak_no"), QStringLiteral("EVRAK_NO"),
+                    kriter.evrakNo);
     // Each end on its own, so that either alone limits the list; both use the TARIH index.
     if (kriter.ftarih)
         add(QStringLiteral("stok_hareket.tarih >= :FTARIH"), QStringLiteral("FTARIH"), *kriter.ftarih);
@@ -172,12 +171,9 @@ HareketSorgusu hareketSorgusu(const HareketKriteri &kriter)
         add(QStringLiteral("stok_hareket.kullanici = :KULLANICI"), QStringLiteral("KULLANICI"), kriter.kullanici);
     if (!kriter.stokId.isNull() && kriter.stokId.isValid())
         add(QStringLiteral("stok_hareket.stok_id = :STOK_ID"), QStringLiteral("STOK_ID"), kriter.stokId);
-    if (!kriter.urunKodu.isEmpty())
-        add(QStringLiteral("upper(stok.barkod) like :URUN_KODU"), QStringLiteral("URUN_KODU"),
-            urunAramaDeseni(kriter.urunKodu));
-    if (!kriter.urunAdi.isEmpty())
-        add(QStringLiteral("upper(stok.stok_adi) like :URUN_ADI"), QStringLiteral("URUN_ADI"),
-            urunAramaDeseni(kriter.urunAdi));
+    metinKosuluEkle(conditions, sorgu.params, QStringLiteral("stok.barkod"), QStringLiteral("URUN_KODU"), kriter.urunKodu);
+    metinKosuluEkle(conditions, sorgu.params, QStringLiteral("stok.stok_adi"), QStringLiteral("URUN_ADI"),
+                    kriter.urunAdi);
     if (kriter.grupId)
         add(QStringLiteral("stok.kategori_id = :GRUP_ID"), QStringLiteral("GRUP_ID"), *kriter.grupId);
     if (kriter.odeme)
@@ -234,14 +230,14 @@ QWidget *TFrm_Stok_Hareket::buildCriteria()
                             box);
     cb_islem_yeri->setCurrentIndex(2);
     ed_evrak_no = new QLineEdit(box);
-    ed_evrak_no->setMaxLength(50);
+    ed_evrak_no->setMaxLength(kAraEvrakNoUzunlugu);
     cb_kullanici = new QComboBox(box);
     ed_ftarih = tarihKutusu(box);
     ed_etarih = tarihKutusu(box);
     ed_urun_kodu = new QLineEdit(box);
-    ed_urun_kodu->setMaxLength(50);
+    ed_urun_kodu->setMaxLength(kAraBarkodUzunlugu);
     ed_urun_adi = new QLineEdit(box);
-    ed_urun_adi->setMaxLength(kAraMetinUzunlugu);
+    ed_urun_adi->setMaxLength(kAraStokAdiUzunlugu);
     cb_kategori = new QComboBox(box);
     // No empty entry: a payment kind once chosen stays in force while the window is open.
     cb_odeme = codeBox({{QStringLiteral("NAKİT"), 1}, {QStringLiteral("KREDİ KARTI"), 2}}, box);

@@ -2,22 +2,11 @@
 
 #include "dataset.h"
 #include "turkish_text.h"
+#include "win1254.h"
 
 #include <QStringList>
 
 namespace kasiva {
-
-namespace {
-
-// A LIKE pattern parameter takes the type of the column it is compared with, so a text as
-// long as the column plus its two percent signs would be refused as too long. The pattern
-// is given room for the longest criterion (the name part, 250 characters).
-QString likeCondition(const QString &column, const QString &param)
-{
-    return QStringLiteral("upper(%1) LIKE cast(:%2 as varchar(%3))").arg(column, param).arg(kAraMetinUzunlugu + 2);
-}
-
-} // namespace
 
 QString urunAramaDeseni(const QString &text)
 {
@@ -26,18 +15,31 @@ QString urunAramaDeseni(const QString &text)
     return u'%' + turkishUpper(text) + u'%';
 }
 
+void metinKosuluEkle(QStringList &conditions, QVariantHash &params, const QString &column, const QString &param,
+                     const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // A LIKE pattern parameter takes the type of the column it is compared with, so a text
+    // as long as the column plus its two percent signs would be refused as too long. The
+    // pattern is given room for the longest criterion.
+    conditions << QStringLiteral("upper(%1) LIKE cast(:%2 as varchar(%3))").arg(column, param).arg(kAraMetinUzunlugu + 2);
+    // The cast carries the pattern into the database's WIN1254, which refuses a letter it
+    // lacks (Cyrillic, Arabic, an emoji) with a transliteration error. No stored name or
+    // barcode holds such a letter, so the search binds NULL instead: LIKE NULL is true for
+    // no row, and the list is simply empty. The same for a text no criterion can hold.
+    if (text.size() <= kAraMetinUzunlugu && win1254DisiKarakterler(text).isEmpty())
+        params.insert(param, urunAramaDeseni(text));
+    else
+        params.insert(param, QVariant(QMetaType::fromType<QString>()));
+}
+
 UrunAramaSorgusu urunAramaSorgusu(const UrunAramaKriteri &kriter, const UrunAramaTabani &taban)
 {
     UrunAramaSorgusu sorgu;
     QStringList conditions;
-    if (!kriter.barkod.isEmpty()) {
-        conditions << likeCondition(QStringLiteral("barkod"), kAraBarkodParam);
-        sorgu.params.insert(kAraBarkodParam, urunAramaDeseni(kriter.barkod));
-    }
-    if (!kriter.stokAdi.isEmpty()) {
-        conditions << likeCondition(QStringLiteral("stok_adi"), kAraStokAdiParam);
-        sorgu.params.insert(kAraStokAdiParam, urunAramaDeseni(kriter.stokAdi));
-    }
+    metinKosuluEkle(conditions, sorgu.params, QStringLiteral("barkod"), kAraBarkodParam, kriter.barkod);
+    metinKosuluEkle(conditions, sorgu.params, QStringLiteral("stok_adi"), kAraStokAdiParam, kriter.stokAdi);
     if (kriter.grupId) {
         conditions << QStringLiteral("kategori_id = :") + kAraGrupIdParam;
         sorgu.params.insert(kAraGrupIdParam, *kriter.grupId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantHash>
 
 #include <optional>
@@ -47,6 +48,12 @@ inline const QString kAraGrupIdParam = QStringLiteral("ARA_GRUP_ID");
 // The longest text criterion the search takes (STOK_ADI of the criteria; STOK_KODU holds 50).
 inline constexpr int kAraMetinUzunlugu = 250;
 
+// The longest text a search box takes: what the column it looks in holds. Typing more
+// could never find anything.
+inline constexpr int kAraBarkodUzunlugu = 30;    // STOK.BARKOD
+inline constexpr int kAraStokAdiUzunlugu = 100;  // STOK.STOK_ADI
+inline constexpr int kAraEvrakNoUzunlugu = 20;   // STOK_HAREKET.EVRAK_NO
+
 // SIRALA of the search criteria.
 enum class UrunSirasi { Yok = 0, Barkod = 1, UrunAdi = 2 };
 
@@ -80,6 +87,12 @@ struct UrunAramaSorgusu
 // The LIKE pattern for a typed text: the text in capitals by Turkish rules between two
 // percent signs. A percent sign or underscore the user typed stays a wildcard.
 QString urunAramaDeseni(const QString &text);
+
+// A typed text looked for within a text column: unless the text is empty, adds the
+// condition to `conditions` and the pattern, bound as parameter `param`, to `params`.
+// Every search window builds its text criteria here, so that they all find alike.
+void metinKosuluEkle(QStringList &conditions, QVariantHash &params, const QString &column, const QString &param,
+                     const QString &text);
 
 // The base statement, then a condition for each criterion that is not empty (barcode,
 // name, group, products without a rate; the first after " where ", the others after

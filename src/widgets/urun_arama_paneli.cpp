@@ -22,13 +22,6 @@
 
 namespace kasiva {
 
-namespace {
-
-// The length of the criteria field STOK_KODU; STOK_ADI holds kAraMetinUzunlugu.
-constexpr int kBarkodUzunluk = 50;
-
-} // namespace
-
 UrunAramaPaneli::UrunAramaPaneli(Transaction *listTransaction, UrunAramaTabani taban,
                                  const UrunAramaPaneliEtiketleri &etiketler, QWidget *parent)
     : QWidget(parent)
@@ -43,10 +36,10 @@ void UrunAramaPaneli::buildControls(const UrunAramaPaneliEtiketleri &etiketler)
 {
     ed_barkod = new QLineEdit(this);
     ed_barkod->setObjectName(QStringLiteral("ed_barkod"));
-    ed_barkod->setMaxLength(kBarkodUzunluk);
+    ed_barkod->setMaxLength(kAraBarkodUzunlugu);
     ed_stok_adi = new QLineEdit(this);
     ed_stok_adi->setObjectName(QStringLiteral("ed_stok_adi"));
-    ed_stok_adi->setMaxLength(kAraMetinUzunlugu);
+    ed_stok_adi->setMaxLength(kAraStokAdiUzunlugu);
     cb_grup = new QComboBox(this);
     cb_grup->setObjectName(QStringLiteral("cb_grup"));
     cb_grup->setMinimumContentsLength(20);

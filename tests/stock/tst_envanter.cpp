@@ -143,6 +143,15 @@ void TestEnvanter::counts_data()
     QTest::newRow("only one date: no range") << 0 << "02.03.2026" << "" << "" << all;
     QTest::newRow("barcode part") << 0 << "" << "" << "barcode=111" << QStringList{"ALMA 14 3 11", "ERİK 2 0 2"};
     QTest::newRow("name, lower case") << 0 << "" << "" << "name=ceviz" << QStringList{"CEVİZ 0 5 -5"};
+    // Each box takes as much as its column holds (BARKOD 30, STOK_ADI 100), what is typed
+    // past it is cut off, and a pattern as long as the column still runs.
+    QTest::newRow("barcode cut at 30") << 0 << "" << "" << "barcode=" + QString(27, '%') + "111" + "99999"
+                                       << QStringList{"ALMA 14 3 11", "ERİK 2 0 2"};
+    QTest::newRow("name cut at 100") << 0 << "" << "" << "name=" + QString(96, '%') + "CEVİ" + "Z AĞACI"
+                                     << QStringList{"CEVİZ 0 5 -5"};
+    // Letters the columns cannot hold find nothing.
+    QTest::newRow("Cyrillic name") << 0 << "" << "" << "name=ОРЕХ" << QStringList{};
+    QTest::newRow("Arabic digits in a barcode") << 0 << "" << "" << "barcode=١١١" << QStringList{};
     QTest::newRow("group with a range") << 0 << "01.03.2026" << "03.03.2026" << "group=MEYVE"
                                         << QStringList{"ALMA 14 3 11", "CEVİZ 0 5 -5"};
 }
@@ -169,7 +178,10 @@ void TestEnvanter::counts()
         w.ed_stok_adi->setText(value);
     else if (criteria.startsWith("group"))
         w.cb_kategori->setCurrentIndex(w.cb_kategori->findText(value));
+    test::MessageRecorder recorder;
     w.bt_sorgula->click();
+    QCOMPARE(recorder.texts(), QStringList());
+    QVERIFY(w.Tbl_Stok_Liste.isOpen());
     QCOMPARE(rows(w.Tbl_Stok_Liste), expected);
 }
 

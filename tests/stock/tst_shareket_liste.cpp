@@ -202,6 +202,15 @@ void TestStokHareket::filters_data()
     QTest::newRow("group") << "group=MEYVE" << "1,2";
     QTest::newRow("cash") << "payment=NAKİT" << "2,4";
     QTest::newRow("card") << "payment=KREDİ KARTI" << "3";
+    // Each box takes as much as its column holds (EVRAK_NO 20, BARKOD 30, STOK_ADI 100),
+    // what is typed past it is cut off, and a pattern as long as the column still runs.
+    QTest::newRow("document cut at 20") << "evrak=" + QString(16, '%') + "0042" + "99999" << "2";
+    QTest::newRow("barcode cut at 30") << "barcode=" + QString(27, '%') + "123" + "99999" << "1,2,3,4";
+    QTest::newRow("name cut at 100") << "product=" + QString(96, '%') + "ELMA" + " SUYU KUTU" << "1,2,3,4";
+    // Letters the columns cannot hold find nothing.
+    QTest::newRow("Cyrillic name") << "product=ЭЛМА" << "";
+    QTest::newRow("Arabic digits in a barcode") << "barcode=١٢٣" << "";
+    QTest::newRow("sign outside the code page in a document") << "evrak=№ 42" << "";
     QTest::newRow("combined: product, kind, day, user")
         << "barcode=123;kind=Ürün Çıkış;from=02.03.2026;to=02.03.2026;user=Kasiyer Kişi" << "2,3";
     QTest::newRow("combined: name and cash") << "product=elma;payment=NAKİT" << "2,4";
@@ -214,7 +223,10 @@ void TestStokHareket::filters()
     QFETCH(QString, expected);
     TFrm_Stok_Hareket &w = open();
     setCriteria(w, criteria);
+    test::MessageRecorder recorder;
     w.bt_sorgula->click();
+    QCOMPARE(recorder.texts(), QStringList());
+    QVERIFY(w.Tbl_Stok_Liste.isOpen());
     QCOMPARE(ids(w.Tbl_Stok_Liste), expected);
     // Typed text never becomes statement text.
     const HareketSorgusu sorgu = hareketSorgusu(w.kriter());

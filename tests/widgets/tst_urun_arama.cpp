@@ -224,6 +224,12 @@ void TestUrunArama::typedText_data()
     QTest::newRow("_ barkodda") << "_" << "" << QList<int>{1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("8690__1") << "8690__1" << "" << QList<int>{1};
 
+    // Letters the WIN1254 columns cannot hold find nothing, the statement still runs.
+    QTest::newRow("Cyrillic name") << "" << "ЧАЙ" << QList<int>{};
+    QTest::newRow("Arabic barcode") << "٨٦٩" << "" << QList<int>{};
+    QTest::newRow("emoji beside a name") << "" << "çay \U0001F375" << QList<int>{};
+    QTest::newRow("Cyrillic wildcard pattern") << "" << "Ч%" << QList<int>{};
+
     // Texts as long as the boxes take run, though longer than the columns.
     QTest::newRow("sütun uzunluğunda barkod") << kLongBarcode << "" << QList<int>{7};
     QTest::newRow("50 karakter barkod") << QString(50, '8') << "" << QList<int>{};
@@ -337,12 +343,29 @@ void TestUrunArama::panelSearch()
     QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
     QCOMPARE(ids(list), (QList<int>{8, 3, 7}));
 
+    // The boxes take what the columns hold: a barcode typed past 30 characters is cut
+    // there and still found; letters the columns cannot hold find nothing, quietly.
+    panel.ed_stok_adi->clear();
+    typeText(panel.ed_barkod, kLongBarcode + "99");
+    QCOMPARE(panel.ed_barkod->text(), kLongBarcode);
+    QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
+    QCOMPARE(ids(list), QList<int>{7});
+    panel.ed_barkod->clear();
+    typeText(panel.ed_stok_adi, "чай");
+    {
+        test::MessageRecorder recorder;
+        QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
+        QCOMPARE(recorder.texts(), QStringList());
+    }
+    QVERIFY(list.isOpen());
+    QCOMPARE(ids(list), QList<int>{});
+
     // An earlier search's values do not follow into the next: here only the group.
     panel.ed_stok_adi->clear();
     panel.cb_grup->setCurrentIndex(panel.cb_grup->findText("Gıda"));
     QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
     QCOMPARE(ids(list), (QList<int>{1, 6}));
-    QCOMPARE(queried.count(), 4);
+    QCOMPARE(queried.count(), 6);
 
     // Reading the groups again keeps the chosen one.
     {
