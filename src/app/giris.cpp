@@ -76,6 +76,21 @@ bool saveOwnerOnly(const IniFile &ini)
     return ini.save() && QFile::setPermissions(ini.path(), ownerOnly);
 }
 
+// The database password in Db_Ayar.ini opens every company's data to whoever reads the
+// file, so a copy others can read is pointed out at start, before anything else.
+void warnIfPasswordReadable(QWidget *parent, const QString &path)
+{
+    IniFile ini(path);
+    if (!ini.load() || ini.value(QStringLiteral("DB_YOL"), QStringLiteral("Sifre")).isEmpty()
+        || !readableByOthers(path))
+        return;
+    messages::warning(parent,
+                      QStringLiteral("Ayar dosyası veritabanı şifresini içeriyor ve başka kullanıcılar da "
+                                     "okuyabiliyor:\n%1\n\nDosyayı yalnızca sahibinin okuyabileceği hale "
+                                     "getirin, örneğin:\nchmod 600 %1")
+                          .arg(QDir::toNativeSeparators(path)));
+}
+
 } // namespace
 
 TFrm_Giris::TFrm_Giris(AppContext &context, QWidget *parent)
@@ -134,6 +149,7 @@ void TFrm_Giris::buildControls()
 
 bool TFrm_Giris::prepare()
 {
+    warnIfPasswordReadable(this, m_ctx.settingsFile(QStringLiteral("Db_Ayar.ini")));
     TFrm_DataModule_Firma &firma = *m_ctx.dmFirma;
     const QString catalogue = datafiles::cataloguePath(m_ctx.db.dataFolder);
     if (!datafiles::isServerFolder(m_ctx.db.dataFolder) && !QFileInfo::exists(catalogue)) {

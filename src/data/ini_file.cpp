@@ -102,4 +102,9 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     sectionIt->entries.append({key, value});
 }
 
+bool readableByOthers(const QString &path)
+{
+    return QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
 } // namespace kasiva

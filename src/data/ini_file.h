@@ -40,4 +40,8 @@ private:
     QList<Section> m_sections;
 };
 
+// True when the file's group or everyone else may read it; a settings file holding a
+// password must be readable by its owner only.
+bool readableByOthers(const QString &path);
+
 } // namespace kasiva

@@ -16,12 +16,16 @@
 #include "user_accounts.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kasiva;
 
@@ -82,6 +86,8 @@ private Q_SLOTS:
     void rememberedTokenIsCheckedAtTamam_data();
     void rememberedTokenIsCheckedAtTamam();
     void missingCatalogueIsExplained();
+    void readableServerPasswordIsPointedOut_data();
+    void readableServerPasswordIsPointedOut();
     void missingCompanyDatabaseKeepsTheWindow();
     void unreadableCompanyDatabaseKeepsTheWindow();
     void cancelOpensNoCompany();
@@ -349,6 +355,48 @@ void TestGiris::missingCatalogueIsExplained()
     QCOMPARE(recorder.messages().size(), 1);
     QVERIFY(recorder.texts().first().contains(empty.filePath("FIRMA.FDB")));
     QVERIFY(recorder.texts().first().contains("Veri Tabani Yol"));
+}
+
+void TestGiris::readableServerPasswordIsPointedOut_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("0644") << "masterkey" << 0644 << true;
+    QTest::newRow("0640") << "masterkey" << 0640 << true;
+    QTest::newRow("0604") << "masterkey" << 0604 << true;
+    QTest::newRow("0600") << "masterkey" << 0600 << false;
+    QTest::newRow("no password, 0644") << "" << 0644 << false;
+}
+
+// Db_Ayar.ini with the server's password, readable by others: one warning at start
+// that names the file and says how to close it; the login goes on.
+void TestGiris::readableServerPasswordIsPointedOut()
+{
+    QFETCH(QString, password);
+    QFETCH(int, permissions);
+    QFETCH(bool, warned);
+    const QString path = m_programDir.filePath("Ayarlar/Db_Ayar.ini");
+    IniFile ini(path);
+    ini.setValue("DB_YOL", "Veri Tabani Yol", "127.0.0.1:" + test::TestDatabases::instance().folder());
+    ini.setValue("DB_YOL", "Kullanici", "SYSDBA");
+    if (!password.isEmpty())
+        ini.setValue("DB_YOL", "Sifre", password);
+    QVERIFY(ini.save());
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(permissions)) == 0);
+    const auto cleanup = qScopeGuard([&path] { QFile::remove(path); });
+
+    test::MessageRecorder recorder;
+    LoginRun *run = newRun();
+    QVERIFY(run->start());
+    if (!warned) {
+        QCOMPARE(recorder.texts(), QStringList());
+        return;
+    }
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
+    const QString text = recorder.texts().first();
+    QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains("chmod 600"), qPrintable(text));
 }
 
 void TestGiris::missingCompanyDatabaseKeepsTheWindow()
