@@ -23,6 +23,7 @@ public:
 
     // Opens the catalogue, fills the company list and the remembered login. False
     // (after saying why) when the catalogue cannot be opened: the program then ends.
+    // First warns when Db_Ayar.ini holds the server password and others can read it.
     bool prepare();
 
     // The main window the login created, or null when nobody logged in.
