@@ -9,6 +9,7 @@
 #include "db_error.h"
 #include "fb_api.h"
 #include "query.h"
+#include "schema_migration.h"
 #include "transaction.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextStream>
 
 #include <ibase.h>
 
@@ -171,10 +173,51 @@ bool databaseAnswers(const ConnectionParams &params)
 
 enum class Kind { Company, Catalogue };
 
-// A restored database must be a company database or the catalogue: readable, with its
-// version row and its tables, every row of every table read once, so that a damaged
-// page shows here and not at the till.
-Kind checkRestored(const ConnectionParams &params)
+const QString kFirmaIsareti = QStringLiteral("KASIVA FIRMA YEDEGI");
+const QString kKatalogIsareti = QStringLiteral("KASIVA FIRMA LISTESI YEDEGI");
+
+// Every row of every table is fetched with all its columns, so that a damaged page or a
+// column that cannot be computed shows here and not at the till.
+void readEveryTable(Transaction &tr)
+{
+    Query relations(&tr,
+                    QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                   "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
+    relations.execute();
+    QStringList names;
+    while (relations.next())
+        names << relations.value(0).toString();
+    for (const QString &name : std::as_const(names)) {
+        Query rows(&tr, QStringLiteral("select * from \"%1\"").arg(name));
+        rows.execute();
+        while (rows.next()) {
+        }
+    }
+}
+
+// The company and moment a backup names in its database comment (written by backupCompany).
+void readStamp(Transaction &tr, Hazirlik &hazirlik)
+{
+    const QString text = Query::scalar(&tr, QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE")).toString();
+    const QStringList lines = text.split(u'\n');
+    if (lines.value(0) != kFirmaIsareti && lines.value(0) != kKatalogIsareti)
+        return;
+    for (const QString &line : lines) {
+        const qsizetype colon = line.indexOf(u':');
+        const QString key = line.left(colon);
+        const QString value = line.mid(colon + 1).trimmed();
+        if (key == QLatin1String("KOD"))
+            hazirlik.firmaKodu = value;
+        else if (key == QLatin1String("UNVAN"))
+            hazirlik.unvan = value;
+        else if (key == QLatin1String("TARIH"))
+            hazirlik.tarih = QDateTime::fromString(value, Qt::ISODate);
+    }
+}
+
+// A restored database must be a company database or the catalogue, no newer than this
+// program (which would refuse to open it after the switch), with every table readable.
+void checkRestored(const ConnectionParams &params, Hazirlik &hazirlik)
 {
     Database database;
     database.open(params);
@@ -184,68 +227,218 @@ Kind checkRestored(const ConnectionParams &params)
                    &tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in (%1)").arg(names))
             .toInt();
     };
-    Kind kind;
     if (present(QStringLiteral("'STOK', 'STOK_HAREKET', 'TANIMLAR', 'SURUM'")) == 4)
-        kind = Kind::Company;
+        hazirlik.katalog = false;
     else if (present(QStringLiteral("'FIRMA_TANIM', 'KULLANICI', 'SURUM'")) == 3)
-        kind = Kind::Catalogue;
+        hazirlik.katalog = true;
     else
-        throw AppError(QStringLiteral("Seçilen dosya bu programın bir veritabanı yedeği değil."));
-    Query relations(&tr,
-                    QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
-                                   "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
-    relations.execute();
-    QStringList names;
-    while (relations.next())
-        names << relations.value(0).toString();
-    for (const QString &name : std::as_const(names))
-        Query::scalar(&tr, QStringLiteral("select count(*) from \"%1\"").arg(name));
+        throw AppError(QStringLiteral("Seçilen dosya bu programın bir veritabanı yedeği değil; geri yükleme yapılmadı."));
+    const int version = schemaVersion(database);
+    const int own = currentSchemaVersion(hazirlik.katalog ? SchemaKind::Catalogue : SchemaKind::Company);
+    if (version > own)
+        throw AppError(QStringLiteral("Yedek, programın daha yeni bir sürümüyle alınmış (veritabanı sürümü %1, "
+                                      "programın tanıdığı en yeni sürüm %2); geri yükleme yapılmadı. "
+                                      "Önce programı güncelleyiniz.")
+                           .arg(version)
+                           .arg(own));
+    readStamp(tr, hazirlik);
+    try {
+        readEveryTable(tr);
+    } catch (const DbError &error) {
+        throw AppError(QStringLiteral("Geri yüklenen veritabanının bir tablosu okunamadı; yedek bozuk. "
+                                      "Geri yükleme yapılmadı."),
+                       error.message());
+    }
     tr.commit();
     database.close();
-    return kind;
 }
 
 // The live database is taken down; this program has let go of it already.
-void takeDown(const ConnectionParams &live, const ConnectionParams &restored)
+void takeDown(const ConnectionParams &live)
 {
     try {
         shutdownIfUnused(live);
     } catch (const DbError &error) {
-        drop(restored);
         throw AppError(QStringLiteral("Veritabanını kullanan başka bağlantılar var; geri yükleme yapılmadı. "
                                       "Diğer kasaları kapatıp yeniden deneyin."),
                        error.message());
     }
 }
 
-// The catalogue has one fixed name: the restored file takes it, the old one moves aside.
-QString swapCatalogue(AppContext &context, const ConnectionParams &restored, const QString &stamp, bool &closed)
+// The journal: one "KEY=value" a line, readable by its owner only (it names databases).
+using Journal = QMap<QString, QString>;
+
+void writeJournal(const QString &path, const Journal &journal)
 {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("Geri yükleme kaydı yazılamıyor:\n%1").arg(QDir::toNativeSeparators(path)),
+                       out.errorString());
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QTextStream text(&out);
+    for (auto it = journal.cbegin(); it != journal.cend(); ++it)
+        text << it.key() << u'=' << it.value() << u'\n';
+    text.flush();
+    if (!out.commit())
+        throw AppError(QStringLiteral("Geri yükleme kaydı yazılamadı:\n%1").arg(QDir::toNativeSeparators(path)),
+                       out.errorString());
+}
+
+Journal readJournal(const QString &path)
+{
+    Journal journal;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return journal;
+    QTextStream text(&in);
+    while (!text.atEnd()) {
+        const QString line = text.readLine();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0)
+            journal.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return journal;
+}
+
+// Records the step, then lets a test stop there.
+void step(const QString &path, Journal &journal, const QString &name, const StepHook &hook)
+{
+    journal.insert(QStringLiteral("ADIM"), name);
+    writeJournal(path, journal);
+    if (hook)
+        hook(name);
+}
+
+void removeDatabase(const ConnectionParams &params)
+{
+    if (!params.isRemote()) {
+        QFile::remove(params.path);
+        return;
+    }
+    if (databaseAnswers(params))
+        drop(params);
+}
+
+void quietly(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &) {
+        // Recovery does what it can; what it could not do shows when the database is opened.
+    }
+}
+
+ConnectionParams catalogueParams(const AppContext &context)
+{
+    return ConnectionParams(datafiles::cataloguePath(context.db.dataFolder), context.db.user, context.db.password);
+}
+
+QString recoverCompany(const AppContext &context, const Journal &journal)
+{
+    const QString oldPath = journal.value(QStringLiteral("ESKI_YOL"));
+    const ConnectionParams old = oldPath.isEmpty()
+        ? companyParams(context, journal.value(QStringLiteral("ESKI")))
+        : ConnectionParams(oldPath, context.db.user, context.db.password);
+    const ConnectionParams restored = companyParams(context, journal.value(QStringLiteral("YENI")));
+    // The catalogue's row is the switch itself: once it names the new database, the switch is done.
+    QString current;
+    {
+        Database catalogue;
+        // The catalogue as the program reached it (through a server, perhaps).
+        const QString path = journal.value(QStringLiteral("KATALOG"));
+        catalogue.open(path.isEmpty() ? catalogueParams(context)
+                                      : ConnectionParams(path, context.db.user, context.db.password));
+        Transaction tr(&catalogue, QStringLiteral("Tr_Geri_Yukle"), Transaction::Mode::ReadOnly);
+        current = Query::scalar(&tr, QStringLiteral("select DATA_YOL from FIRMA_TANIM where ID = :ID"),
+                                {{QStringLiteral("ID"), journal.value(QStringLiteral("FIRMA_ID")).toLongLong()}})
+                      .toString();
+        tr.commit();
+    }
+    if (current == journal.value(QStringLiteral("YENI"))) {
+        quietly([&] { shutdownIfUnused(old); });
+        return QStringLiteral("Yarıda kalan geri yükleme tamamlandı: firma geri yüklenen veritabanıyla (%1) açılacak.")
+            .arg(current);
+    }
+    if (journal.value(QStringLiteral("ADIM")) != QLatin1String("geri_yukleme"))
+        quietly([&] { bringOnline(old); });
+    quietly([&] { removeDatabase(restored); });
+    return QStringLiteral("Yarıda kalan geri yükleme geri alındı: firma eski veritabanıyla (%1) açılacak.")
+        .arg(journal.value(QStringLiteral("ESKI")));
+}
+
+QString recoverCatalogue(const Journal &journal, const QString &user, const QString &password)
+{
+    const ConnectionParams live(journal.value(QStringLiteral("ESKI")), user, password);
+    const QString aside = journal.value(QStringLiteral("ESKI_AD"));
+    const QString restored = journal.value(QStringLiteral("YENI"));
+    if (QFileInfo::exists(live.path) && !QFileInfo::exists(restored) && QFileInfo::exists(aside))
+        return QStringLiteral("Yarıda kalan geri yükleme tamamlandı: firma listesi geri yüklenen yedekten açılacak.");
+    if (!QFileInfo::exists(live.path) && QFileInfo::exists(aside))
+        QFile::rename(aside, live.path);
+    if (journal.value(QStringLiteral("ADIM")) != QLatin1String("geri_yukleme"))
+        quietly([&] { bringOnline(live); });
+    QFile::remove(restored);
+    return QStringLiteral("Yarıda kalan geri yükleme geri alındı: firma listesi eski haliyle açılacak.");
+}
+
+// The restored database lies beside the live one under a name of its own.
+QString freeName(const AppContext &context, const QString &dataYol, const QString &stamp)
+{
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString candidate = dataYol + QStringLiteral("_geri_") + stamp
+            + (attempt == 1 ? QString() : QStringLiteral("_%1").arg(attempt));
+        const ConnectionParams params = companyParams(context, candidate);
+        if (params.isRemote() ? !databaseAnswers(params) : !QFileInfo::exists(params.path))
+            return candidate;
+    }
+    throw AppError(QStringLiteral("Geri yükleme için boş bir veritabanı adı bulunamadı."));
+}
+
+// The catalogue has one fixed name: the restored file takes it, the old one moves aside.
+QString swapCatalogue(AppContext &context, const Hazirlik &hazirlik, const StepHook &hook, bool &closed)
+{
+    const ConnectionParams restored = companyParams(context, hazirlik.ad);
     const ConnectionParams live = context.dmFirma->IBDatabase.params();
     if (live.isRemote()) {
-        drop(restored);
+        discardRestore(context, hazirlik);
         throw AppError(QStringLiteral("Firma listesi (FIRMA.FDB) sunucudaki yerine bu programdan konamaz: "
                                       "sunucuda gbak ile geri yükleyiniz."));
     }
-    context.dmFirma->IBDatabase.close();
-    closed = true;
-    takeDown(live, restored);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QFileInfo info(live.path);
     const QString old
         = info.dir().filePath(info.completeBaseName() + QStringLiteral("_eski_") + stamp + u'.' + info.suffix());
-    if (!QFile::rename(live.path, old)) {
-        bringOnline(live);
+    const QString path = journalPath(context);
+    Journal journal{{QStringLiteral("TUR"), QStringLiteral("katalog")},
+                    {QStringLiteral("ESKI"), live.path},
+                    {QStringLiteral("ESKI_AD"), old},
+                    {QStringLiteral("YENI"), restored.path}};
+    step(path, journal, QStringLiteral("kapatma"), hook);
+    context.dmFirma->IBDatabase.close();
+    closed = true;
+    try {
+        takeDown(live);
+    } catch (...) {
         drop(restored);
+        QFile::remove(path);
+        throw;
+    }
+    step(path, journal, QStringLiteral("eski_ad"), hook);
+    if (!QFile::rename(live.path, old)) {
+        recoverCatalogue(journal, live.user, live.password);
+        QFile::remove(path);
         throw AppError(QStringLiteral("\"%1\" dosyasının adı değiştirilemedi; geri yükleme yapılmadı.")
                            .arg(QDir::toNativeSeparators(live.path)));
     }
+    step(path, journal, QStringLiteral("yeni_ad"), hook);
     if (!QFile::rename(restored.path, live.path)) {
-        QFile::rename(old, live.path);
-        bringOnline(live);
-        drop(restored);
+        recoverCatalogue(journal, live.user, live.password);
+        QFile::remove(path);
         throw AppError(QStringLiteral("Geri yüklenen veritabanı \"%1\" adını alamadı; eski veritabanı yerinde.")
                            .arg(QDir::toNativeSeparators(live.path)));
     }
+    step(path, journal, QStringLiteral("temizlik"), hook);
+    QFile::remove(path);
     return info.fileName();
 }
 
@@ -259,6 +452,8 @@ void backup(const ConnectionParams &database, const QString &file, const Progres
     if (!out.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("Yedek dosyası yazılamıyor:\n%1").arg(QDir::toNativeSeparators(file)),
                        out.errorString());
+    // A backup holds every row, the catalogue's password hashes too: for its owner's eyes only.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     Service service(database, what);
     service.start(isc_action_svc_backup, [&](auto *status, IXpbBuilder *spb) {
         spb->insertString(status, isc_spb_dbname, service.path().constData());
@@ -417,58 +612,150 @@ QString catalogueBackupPath(const QString &companyBackup)
     return info.dir().filePath(QStringLiteral("FIRMA_") + stamp + QStringLiteral(".fbk"));
 }
 
+namespace {
+
+// The backup says whose it is and when it was taken: the database's comment travels in it.
+void stamp(const ConnectionParams &params, const QString &text)
+{
+    Database database;
+    database.open(params);
+    Transaction tr(&database, QStringLiteral("Tr_Yedek"));
+    QString literal = text;
+    literal.replace(u'\'', QStringLiteral("''"));
+    Query::exec(&tr, QStringLiteral("comment on database is '%1'").arg(literal));
+    tr.commit();
+    database.close();
+}
+
+} // namespace
+
 void backupCompany(AppContext &context, const QString &file, const Progress &progress)
 {
     const ConnectionParams company = context.dm->IBDatabase.params();
     const ConnectionParams catalogue = context.dmFirma->IBDatabase.params();
+    const Dataset &firma = context.dmFirma->Tbl_Firmalar;
+    const QString when = QDateTime::currentDateTime().toString(Qt::ISODate);
+    stamp(company, QStringList{kFirmaIsareti,
+                               QStringLiteral("KOD: ") + firma.value(QStringLiteral("FIRMA_KODU")).toString(),
+                               QStringLiteral("UNVAN: ") + firma.value(QStringLiteral("UNVANI")).toString(),
+                               QStringLiteral("TARIH: ") + when}
+                       .join(u'\n'));
     backup(company, file, progress);
+    stamp(catalogue, kKatalogIsareti + QStringLiteral("\nTARIH: ") + when);
     backup(catalogue, catalogueBackupPath(file));
 }
 
-QString restoreBackup(AppContext &context, const QString &file, bool &closed, const Progress &progress)
+QString journalPath(const AppContext &context)
 {
-    closed = false;
-    TFrm_DataModule_Firma &firma = *context.dmFirma;
-    const QVariant companyId = firma.Tbl_Firmalar.value(QStringLiteral("ID"));
-    const QString dataYol = firma.Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString();
-    const ConnectionParams live = context.dm->IBDatabase.params();
+    const QString folder = context.db.dataFolder;
+    if (!datafiles::isServerFolder(folder))
+        return QDir(folder).filePath(QStringLiteral("GERI_YUKLE.kayit"));
+    QString name = folder;
+    name.replace(QRegularExpression(QStringLiteral("[^\\w-]")), QStringLiteral("_"));
+    return context.settingsFile(QStringLiteral("GERI_YUKLE_") + name + QStringLiteral(".kayit"));
+}
 
-    // The restored database lies beside the live one under a name of its own.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    QString name;
-    for (int attempt = 1; attempt < 100 && name.isEmpty(); ++attempt) {
-        const QString candidate = dataYol + QStringLiteral("_geri_") + stamp
-            + (attempt == 1 ? QString() : QStringLiteral("_%1").arg(attempt));
-        const ConnectionParams params = companyParams(context, candidate);
-        if (params.isRemote() ? !databaseAnswers(params) : !QFileInfo::exists(params.path))
-            name = candidate;
-    }
-    if (name.isEmpty())
-        throw AppError(QStringLiteral("Geri yükleme için boş bir veritabanı adı bulunamadı."));
-    const ConnectionParams restored = companyParams(context, name);
+QString recoverRestore(const AppContext &context)
+{
+    const QString path = journalPath(context);
+    if (!QFileInfo::exists(path))
+        return {};
+    const Journal journal = readJournal(path);
+    const QString text = journal.value(QStringLiteral("TUR")) == QLatin1String("katalog")
+        ? recoverCatalogue(journal, context.db.user, context.db.password)
+        : recoverCompany(context, journal);
+    QFile::remove(path);
+    return text;
+}
 
-    restore(file, restored, progress);
-    Kind kind;
+Hazirlik prepareRestore(AppContext &context, const QString &file, const Progress &progress, const StepHook &hook)
+{
+    // A restore killed half way left its files; they go before a new one starts.
+    recoverRestore(context);
+    const Dataset &firma = context.dmFirma->Tbl_Firmalar;
+    const QString dataYol = firma.value(QStringLiteral("DATA_YOL")).toString();
+    Hazirlik hazirlik;
+    hazirlik.ad = freeName(context, dataYol,
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    const ConnectionParams restored = companyParams(context, hazirlik.ad);
+    const QString path = journalPath(context);
+    Journal journal{{QStringLiteral("TUR"), QStringLiteral("firma")},
+                    {QStringLiteral("FIRMA_ID"), firma.value(QStringLiteral("ID")).toString()},
+                    {QStringLiteral("ESKI"), dataYol},
+                    {QStringLiteral("ESKI_YOL"), context.dm->IBDatabase.params().path},
+                    {QStringLiteral("KATALOG"), context.dmFirma->IBDatabase.params().path},
+                    {QStringLiteral("YENI"), hazirlik.ad},
+                    {QStringLiteral("ADIM"), QStringLiteral("geri_yukleme")}};
+    writeJournal(path, journal);
+    bool halfTold = false;
     try {
-        kind = checkRestored(restored);
+        // A restore that fails removes what it made itself; a killed one leaves it to the journal.
+        restore(file, restored, [&](qint64 done, qint64 total) {
+            if (hook && !halfTold && total > 0 && done * 2 >= total) {
+                halfTold = true;
+                hook(QStringLiteral("geri_yukleme"));
+            }
+            return tell(progress, done, total);
+        });
     } catch (...) {
-        drop(restored);
+        QFile::remove(path);
         throw;
     }
-    if (kind == Kind::Catalogue)
-        return swapCatalogue(context, restored, stamp, closed);
+    try {
+        checkRestored(restored, hazirlik);
+    } catch (...) {
+        drop(restored);
+        QFile::remove(path);
+        throw;
+    }
+    return hazirlik;
+}
 
+void discardRestore(AppContext &context, const Hazirlik &hazirlik)
+{
+    removeDatabase(companyParams(context, hazirlik.ad));
+    QFile::remove(journalPath(context));
+}
+
+QString switchRestore(AppContext &context, const Hazirlik &hazirlik, bool &closed, const StepHook &hook)
+{
+    closed = false;
+    if (hazirlik.katalog)
+        return swapCatalogue(context, hazirlik, hook, closed);
+
+    TFrm_DataModule_Firma &firma = *context.dmFirma;
+    const QVariant companyId = firma.Tbl_Firmalar.value(QStringLiteral("ID"));
+    const ConnectionParams live = context.dm->IBDatabase.params();
+    const QString path = journalPath(context);
+    Journal journal = readJournal(path);
     // The live database goes down only when nobody else uses it; this program lets go first.
+    step(path, journal, QStringLiteral("kapatma"), hook);
     context.dm->IBDatabase.close();
     closed = true;
-    takeDown(live, restored);
-    Transaction tr(&firma.IBDatabase, QStringLiteral("Tr_Geri_Yukle"));
-    Query::exec(&tr, QStringLiteral("update FIRMA_TANIM set DATA_YOL = :YOL where ID = :ID"),
-                {{QStringLiteral("YOL"), name}, {QStringLiteral("ID"), companyId}});
-    tr.commit();
+    try {
+        takeDown(live);
+    } catch (...) {
+        discardRestore(context, hazirlik);
+        throw;
+    }
+    step(path, journal, QStringLiteral("katalog"), hook);
+    try {
+        Transaction tr(&firma.IBDatabase, QStringLiteral("Tr_Geri_Yukle"));
+        Query::exec(&tr, QStringLiteral("update FIRMA_TANIM set DATA_YOL = :YOL where ID = :ID"),
+                    {{QStringLiteral("YOL"), hazirlik.ad}, {QStringLiteral("ID"), companyId}});
+        tr.commit();
+    } catch (const DbError &error) {
+        // The catalogue still names the old database: it comes back as it was.
+        recoverRestore(context);
+        throw AppError(QStringLiteral("Firma listesi güncellenemedi; geri yükleme geri alındı, "
+                                      "firma eski veritabanıyla açılacak."),
+                       error.message());
+    }
+    step(path, journal, QStringLiteral("temizlik"), hook);
+    QFile::remove(path);
     firma.Tbl_Firmalar.refresh();
     firma.Tbl_Firmalar.locate(QStringLiteral("ID"), companyId);
-    return name;
+    return hazirlik.ad;
 }
 
 } // namespace kasiva::yedek

@@ -41,14 +41,46 @@ QString catalogueBackupPath(const QString &companyBackup);
 // Backs up the logged-in company's database to file and the catalogue beside it.
 void backupCompany(AppContext &context, const QString &file, const Progress &progress = {});
 
-// Restores a backup made by backupCompany: into a new database beside the live one,
-// checked, and only then put in the live one's place. The live one is taken down for
-// good first, which fails while anybody else is attached. A company backup becomes the
+// What a backup holds, read from its restored copy before anything of the live
+// database changes: the confirmation names its company and date from here.
+struct Hazirlik
+{
+    bool katalog = false;           // the catalogue's backup rather than a company's
+    QString ad;                     // the restored database's name (DATA_YOL)
+    QString firmaKodu;              // the company it was taken of; empty when it does not say
+    QString unvan;
+    QDateTime tarih;                // when it was taken; invalid when unknown
+};
+
+// Called with the name of each step of a restore once it is recorded and before it
+// runs ("geri_yukleme" half way through reading the backup, then "kapatma",
+// "katalog" / "eski_ad" / "yeni_ad", "temizlik"): a test stops the work there.
+using StepHook = std::function<void(const QString &step)>;
+
+// Restores file into a new database beside the live one and checks it: a company
+// database or the catalogue, no newer than this program, every row of every table
+// read. Nothing of the live database changes; a failure leaves nothing behind.
+Hazirlik prepareRestore(AppContext &context, const QString &file, const Progress &progress = {},
+                        const StepHook &hook = {});
+// Drops a prepared restore the user did not confirm.
+void discardRestore(AppContext &context, const Hazirlik &hazirlik);
+// Puts a prepared restore in the live one's place. The live one is taken down for good
+// first, which fails while anybody else is attached. A company backup becomes the
 // logged-in company's database (its DATA_YOL names the new one); a catalogue backup
-// takes the name FIRMA.FDB, the old file moving aside (local data folders only). The
-// program's own attachment is closed on the way: closed is set, and the caller ends
-// the program. Returns the name of the database now in use.
-QString restoreBackup(AppContext &context, const QString &file, bool &closed, const Progress &progress = {});
+// takes the name FIRMA.FDB, the old file moving aside (local data folders only). Each
+// step is recorded in the restore journal before it runs. The program's own attachment
+// is closed on the way: closed is set, and the caller ends the program. Returns the
+// name of the database now in use.
+QString switchRestore(AppContext &context, const Hazirlik &hazirlik, bool &closed, const StepHook &hook = {});
+
+// The restore journal: beside the catalogue in a local data folder, in the settings
+// folder for a server folder.
+QString journalPath(const AppContext &context);
+// Finishes or undoes the restore a kill or a failure left half way, before the
+// catalogue is opened: the company then opens on its old database or on the verified
+// new one, and half-made databases are gone. Returns what to tell the user; empty when
+// nothing was pending.
+QString recoverRestore(const AppContext &context);
 
 } // namespace yedek
 } // namespace kasiva

@@ -79,6 +79,47 @@ void Yedekle(AppContext &context, QWidget *parent, const QString &file)
         QStringLiteral("Bilgi"));
 }
 
+namespace {
+
+QString kimin(const QString &kod, const QString &unvan)
+{
+    return unvan.isEmpty() ? kod : kod + QStringLiteral(" - ") + unvan;
+}
+
+// Names what the backup holds, from the backup itself; a backup of another company (or
+// of an unnamed one) asks a second time.
+bool onayla(AppContext &context, QWidget *parent, const yedek::Hazirlik &hazirlik)
+{
+    const QString tarih = hazirlik.tarih.isValid()
+        ? hazirlik.tarih.toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+        : QStringLiteral("tarihi bilinmeyen");
+    const QString ne = hazirlik.katalog
+        ? QStringLiteral("Firma listesinin (kullanıcılar ve firmalar) %1 yedeği").arg(tarih)
+        : QStringLiteral("\"%1\" firmasının %2 yedeği")
+              .arg(hazirlik.firmaKodu.isEmpty() ? QStringLiteral("adı yedekte yazılı olmayan bir firma")
+                                                : kimin(hazirlik.firmaKodu, hazirlik.unvan),
+                   tarih);
+    if (!messages::question(parent,
+                            ne + QStringLiteral(" geri yüklenecek. Yedekten sonra yapılan işlemler "
+                                                "kaybolur ve program kapanır. Devam edilsin mi?"),
+                            QStringLiteral("Onay"), messages::Kind::Warning, messages::Default::No))
+        return false;
+    const Dataset &firma = context.dmFirma->Tbl_Firmalar;
+    const QString kod = firma.value(QStringLiteral("FIRMA_KODU")).toString();
+    if (hazirlik.katalog || hazirlik.firmaKodu == kod)
+        return true;
+    return messages::question(
+        parent,
+        QStringLiteral("DİKKAT: Bu yedek başka bir firmaya ait (%1). \"%2\" firmasının verileri bu yedekteki "
+                       "verilerle değiştirilecek. Emin misiniz?")
+            .arg(hazirlik.firmaKodu.isEmpty() ? QStringLiteral("firması yedekte yazılı değil")
+                                              : kimin(hazirlik.firmaKodu, hazirlik.unvan),
+                 kimin(kod, firma.value(QStringLiteral("UNVANI")).toString())),
+        QStringLiteral("Dikkat"), messages::Kind::Warning, messages::Default::No);
+}
+
+} // namespace
+
 bool GeriYukle(AppContext &context, QWidget *parent, const QString &file)
 {
     QString source = file;
@@ -88,16 +129,19 @@ bool GeriYukle(AppContext &context, QWidget *parent, const QString &file)
         if (source.isEmpty())
             return false;
     }
-    if (!messages::question(parent,
-                            QStringLiteral("Seçilen yedek geri yüklenecek. Yedekten sonra yapılan işlemler "
-                                           "kaybolur ve program kapanır. Devam edilsin mi?"),
-                            QStringLiteral("Onay"), messages::Kind::Warning, messages::Default::No))
-        return false;
     bool closed = false;
     try {
-        Ilerleme progress(parent, QStringLiteral("Yedek geri yükleniyor..."));
-        const QString name = yedek::restoreBackup(context, source, closed, progress.callback());
-        progress.finish();
+        yedek::Hazirlik hazirlik;
+        {
+            Ilerleme progress(parent, QStringLiteral("Yedek okunuyor ve denetleniyor..."));
+            hazirlik = yedek::prepareRestore(context, source, progress.callback());
+            progress.finish();
+        }
+        if (!onayla(context, parent, hazirlik)) {
+            yedek::discardRestore(context, hazirlik);
+            return false;
+        }
+        const QString name = yedek::switchRestore(context, hazirlik, closed);
         messages::information(parent,
                               QStringLiteral("Geri yükleme tamamlandı (%1). Program kapanacak; "
                                              "lütfen yeniden giriş yapınız.")
@@ -109,6 +153,23 @@ bool GeriYukle(AppContext &context, QWidget *parent, const QString &file)
         messages::error(parent, QStringLiteral("Geri yükleme yapılamadı."), QStringLiteral("Uyarı"), error.message());
     }
     return closed;
+}
+
+void GeriYuklemeyiToparla(AppContext &context, QWidget *parent)
+{
+    QString text;
+    try {
+        text = yedek::recoverRestore(context);
+    } catch (const AppError &error) {
+        messages::error(parent, error.text(), QStringLiteral("Uyarı"), error.detail());
+        return;
+    } catch (const DbError &error) {
+        messages::error(parent, QStringLiteral("Yarıda kalan geri yükleme toparlanamadı."), QStringLiteral("Uyarı"),
+                        error.message());
+        return;
+    }
+    if (!text.isEmpty())
+        messages::information(parent, text, QStringLiteral("Bilgi"));
 }
 
 } // namespace kasiva

@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "stop_signals.h"
 #include "user_action.h"
+#include "yedekle.h"
 
 #include <QDir>
 #include <QPointer>
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
         QCoreApplication::exit(0);
     });
     try {
+        // A restore killed half way is finished or undone before anybody opens the databases.
+        GeriYuklemeyiToparla(context, nullptr);
         TFrm_Giris login(context);
         if (!login.prepare())
             return 1;

@@ -14,6 +14,7 @@
 #include "message_recorder.h"
 #include "modal_runner.h"
 #include "query.h"
+#include "schema_migration.h"
 #include "test_databases.h"
 #include "transaction.h"
 #include "yedek.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,12 +46,22 @@ private Q_SLOTS:
     void truncatedBackupChangesNothing();
     void refusedWhileAnotherAttachmentIsOpen();
     void catalogueRoundTrip();
+    void refusedBackupsChangeNothing_data();
+    void refusedBackupsChangeNothing();
+    void anotherCompanysBackupAsksTwice_data();
+    void anotherCompanysBackupAsksTwice();
+    void killedRestoreLeavesACompanyThatOpens_data();
+    void killedRestoreLeavesACompanyThatOpens();
 
 private:
     // Rows and sums of every numeric column, per table, of a company database.
     static QString fingerprint(const ConnectionParams &params);
     static ConnectionParams company(const QString &dataYol);
     static QString dataYol();
+    // Backs the logged-in company up through "Yedekle" into the backups folder.
+    QString backupNow(const QString &name);
+    // The files of the data folder (an embedded one: a server's are not seen from here).
+    static QStringList dataFiles();
 
     test::MainWindow m_main;
     QTemporaryDir m_backups;
@@ -179,6 +191,13 @@ void TestYedek::backupFromTheCommandBar()
              qPrintable(recorder.texts().first()));
     QVERIFY(QFileInfo(file).size() > 0);
     QVERIFY(QFileInfo(yedek::catalogueBackupPath(file)).size() > 0);
+    // Every row, the users' password hashes too: nobody but the owner reads a backup.
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &backup : {file, yedek::catalogueBackupPath(file)}) {
+        QCOMPARE(QFile::permissions(backup) & others, QFileDevice::Permissions());
+        QVERIFY(QFile::permissions(backup) & QFileDevice::ReadOwner);
+    }
 }
 
 void TestYedek::roundTripKeepsEveryRow()
@@ -205,6 +224,10 @@ void TestYedek::roundTripKeepsEveryRow()
     QVERIFY2(closed, qPrintable(recorder.texts().join(" / ") + " " + recorder.messages().value(1).detail));
     QCOMPARE(recorder.texts().size(), 2);
     QCOMPARE(recorder.messages().at(0).defaultButton, messages::Default::No);
+    // The confirmation names the company and the date from the backup itself.
+    QVERIFY2(recorder.texts().at(0).startsWith("\"TEST - Test Market\" firmasının "
+                                               + QDate::currentDate().toString("dd.MM.yyyy")),
+             qPrintable(recorder.texts().at(0)));
     QVERIFY2(recorder.texts().at(1).startsWith("Geri yükleme tamamlandı"), qPrintable(recorder.texts().at(1)));
     const QString restored = dataYol();
     QVERIFY2(restored.startsWith("TEST_geri_"), qPrintable(restored));
@@ -235,8 +258,9 @@ void TestYedek::truncatedBackupChangesNothing()
     test::TestDatabases::instance().company().close();
     recorder.clear();
     QVERIFY(!GeriYukle(m_main.context(), m_main.window(), truncated));
-    QCOMPARE(recorder.texts().size(), 2);
-    QCOMPARE(recorder.messages().at(1).kind, messages::Kind::Error);
+    // The backup is read before anything is asked: a damaged one is only refused.
+    QCOMPARE(recorder.texts().size(), 1);
+    QCOMPARE(recorder.messages().at(0).kind, messages::Kind::Error);
     // The live database is the company's still, open in the program, with every row.
     QCOMPARE(dataYol(), QString("TEST"));
     QVERIFY(m_main.context().dm->IBDatabase.isOpen());
@@ -312,6 +336,220 @@ void TestYedek::catalogueRoundTrip()
     // The old catalogue stays beside it, taken down.
     const QStringList old = QDir(databases.folder()).entryList({"FIRMA_eski_*.FDB"}, QDir::Files);
     QCOMPARE(old.size(), 1);
+}
+
+QString TestYedek::backupNow(const QString &name)
+{
+    const QString file = QDir(m_backups.path()).filePath(name);
+    test::MessageRecorder recorder;
+    Yedekle(m_main.context(), m_main.window(), file);
+    return file;
+}
+
+QStringList TestYedek::dataFiles()
+{
+    return QDir(test::TestDatabases::instance().folder()).entryList(QDir::Files);
+}
+
+void TestYedek::refusedBackupsChangeNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("newer program") << "newer" << "Yedek, programın daha yeni bir sürümüyle alınmış";
+    QTest::newRow("another Firebird database") << "foreign" << "Seçilen dosya bu programın bir veritabanı yedeği değil";
+    QTest::newRow("a table that does not read") << "unreadable" << "Geri yüklenen veritabanının bir tablosu okunamadı";
+}
+
+void TestYedek::refusedBackupsChangeNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    auto &databases = test::TestDatabases::instance();
+    const QString file = QDir(m_backups.path()).filePath(kind + ".fbk");
+    const auto exec = [](Database &db, const QString &sql) {
+        Transaction tr(&db, "setup");
+        Query::exec(&tr, sql);
+        tr.commit();
+    };
+    if (kind == "newer") {
+        // A backup made by a program one schema step ahead.
+        const int newer = currentSchemaVersion(SchemaKind::Company) + 1;
+        exec(databases.company(), QString("update SURUM set NUMARA = %1").arg(newer));
+        yedek::backup(company("TEST"), file);
+        exec(databases.company(), QString("update SURUM set NUMARA = %1").arg(newer - 1));
+    } else if (kind == "foreign") {
+        const ConnectionParams other = company("YABANCI");
+        Database::create(other);
+        Database db;
+        db.open(other);
+        exec(db, "create table MUSTERI (AD varchar(20))");
+        exec(db, "insert into MUSTERI (AD) values ('Ayşe')");
+        db.close();
+        yedek::backup(other, file);
+        yedek::drop(other);
+    } else {
+        // Its rows restore, but one of its columns cannot be read: as a damaged table would.
+        exec(databases.company(), "create table BOZUK (A integer, B computed by (A / 0))");
+        exec(databases.company(), "insert into BOZUK (A) values (1)");
+        yedek::backup(company("TEST"), file);
+        exec(databases.company(), "drop table BOZUK");
+    }
+
+    QVERIFY(m_main.start("yonetici"));
+    const QString before = fingerprint(company("TEST"));
+    const QStringList files = dataFiles();
+    // Nobody else is attached: only the checks can stop the switch.
+    databases.company().close();
+    test::MessageRecorder recorder;
+    QVERIFY(!GeriYukle(m_main.context(), m_main.window(), file));
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY2(recorder.texts().at(0).startsWith(message), qPrintable(recorder.texts().at(0)));
+    // The company is where it was, online, with every row, and nothing is left behind.
+    QCOMPARE(dataYol(), QString("TEST"));
+    QVERIFY(m_main.context().dm->IBDatabase.isOpen());
+    QCOMPARE(fingerprint(company("TEST")), before);
+    if (!databases.serverMode())
+        QCOMPARE(dataFiles(), files);
+}
+
+void TestYedek::anotherCompanysBackupAsksTwice_data()
+{
+    QTest::addColumn<bool>("sure");
+    QTest::newRow("no at the second question") << false;
+    QTest::newRow("yes at the second question") << true;
+}
+
+void TestYedek::anotherCompanysBackupAsksTwice()
+{
+    QFETCH(bool, sure);
+    auto &databases = test::TestDatabases::instance();
+    const auto rename = [&](const QString &code, const QString &name) {
+        Transaction tr(&databases.catalogue(), "rename");
+        Query::exec(&tr, "update FIRMA_TANIM set FIRMA_KODU = :K, UNVANI = :U where DATA_YOL = 'TEST'",
+                    {{"K", code}, {"U", name}});
+        tr.commit();
+        Dataset &firmalar = m_main.context().dmFirma->Tbl_Firmalar;
+        const QVariant id = firmalar.value("ID");
+        firmalar.refresh();
+        firmalar.locate("ID", id);
+    };
+    QVERIFY(m_main.start("yonetici"));
+    // The backup of another company: the branch's.
+    rename("SUBE", "Şube Market");
+    const QString file = backupNow("sube.fbk");
+    rename("TEST", "Test Market");
+    {
+        Transaction tr(&databases.company(), "later");
+        Query::exec(&tr, "delete from STOK_HAREKET where EVRAK_NO = '000001'");
+        tr.commit();
+    }
+    const QString before = fingerprint(company("TEST"));
+    const QStringList files = dataFiles();
+    databases.company().close();
+    test::MessageRecorder recorder;
+    recorder.queueAnswer(true);
+    recorder.queueAnswer(sure);
+    const bool closed = GeriYukle(m_main.context(), m_main.window(), file);
+    QVERIFY2(recorder.texts().value(0).startsWith("\"SUBE - Şube Market\" firmasının "),
+             qPrintable(recorder.texts().value(0)));
+    QCOMPARE(recorder.messages().value(1).kind, messages::Kind::Question);
+    QCOMPARE(recorder.messages().value(1).defaultButton, messages::Default::No);
+    QVERIFY2(recorder.texts().value(1).contains("başka bir firmaya ait (SUBE - Şube Market)")
+                 && recorder.texts().value(1).contains("\"TEST - Test Market\" firmasının verileri"),
+             qPrintable(recorder.texts().value(1)));
+    if (!sure) {
+        QVERIFY(!closed);
+        QCOMPARE(recorder.texts().size(), 2);
+        QCOMPARE(dataYol(), QString("TEST"));
+        QVERIFY(m_main.context().dm->IBDatabase.isOpen());
+        QCOMPARE(fingerprint(company("TEST")), before);
+        if (!databases.serverMode())
+            QCOMPARE(dataFiles(), files);
+        return;
+    }
+    QVERIFY(closed);
+    QCOMPARE(recorder.texts().size(), 3);
+    QVERIFY2(dataYol().startsWith("TEST_geri_"), qPrintable(dataYol()));
+    QVERIFY(fingerprint(company(dataYol())) != before);
+}
+
+void TestYedek::killedRestoreLeavesACompanyThatOpens_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("half way through the backup") << "geri_yukleme" << false;
+    QTest::newRow("before taking the live one down") << "kapatma" << false;
+    QTest::newRow("before the catalogue names the new one") << "katalog" << false;
+    QTest::newRow("after the catalogue names the new one") << "temizlik" << true;
+}
+
+void TestYedek::killedRestoreLeavesACompanyThatOpens()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, restored);
+    auto &databases = test::TestDatabases::instance();
+    QVERIFY(m_main.start("yonetici"));
+    const QString file = backupNow("kaza.fbk");
+    m_main.stop();
+    const QString backedUp = fingerprint(company("TEST"));
+    {
+        Transaction tr(&databases.company(), "later");
+        Query::exec(&tr, "delete from STOK_HAREKET where EVRAK_NO = '000001'");
+        tr.commit();
+    }
+    const QString live = fingerprint(company("TEST"));
+    const QStringList files = dataFiles();
+    // The embedded engine lets one process at a time have a database.
+    databases.company().close();
+    databases.catalogue().close();
+
+    const ConnectionParams catalogue = databases.params("FIRMA.FDB");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(GERI_YUKLE_SURECI, {databases.folder(), catalogue.path, databases.params("TEST.Fdb").path,
+                                    catalogue.user, catalogue.password, file, step});
+    QVERIFY(child.waitForStarted());
+    QVERIFY2(child.waitForReadyRead(120000), "the helper did not reach the step");
+    QCOMPARE(child.readAllStandardOutput().trimmed(), ("DUR " + step).toUtf8());
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    databases.catalogue().open(catalogue);
+    if (step == "geri_yukleme" && !databases.serverMode())
+        QVERIFY2(dataFiles().size() > files.size(), "the killed restore left no half-made database");
+
+    // The next start finishes the switch or undoes it, and says which.
+    AppContext context(m_backups.path());
+    context.db.dataFolder = databases.folder();
+    context.db.user = catalogue.user;
+    context.db.password = catalogue.password;
+    test::MessageRecorder recorder;
+    GeriYuklemeyiToparla(context, nullptr);
+    // The company opens, on the old database or on the verified new one.
+    const QString now = dataYol();
+    if (restored) {
+        QVERIFY2(now.startsWith("TEST_geri_"), qPrintable(now));
+        QCOMPARE(fingerprint(company(now)), backedUp);
+        Database old;
+        QVERIFY_THROWS_EXCEPTION(DbError, old.open(company("TEST")));
+    } else {
+        QCOMPARE(now, QString("TEST"));
+        QCOMPARE(fingerprint(company(now)), live);
+    }
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY2(recorder.texts().at(0).startsWith(restored ? QString("Yarıda kalan geri yükleme tamamlandı")
+                                                        : QString("Yarıda kalan geri yükleme geri alındı")),
+             qPrintable(recorder.texts().at(0)));
+    // Nothing half-made stays, nor the journal; a second start has nothing to do.
+    if (!databases.serverMode()) {
+        QStringList expected = files;
+        if (restored)
+            expected = QStringList(files) << QFileInfo(company(now).path).fileName();
+        expected.sort();
+        QCOMPARE(dataFiles(), expected);
+    }
+    recorder.clear();
+    GeriYuklemeyiToparla(context, nullptr);
+    QVERIFY(recorder.texts().isEmpty());
 }
 
 KASIVA_TEST_MAIN(TestYedek)
