@@ -53,7 +53,8 @@ public:
         quint32 length = 0;
         if (!number(&length) || length > maxBytes || m_bytes.size() - m_at < qsizetype(length))
             return false;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A leading byte-order mark is part of the text, as the reader sent it.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         *value = utf8.decode(QByteArrayView(m_bytes).sliced(m_at, length));
         m_at += length;
         return !utf8.hasError();

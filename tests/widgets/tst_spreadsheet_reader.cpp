@@ -221,6 +221,9 @@ void TestSpreadsheetReader::csvFiles_data()
     QTest::newRow("quotes inside an unquoted field are kept")
         << QByteArray("Ad;Fiyat\nZeytin \"Gemlik\";85\n5\" Tabak;12\n")
         << QList<QStringList>{{"Ad", "Fiyat"}, {"Zeytin \"Gemlik\"", "85"}, {"5\" Tabak", "12"}};
+    QTest::newRow("byte-order mark inside a field is kept")
+        << QByteArray("a;\xEF\xBB\xBF" "b\n")
+        << QList<QStringList>{{"a", QString(QChar(0xFEFF)) + "b"}};
     QTest::newRow("empty rows in between, trailing empty rows dropped")
         << QByteArray("a;b\n\n;\nc;\n\n\n")
         << QList<QStringList>{{"a", "b"}, {}, {}, {"c"}};
