@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <unistd.h>
+
+// The parser reads files by name (FreeXL and libzip open paths): each input is written to
+// a file of this process in /dev/shm, named with the extension the parser looks at.
+inline QString fuzzFile(const char *extension, const uint8_t *data, size_t size)
+{
+    const QString path = QStringLiteral("/dev/shm/kasiva-fuzz-%1.%2").arg(getpid()).arg(QLatin1String(extension));
+    FILE *file = std::fopen(path.toLocal8Bit().constData(), "wb");
+    if (!file)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
+    std::fclose(file);
+    return path;
+}
