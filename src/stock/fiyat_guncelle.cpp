@@ -5,6 +5,7 @@
 #include "data_grid.h"
 #include "database.h"
 #include "datamodul.h"
+#include "fiyat_siniri.h"
 #include "grid_export.h"
 #include "number_edit.h"
 #include "query.h"
@@ -33,9 +34,14 @@ const QString kListeSorgusu = QStringLiteral(
     "left outer join kategori on (stok.kategori_id = kategori.id) ");
 const QString kSatirSorgusu = kListeSorgusu + QStringLiteral("where stok.ID = :OLD_ID");
 
-// ALIS_FIYAT and SATIS_FIYAT are NUMERIC(18,4): a stored price has 4 decimals.
-constexpr int kFiyatOndaligi = 4;
-const QString kDeger = QStringLiteral("cast(:DEGER as numeric(18,4))");
+const QString kDeger = QStringLiteral("cast(:DEGER as numeric(18,%1))").arg(kFiyatOndalik);
+const QString kDegerYaklasik = QStringLiteral("cast(:DEGER as double precision)");
+// The engine multiplies and divides NUMERIC(18,4) values as 64-bit integers with 8
+// decimals, so an exact product or quotient must stay below 9.2 × 10^10. Products past
+// that, or whose new price comes near the columns' 14 digits (10^13 leaves room for the
+// double's error), are computed one by one with Decimal instead.
+const QString kTamHesapSiniri = QStringLiteral("9e10");
+const QString kBuyukFiyat = QStringLiteral("1e%1").arg(kFiyatTamBasamak - 1);
 
 const QString kSecinizText = QStringLiteral(" Güncelleme İşlemi Seçiniz :");
 
@@ -93,6 +99,48 @@ QString yeniFiyatIfadesi(FiyatIslemi islem, const QString &column)
     return {};
 }
 
+QString buyukFiyatKosulu(FiyatIslemi islem, const QString &column)
+{
+    const QString p = QStringLiteral("cast(coalesce(%1, 0) as double precision)").arg(column);
+    const QString &v = kDegerYaklasik;
+    // What the exact expression multiplies or divides out, and the new price, both in
+    // double precision: near enough to tell which products are safely inside.
+    QString ara;
+    QString yeni;
+    switch (islem) {
+    case FiyatIslemi::YuzdeArtir: ara = QStringLiteral("%1 * (100 + %2)").arg(p, v); yeni = ara + QStringLiteral(" / 100"); break;
+    case FiyatIslemi::YuzdeAzalt: ara = QStringLiteral("%1 * (100 - %2)").arg(p, v); yeni = ara + QStringLiteral(" / 100"); break;
+    case FiyatIslemi::Arti: yeni = QStringLiteral("%1 + %2").arg(p, v); break;
+    case FiyatIslemi::Carpi: ara = yeni = QStringLiteral("%1 * %2").arg(p, v); break;
+    case FiyatIslemi::Eksi: yeni = QStringLiteral("%1 - %2").arg(p, v); break;
+    case FiyatIslemi::Bolu: ara = yeni = QStringLiteral("%1 / %2").arg(p, v); break;
+    case FiyatIslemi::Sabit: yeni = v; break;
+    }
+    QString kosul = QStringLiteral("abs(%1) >= %2").arg(yeni, kBuyukFiyat);
+    if (!ara.isEmpty())
+        kosul = QStringLiteral("(abs(%1) >= %2 or %3)").arg(ara, kTamHesapSiniri, kosul);
+    return kosul;
+}
+
+std::optional<Decimal> yeniFiyat(FiyatIslemi islem, const Decimal &p, const Decimal &v)
+{
+    const Decimal yuz(100, 0);
+    try {
+        switch (islem) {
+        // (100 ± V) / 100 is exact at 6 decimals; the product is rounded once, to 4.
+        case FiyatIslemi::YuzdeArtir: return p.multiplied((yuz + v).divided(yuz, 6), kFiyatOndalik);
+        case FiyatIslemi::YuzdeAzalt: return p.multiplied((yuz - v).divided(yuz, 6), kFiyatOndalik);
+        case FiyatIslemi::Arti: return (p + v).rounded(kFiyatOndalik);
+        case FiyatIslemi::Carpi: return p.multiplied(v, kFiyatOndalik);
+        case FiyatIslemi::Eksi: return (p - v).rounded(kFiyatOndalik);
+        case FiyatIslemi::Bolu: return p.divided(v, kFiyatOndalik);
+        case FiyatIslemi::Sabit: return v.rounded(kFiyatOndalik);
+        }
+    } catch (const DecimalOverflow &) {
+    }
+    return std::nullopt;
+}
+
 FiyatGuncelleme::FiyatGuncelleme(Database &database, const UrunAramaKriteri &kriter,
                                  const FiyatDegisikligi &degisiklik)
     : m_transaction(&database, QStringLiteral("Tr_Fiyat_Guncelleme"))
@@ -133,20 +181,60 @@ int FiyatGuncelleme::negatifSayisi(const QString &expression)
 {
     const QString sql = QStringLiteral("select count(*) from stok") + kosul()
         + (kosul().isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and "))
-        + QStringLiteral("cast(%1 as numeric(18,%2)) < 0").arg(expression).arg(kFiyatOndaligi);
+        + QStringLiteral("cast(%1 as numeric(18,%2)) < 0").arg(expression).arg(kFiyatOndalik);
     return Query::scalar(&m_transaction, sql, params()).toInt();
+}
+
+QString FiyatGuncelleme::kosulVe(const QString &condition) const
+{
+    const QString search = kosul();
+    return search + (search.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + condition;
+}
+
+std::vector<FiyatGuncelleme::BuyukFiyat> FiyatGuncelleme::buyukFiyatlar(int *negative)
+{
+    Query query(&m_transaction, QStringLiteral("select ID, STOK_ADI, BARKOD, coalesce(%1, 0) from stok").arg(m_column)
+                                    + kosulVe(buyukFiyatKosulu(m_degisiklik.islem, m_column))
+                                    + QStringLiteral(" order by ID"));
+    const QVariantHash values = params();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.execute();
+    std::vector<BuyukFiyat> result;
+    int tooLarge = 0;
+    QString first;
+    while (query.next()) {
+        const auto yeni = yeniFiyat(m_degisiklik.islem, query.value(3).value<Decimal>(), m_degisiklik.deger);
+        if (!yeni || !Decimal::fits(*yeni, kFiyatTamBasamak + kFiyatOndalik, kFiyatOndalik)) {
+            if (tooLarge++ == 0)
+                first = QStringLiteral("ilki \"%1\", barkod %2").arg(query.value(1).toString(), query.value(2).toString());
+            continue;
+        }
+        if (yeni->isNegative())
+            ++*negative;
+        result.push_back({query.value(0).toLongLong(), *yeni});
+    }
+    query.close();
+    if (tooLarge > 0)
+        throw AppError(QStringLiteral("%1 ürünün yeni fiyatı %2 basamağı aşar (%3). Fiyatlar değiştirilmedi.")
+                           .arg(tooLarge)
+                           .arg(kFiyatTamBasamak)
+                           .arg(first));
+    return result;
 }
 
 int FiyatGuncelleme::denetle()
 {
     if (m_degisiklik.islem == FiyatIslemi::Bolu && m_degisiklik.deger.isZero())
         throw AppError(QStringLiteral("Sıfıra bölünemez ! Fiyatlar değiştirilmedi."));
+    // The exact expression is never computed for the large prices, whose product would
+    // overflow: the case looks at them first.
     const QString expression = yeniFiyatIfadesi(m_degisiklik.islem, m_column);
     Query query(&m_transaction,
                 QStringLiteral("select count(*), min(id), max(id), "
-                               "count(case when cast(%1 as numeric(18,%2)) < 0 then 1 end) from stok")
-                        .arg(expression)
-                        .arg(kFiyatOndaligi)
+                               "count(case when %1 then null when cast(%2 as numeric(18,%3)) < 0 then 1 end) from stok")
+                        .arg(buyukFiyatKosulu(m_degisiklik.islem, m_column), expression)
+                        .arg(kFiyatOndalik)
                     + kosul());
     const QVariantHash values = params();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -156,8 +244,9 @@ int FiyatGuncelleme::denetle()
     m_count = query.value(0).toInt();
     m_minId = query.value(1).toLongLong();
     m_maxId = query.value(2).toLongLong();
-    const int negative = query.value(3).toInt();
+    int negative = query.value(3).toInt();
     query.close();
+    buyukFiyatlar(&negative);
     if (negative > 0)
         throw AppError(QStringLiteral("%1 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.")
                            .arg(negative));
@@ -172,10 +261,10 @@ bool FiyatGuncelleme::yaz(const std::function<bool(int, int)> &ilerleme, int par
         return true;
     const QString expression = yeniFiyatIfadesi(m_degisiklik.islem, m_column);
     const int parts = qMax(1, int(std::ceil(double(m_count) / qMax(1, parcaBoyu))));
-    QString sql = QStringLiteral("update stok set %1 = %2").arg(m_column, expression) + kosul();
+    QString sql = QStringLiteral("update stok set %1 = %2").arg(m_column, expression)
+        + kosulVe(QStringLiteral("not ") + buyukFiyatKosulu(m_degisiklik.islem, m_column));
     if (parts > 1)
-        sql += (kosul().isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and "))
-            + QStringLiteral("ID between :ALT and :UST");
+        sql += QStringLiteral(" and ID between :ALT and :UST");
     Query update(&m_transaction, sql);
     const QVariantHash values = params();
     const qint64 span = (m_maxId - m_minId) / parts + 1;
@@ -193,6 +282,14 @@ bool FiyatGuncelleme::yaz(const std::function<bool(int, int)> &ilerleme, int par
             m_transaction.rollback();
             return false;
         }
+    }
+    // The large prices, computed from what is stored now, one by one.
+    int negativeLarge = 0;
+    Query large(&m_transaction, QStringLiteral("update stok set %1 = :YENI where ID = :ID").arg(m_column));
+    for (const BuyukFiyat &fiyat : buyukFiyatlar(&negativeLarge)) {
+        large.setParam(QStringLiteral("YENI"), QVariant::fromValue(fiyat.yeni));
+        large.setParam(QStringLiteral("ID"), fiyat.id);
+        large.execute();
     }
     // A price stored meanwhile by another user may have made a result below 0 that the
     // check before could not see: the run is then refused as a whole.
@@ -229,7 +326,7 @@ QWidget *TFrm_Fiyat_Guncelle::buildChangeFrame()
         cb_islem->addItem(fiyatIslemiAdi(FiyatIslemi(islem)), islem);
     cb_islem->setCurrentIndex(-1);
     ed_deger = new NumberEdit(frame);
-    ed_deger->setLimits(14, kFiyatOndaligi);
+    ed_deger->setLimits(kFiyatTamBasamak, kFiyatOndalik);
     ed_deger->setPattern([] { return QStringLiteral(",0.0000"); });
     lb_bilgi = new QLabel(frame);
     lb_bilgi->setWordWrap(true);
@@ -278,7 +375,7 @@ void TFrm_Fiyat_Guncelle::buildControls()
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     for (const QString &field : {QStringLiteral("ALIS_FIYAT"), QStringLiteral("SATIS_FIYAT")}) {
-        auto *editor = HucreDuzenleyici::sayi(money, 14, kFiyatOndaligi, this);
+        auto *editor = HucreDuzenleyici::sayi(money, kFiyatTamBasamak, kFiyatOndalik, this);
         editor->setUndoDataset(&Tbl_Stok_Liste);
         hucreDuzenleyiciKoy(grid, field, editor);
     }

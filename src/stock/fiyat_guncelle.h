@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -41,6 +42,13 @@ QString fiyatFormulu(FiyatIslemi islem);
 // 0) and the parameter :DEGER. The database computes it exactly on NUMERIC values;
 // storing it in the column rounds it half away from zero to the column's 4 decimals.
 QString yeniFiyatIfadesi(FiyatIslemi islem, const QString &column);
+// The condition that picks the products whose new price the statement above might not
+// compute (its 64-bit product or quotient would overflow) or that comes near the price
+// columns' limit: those are computed one by one by yeniFiyat.
+QString buyukFiyatKosulu(FiyatIslemi islem, const QString &column);
+// The new price from P and V computed exactly, rounded half away from zero to the
+// columns' decimals; nullopt when it does not fit in 64 bits.
+std::optional<Decimal> yeniFiyat(FiyatIslemi islem, const Decimal &p, const Decimal &v);
 
 // One price change of every product the criteria select, all or nothing in one
 // transaction of its own. Each statement changes many products at once, each price
@@ -56,8 +64,8 @@ public:
     ~FiyatGuncelleme();
 
     // Checks the change against the stored prices and returns how many products it
-    // changes. Throws AppError, changing nothing, for a division by 0 or a new price
-    // below 0.
+    // changes. Throws AppError, changing nothing, for a division by 0, a new price below
+    // 0 or one past the price columns' kFiyatTamBasamak digits (naming the first product).
     int denetle();
     // Writes the change and commits it. `ilerleme(done, total)` is told after each part;
     // when it returns false the run is rolled back and false returned: nothing changed.
@@ -66,7 +74,17 @@ public:
 private:
     QString kosul() const;
     QVariantHash params() const;
+    QString kosulVe(const QString &condition) const;
     int negatifSayisi(const QString &expression);
+    // The products whose change the engine's 64-bit arithmetic might not hold, with their
+    // new prices computed by Decimal; counts those below 0 into *negative. Throws AppError
+    // when a new price is past kFiyatTamBasamak digits, naming the first such product.
+    struct BuyukFiyat
+    {
+        qint64 id = 0;
+        Decimal yeni;
+    };
+    std::vector<BuyukFiyat> buyukFiyatlar(int *negative);
 
     Transaction m_transaction;
     UrunAramaKriteri m_kriter;

@@ -3,6 +3,7 @@
 #include "app_error.h"
 #include "database.h"
 #include "db_error.h"
+#include "fiyat_siniri.h"
 #include "kdv_orani_kutusu.h"
 #include "query.h"
 #include "spreadsheet_reader.h"
@@ -61,9 +62,9 @@ Hedef hedefi(Alan alan)
         // Kept as text, but the sale lines take it as their NUMERIC(5,2) rate.
         return {QStringLiteral("KDV"), 10, 3, 2};
     case Alan::AlisFiyat:
-        return {QStringLiteral("ALIS_FIYAT"), 0, 14, 4};
+        return {QStringLiteral("ALIS_FIYAT"), 0, kFiyatTamBasamak, kFiyatOndalik};
     case Alan::SatisFiyat:
-        return {QStringLiteral("SATIS_FIYAT"), 0, 14, 4};
+        return {QStringLiteral("SATIS_FIYAT"), 0, kFiyatTamBasamak, kFiyatOndalik};
     }
     return {};
 }

@@ -1,6 +1,7 @@
 // "Hızlı Fiyat Değişiklik" over a small catalogue in a real company database: the seven
 // operations, the refusals, a cancelled run and a price typed into the grid.
 
+#include "app_error.h"
 #include "application.h"
 #include "data_grid.h"
 #include "datamodul.h"
@@ -47,6 +48,9 @@ private Q_SLOTS:
     void operations();
     void refused_data();
     void refused();
+    void largePrices_data();
+    void largePrices();
+    void serviceKeepsPricesWithinTheLimit();
     void nothingToDo_data();
     void nothingToDo();
     void runChangesTheListedProducts_data();
@@ -190,6 +194,78 @@ void TestFiyatGuncelle::refused()
     QCOMPARE(recorder.texts(), QStringList{message});
     QCOMPARE(prices(), before);
     QCOMPARE(m_window->lb_durum->text(), QString(" Güncelleme İşlemi Seçiniz :"));
+}
+
+void TestFiyatGuncelle::largePrices_data()
+{
+    QTest::addColumn<QString>("start");      // Simit's sale price before
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("after");      // Simit's sale price after, empty when refused
+    QTest::addColumn<QString>("message");    // empty when done
+
+    const QString tooLarge = "1 ürünün yeni fiyatı 14 basamağı aşar (ilki \"Simit\", barkod 111). "
+                             "Fiyatlar değiştirilmedi.";
+    // Results the column holds, whatever the products along the way would need.
+    QTest::newRow("yüzde artır 10 on a billion") << "1000000000" << 1 << "10" << "1100000000.0000" << "";
+    QTest::newRow("yüzde azalt 18 on a billion") << "1000000000" << 2 << "18" << "820000000.0000" << "";
+    QTest::newRow("yüzde artır 100 to 14 digits") << "9000000000000.5" << 1 << "100" << "18000000000001.0000" << "";
+    QTest::newRow("yüzde artır 12,5 on cents") << "1234567890.0001" << 1 << "12,5" << "1388888876.2501" << "";
+    QTest::newRow("çarpı 1000 to 14 digits") << "10000000000" << 4 << "1000" << "10000000000000.0000" << "";
+    QTest::newRow("bölü 0,5 on a trillion") << "1000000000000" << 6 << "0,5" << "2000000000000.0000" << "";
+    QTest::newRow("artı to the largest price") << "99999999999998.9999" << 3 << "1" << "99999999999999.9999" << "";
+    // Results past 14 digits: nothing changes, the product is named.
+    QTest::newRow("yüzde artır to 15 digits") << "90000000000000" << 1 << "20" << "" << tooLarge;
+    QTest::newRow("artı to 15 digits") << "99999999999999" << 3 << "1" << "" << tooLarge;
+    QTest::newRow("çarpı far past, every product") << "99999999999999" << 4 << "99999999999999" << ""
+                                                   << QString(tooLarge).replace(0, 1, "3");
+    QTest::newRow("bölü far past") << "99999999999999" << 6 << "0,0001" << "" << tooLarge;
+}
+
+// Large prices change without the engine's overflow, and a change whose result the price
+// columns cannot take (more than 14 digits, as the card and the import allow) is refused
+// with the product's name, leaving every price as it was.
+void TestFiyatGuncelle::largePrices()
+{
+    QFETCH(QString, start);
+    QFETCH(int, operation);
+    QFETCH(QString, value);
+    QFETCH(QString, after);
+    QFETCH(QString, message);
+    {
+        Transaction tr(&test::TestDatabases::instance().company(), "setup");
+        Query::exec(&tr, "update STOK set SATIS_FIYAT = cast(:P as numeric(18,4)) where ID = 1", {{"P", start}});
+        tr.commit();
+    }
+    const QString before = prices();
+    test::MessageRecorder recorder;
+    open();
+    query();
+    choose(1, operation, value);
+    QTest::mouseClick(m_window->bt_fiyat_degistir, Qt::LeftButton);
+    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (message.isEmpty())
+        QCOMPARE(test::TestDatabases::instance().rows("select SATIS_FIYAT from STOK where ID = 1"), after);
+    else
+        QCOMPARE(prices(), before);
+}
+
+// "Sabit" takes its value as it is, so the run checks it as well: a value past 14 digits
+// (which the window's box would not take) changes nothing.
+void TestFiyatGuncelle::serviceKeepsPricesWithinTheLimit()
+{
+    const QString before = prices();
+    FiyatGuncelleme run(test::TestDatabases::instance().company(), UrunAramaKriteri{},
+                        {FiyatSecimi::Satis, FiyatIslemi::Sabit, Decimal::fromString("100000000000000").value()});
+    QString message;
+    try {
+        run.yaz();
+    } catch (const AppError &error) {
+        message = error.text();
+    }
+    QCOMPARE(message, QString("3 ürünün yeni fiyatı 14 basamağı aşar (ilki \"Simit\", barkod 111). "
+                              "Fiyatlar değiştirilmedi."));
+    QCOMPARE(prices(), before);
 }
 
 void TestFiyatGuncelle::nothingToDo_data()
