@@ -6,6 +6,7 @@
 #include "datamodul.h"
 #include "dataset.h"
 #include "edit_session.h"
+#include "fiyat_siniri.h"
 #include "kategori.h"
 #include "kdv_orani_kutusu.h"
 #include "messages.h"
@@ -221,8 +222,8 @@ void TFrm_Stok_Kart::buildControls()
         auto *edit = new NumberEdit(this);
         edit->setObjectName(QLatin1String(name));
         edit->setPattern(std::move(pattern));
-        // NUMERIC(18,4) of STOK.
-        edit->setLimits(14, 4);
+        // NUMERIC(18,4) of STOK, held as every price is (fiyat_siniri.h).
+        edit->setLimits(kFiyatTamBasamak, kFiyatOndalik);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return edit;
     };
