@@ -475,35 +475,47 @@ void TestYedek::anotherCompanysBackupAsksTwice()
 
 void TestYedek::killedRestoreLeavesACompanyThatOpens_data()
 {
+    QTest::addColumn<bool>("katalog");
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("restored");
-    QTest::newRow("half way through the backup") << "geri_yukleme" << false;
-    QTest::newRow("before taking the live one down") << "kapatma" << false;
-    QTest::newRow("before the catalogue names the new one") << "katalog" << false;
-    QTest::newRow("after the catalogue names the new one") << "temizlik" << true;
+    QTest::newRow("company: half way through the backup") << false << "geri_yukleme" << false;
+    QTest::newRow("company: before taking the live one down") << false << "kapatma" << false;
+    QTest::newRow("company: before the catalogue names the new one") << false << "katalog" << false;
+    QTest::newRow("company: after the catalogue names the new one") << false << "temizlik" << true;
+    QTest::newRow("catalogue: before taking the live one down") << true << "kapatma" << false;
+    QTest::newRow("catalogue: before the live one moves aside") << true << "eski_ad" << false;
+    QTest::newRow("catalogue: before the new one takes its name") << true << "yeni_ad" << false;
+    QTest::newRow("catalogue: after the new one took its name") << true << "temizlik" << true;
 }
 
 void TestYedek::killedRestoreLeavesACompanyThatOpens()
 {
+    QFETCH(bool, katalog);
     QFETCH(QString, step);
     QFETCH(bool, restored);
     auto &databases = test::TestDatabases::instance();
+    if (katalog && databases.serverMode())
+        QSKIP("The catalogue on a server is restored there, not swapped from here.");
+    const ConnectionParams catalogue = databases.params("FIRMA.FDB");
+    const ConnectionParams target = katalog ? catalogue : company("TEST");
     QVERIFY(m_main.start("yonetici"));
-    const QString file = backupNow("kaza.fbk");
+    const QString companyBackup = backupNow("kaza.fbk");
+    const QString file = katalog ? yedek::catalogueBackupPath(companyBackup) : companyBackup;
     m_main.stop();
-    const QString backedUp = fingerprint(company("TEST"));
+    const QString backedUp = fingerprint(target);
     {
-        Transaction tr(&databases.company(), "later");
-        Query::exec(&tr, "delete from STOK_HAREKET where EVRAK_NO = '000001'");
+        Transaction tr(katalog ? &databases.catalogue() : &databases.company(), "later");
+        Query::exec(&tr, katalog ? QString("insert into KULLANICI (KULLANICI_ADI, YONETICI) values ('sonradan', 'False')")
+                                 : QString("delete from STOK_HAREKET where EVRAK_NO = '000001'"));
         tr.commit();
     }
-    const QString live = fingerprint(company("TEST"));
+    const QString live = fingerprint(target);
+    QVERIFY(live != backedUp);
     const QStringList files = dataFiles();
     // The embedded engine lets one process at a time have a database.
     databases.company().close();
     databases.catalogue().close();
 
-    const ConnectionParams catalogue = databases.params("FIRMA.FDB");
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(GERI_YUKLE_SURECI, {databases.folder(), catalogue.path, databases.params("TEST.Fdb").path,
@@ -513,27 +525,27 @@ void TestYedek::killedRestoreLeavesACompanyThatOpens()
     QCOMPARE(child.readAllStandardOutput().trimmed(), ("DUR " + step).toUtf8());
     child.kill();
     QVERIFY(child.waitForFinished());
-    databases.catalogue().open(catalogue);
     if (step == "geri_yukleme" && !databases.serverMode())
         QVERIFY2(dataFiles().size() > files.size(), "the killed restore left no half-made database");
 
-    // The next start finishes the switch or undoes it, and says which.
+    // The next start finishes the switch or undoes it, and says which, before the catalogue is opened.
     AppContext context(m_backups.path());
     context.db.dataFolder = databases.folder();
     context.db.user = catalogue.user;
     context.db.password = catalogue.password;
     test::MessageRecorder recorder;
     GeriYuklemeyiToparla(context, nullptr);
+    databases.catalogue().open(catalogue);
     // The company opens, on the old database or on the verified new one.
     const QString now = dataYol();
-    if (restored) {
+    QCOMPARE(fingerprint(katalog ? catalogue : company(now)), restored ? backedUp : live);
+    if (katalog || !restored) {
+        QCOMPARE(now, QString("TEST"));
+        fingerprint(company("TEST"));
+    } else {
         QVERIFY2(now.startsWith("TEST_geri_"), qPrintable(now));
-        QCOMPARE(fingerprint(company(now)), backedUp);
         Database old;
         QVERIFY_THROWS_EXCEPTION(DbError, old.open(company("TEST")));
-    } else {
-        QCOMPARE(now, QString("TEST"));
-        QCOMPARE(fingerprint(company(now)), live);
     }
     QCOMPARE(recorder.texts().size(), 1);
     QVERIFY2(recorder.texts().at(0).startsWith(restored ? QString("Yarıda kalan geri yükleme tamamlandı")
@@ -542,8 +554,14 @@ void TestYedek::killedRestoreLeavesACompanyThatOpens()
     // Nothing half-made stays, nor the journal; a second start has nothing to do.
     if (!databases.serverMode()) {
         QStringList expected = files;
-        if (restored)
-            expected = QStringList(files) << QFileInfo(company(now).path).fileName();
+        if (restored && katalog) {
+            for (const QString &aside : QDir(databases.folder()).entryList({"FIRMA_eski_*.FDB"}, QDir::Files)) {
+                if (!files.contains(aside))
+                    expected << aside;
+            }
+        } else if (restored) {
+            expected << QFileInfo(company(now).path).fileName();
+        }
         expected.sort();
         QCOMPARE(dataFiles(), expected);
     }
