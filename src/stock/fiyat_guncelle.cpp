@@ -259,6 +259,10 @@ bool FiyatGuncelleme::yaz(const std::function<bool(int, int)> &ilerleme, int par
         denetle();
     if (m_count == 0)
         return true;
+    // The large prices are read and computed before the statement changes the others: a
+    // price it raises may become one the condition picks, and would be changed twice.
+    int negativeLarge = 0;
+    const std::vector<BuyukFiyat> largePrices = buyukFiyatlar(&negativeLarge);
     const QString expression = yeniFiyatIfadesi(m_degisiklik.islem, m_column);
     const int parts = qMax(1, int(std::ceil(double(m_count) / qMax(1, parcaBoyu))));
     QString sql = QStringLiteral("update stok set %1 = %2").arg(m_column, expression)
@@ -283,10 +287,8 @@ bool FiyatGuncelleme::yaz(const std::function<bool(int, int)> &ilerleme, int par
             return false;
         }
     }
-    // The large prices, computed from what is stored now, one by one.
-    int negativeLarge = 0;
     Query large(&m_transaction, QStringLiteral("update stok set %1 = :YENI where ID = :ID").arg(m_column));
-    for (const BuyukFiyat &fiyat : buyukFiyatlar(&negativeLarge)) {
+    for (const BuyukFiyat &fiyat : largePrices) {
         large.setParam(QStringLiteral("YENI"), QVariant::fromValue(fiyat.yeni));
         large.setParam(QStringLiteral("ID"), fiyat.id);
         large.execute();

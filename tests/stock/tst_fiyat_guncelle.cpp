@@ -208,6 +208,8 @@ void TestFiyatGuncelle::largePrices_data()
                              "Fiyatlar değiştirilmedi.";
     // Results the column holds, whatever the products along the way would need.
     QTest::newRow("yüzde artır 10 on a billion") << "1000000000" << 1 << "10" << "1100000000.0000" << "";
+    // Computed by the statement, though its new price is one the statement would leave to Decimal.
+    QTest::newRow("yüzde artır 10 just inside exact") << "800000000" << 1 << "10" << "880000000.0000" << "";
     QTest::newRow("yüzde azalt 18 on a billion") << "1000000000" << 2 << "18" << "820000000.0000" << "";
     QTest::newRow("yüzde artır 100 to 14 digits") << "9000000000000.5" << 1 << "100" << "18000000000001.0000" << "";
     QTest::newRow("yüzde artır 12,5 on cents") << "1234567890.0001" << 1 << "12,5" << "1388888876.2501" << "";
