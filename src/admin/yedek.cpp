@@ -171,8 +171,6 @@ bool databaseAnswers(const ConnectionParams &params)
     }
 }
 
-enum class Kind { Company, Catalogue };
-
 const QString kFirmaIsareti = QStringLiteral("KASIVA FIRMA YEDEGI");
 const QString kKatalogIsareti = QStringLiteral("KASIVA FIRMA LISTESI YEDEGI");
 

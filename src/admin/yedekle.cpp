@@ -91,14 +91,15 @@ QString kimin(const QString &kod, const QString &unvan)
 bool onayla(AppContext &context, QWidget *parent, const yedek::Hazirlik &hazirlik)
 {
     const QString tarih = hazirlik.tarih.isValid()
-        ? hazirlik.tarih.toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+        ? hazirlik.tarih.toString(QStringLiteral("dd.MM.yyyy HH:mm")) + QStringLiteral(" tarihli")
         : QStringLiteral("tarihi bilinmeyen");
-    const QString ne = hazirlik.katalog
-        ? QStringLiteral("Firma listesinin (kullanıcılar ve firmalar) %1 yedeği").arg(tarih)
-        : QStringLiteral("\"%1\" firmasının %2 yedeği")
-              .arg(hazirlik.firmaKodu.isEmpty() ? QStringLiteral("adı yedekte yazılı olmayan bir firma")
-                                                : kimin(hazirlik.firmaKodu, hazirlik.unvan),
-                   tarih);
+    QString ne;
+    if (hazirlik.katalog)
+        ne = QStringLiteral("Firma listesinin (firmalar ve kullanıcılar) %1 yedeği").arg(tarih);
+    else if (hazirlik.firmaKodu.isEmpty())
+        ne = QStringLiteral("Hangi firmaya ait olduğu yedekte yazılı olmayan %1 bir yedek").arg(tarih);
+    else
+        ne = QStringLiteral("\"%1\" firmasının %2 yedeği").arg(kimin(hazirlik.firmaKodu, hazirlik.unvan), tarih);
     if (!messages::question(parent,
                             ne + QStringLiteral(" geri yüklenecek. Yedekten sonra yapılan işlemler "
                                                 "kaybolur ve program kapanır. Devam edilsin mi?"),
@@ -108,13 +109,13 @@ bool onayla(AppContext &context, QWidget *parent, const yedek::Hazirlik &hazirli
     const QString kod = firma.value(QStringLiteral("FIRMA_KODU")).toString();
     if (hazirlik.katalog || hazirlik.firmaKodu == kod)
         return true;
+    const QString hangi = hazirlik.firmaKodu.isEmpty()
+        ? QStringLiteral("Bu yedeğin hangi firmaya ait olduğu bilinmiyor; başka bir firmanın olabilir.")
+        : QStringLiteral("Bu yedek başka bir firmaya ait (%1).").arg(kimin(hazirlik.firmaKodu, hazirlik.unvan));
     return messages::question(
         parent,
-        QStringLiteral("DİKKAT: Bu yedek başka bir firmaya ait (%1). \"%2\" firmasının verileri bu yedekteki "
-                       "verilerle değiştirilecek. Emin misiniz?")
-            .arg(hazirlik.firmaKodu.isEmpty() ? QStringLiteral("firması yedekte yazılı değil")
-                                              : kimin(hazirlik.firmaKodu, hazirlik.unvan),
-                 kimin(kod, firma.value(QStringLiteral("UNVANI")).toString())),
+        QStringLiteral("DİKKAT: %1 \"%2\" firmasının verileri bu yedekteki verilerle değiştirilecek. Emin misiniz?")
+            .arg(hangi, kimin(kod, firma.value(QStringLiteral("UNVANI")).toString())),
         QStringLiteral("Dikkat"), messages::Kind::Warning, messages::Default::No);
 }
 
