@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "data_grid.h"
 #include "datamodul.h"
+#include "fiyat_siniri.h"
 #include "grid_export.h"
 #include "query.h"
 #include "urun_arama_paneli.h"
@@ -113,8 +114,8 @@ void TFrm_Coklu_Gunceleme::putEditors()
         {QStringLiteral("KATEGORI"),
          HucreDuzenleyici::liste([this] { return gruplar(); }, QStringLiteral("KATEGORI_ID"), this)},
         {QStringLiteral("KISAYOL"), HucreDuzenleyici::onay(this)},
-        {QStringLiteral("ALIS_FIYAT"), HucreDuzenleyici::sayi(money, 14, 4, this)},
-        {QStringLiteral("SATIS_FIYAT"), HucreDuzenleyici::sayi(money, 14, 4, this)}};
+        {QStringLiteral("ALIS_FIYAT"), HucreDuzenleyici::sayi(money, kFiyatTamBasamak, kFiyatOndalik, this)},
+        {QStringLiteral("SATIS_FIYAT"), HucreDuzenleyici::sayi(money, kFiyatTamBasamak, kFiyatOndalik, this)}};
     for (const auto &[field, editor] : editors) {
         editor->setUndoDataset(&Tbl_Stok_Liste);
         hucreDuzenleyiciKoy(grid, field, editor);
