@@ -205,6 +205,8 @@ struct TillLogin {
         ini.setValue("KASA", "Kasa No", QString::number(kasa));
         QDir(dir.path()).mkpath("Ayarlar");
         saved = ini.save();
+        // It holds the server's password: for its owner only, as the README asks of a till.
+        QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         context = std::make_unique<AppContext>(dir.path());
     }
     ~TillLogin()
