@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spreadsheet_parser.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,4 +20,21 @@ inline QString fuzzFile(const char *extension, const uint8_t *data, size_t size)
         std::abort();
     std::fclose(file);
     return path;
+}
+
+// What every format's parser must do with any bytes: give cells within the format's limits
+// (returned for further checks), or refuse the file with a message. Anything else aborts,
+// which the fuzzer reports.
+inline kasiva::spreadsheet::SheetCells parsedWithinLimits(const QString &path,
+                                                          const kasiva::spreadsheet::SheetLimits &limits)
+{
+    kasiva::spreadsheet::SheetCells sheet;
+    QString error;
+    if (kasiva::spreadsheet::parseFile(path, &sheet, &error)) {
+        if (sheet.rowCount() > limits.rows || sheet.columnCount() > limits.columns)
+            std::abort();
+    } else if (error.isEmpty()) {
+        std::abort();
+    }
+    return sheet;
 }

@@ -3,25 +3,17 @@
 // libFuzzer's fork mode (-fork=1 -ignore_crashes=1) so that such a crash is saved as an
 // artifact and fuzzing goes on; see README.md for telling FreeXL's faults from ours.
 #include "fuzz_file.h"
-#include "spreadsheet_parser.h"
 #include "spreadsheet_wire.h"
 
 using namespace kasiva::spreadsheet;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    SheetCells sheet;
-    QString error;
-    if (parseFile(fuzzFile("xls", data, size), &sheet, &error)) {
-        if (sheet.rowCount() > kXlsLimits.rows || sheet.columnCount() > kXlsLimits.columns)
-            std::abort();
-        // What the reader would send is read back as the same cells.
-        SheetCells back;
-        QString text;
-        if (wire::decode(wire::encodeCells(sheet), &back, &text) != wire::Decoded::Cells || back.all() != sheet.all())
-            std::abort();
-    } else if (error.isEmpty()) {
+    const SheetCells sheet = parsedWithinLimits(fuzzFile("xls", data, size), kXlsLimits);
+    // What the reader would send is read back as the same cells.
+    SheetCells back;
+    QString text;
+    if (wire::decode(wire::encodeCells(sheet), &back, &text) != wire::Decoded::Cells || back.all() != sheet.all())
         std::abort();
-    }
     return 0;
 }

@@ -2,7 +2,6 @@
 // caps); any other input is the sheet, shared strings and styles parts, split at NUL
 // bytes, stored in a well-formed archive, so that the XML readers get past the zip's checks.
 #include "fuzz_file.h"
-#include "spreadsheet_parser.h"
 
 #include <QList>
 
@@ -63,13 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const bool archive = size >= 2 && data[0] == 'P' && data[1] == 'K';
     const QString path = archive ? fuzzFile("xlsx", data, size) : packaged(data, size);
-    SheetCells sheet;
-    QString error;
-    if (parseFile(path, &sheet, &error)) {
-        if (sheet.rowCount() > kXlsxLimits.rows || sheet.columnCount() > kXlsxLimits.columns)
-            std::abort();
-    } else if (error.isEmpty()) {
-        std::abort();
-    }
+    parsedWithinLimits(path, kXlsxLimits);
     return 0;
 }
