@@ -618,10 +618,12 @@ void stamp(const ConnectionParams &params, const QString &text)
     Database database;
     database.open(params);
     Transaction tr(&database, QStringLiteral("Tr_Yedek"));
+    TransactionGuard guard(tr);
+    // COMMENT ON takes no parameter: the text goes in as a literal, its quotes doubled.
     QString literal = text;
     literal.replace(u'\'', QStringLiteral("''"));
     Query::exec(&tr, QStringLiteral("comment on database is '%1'").arg(literal));
-    tr.commit();
+    guard.commitFully();
     database.close();
 }
 
@@ -739,9 +741,10 @@ QString switchRestore(AppContext &context, const Hazirlik &hazirlik, bool &close
     step(path, journal, QStringLiteral("katalog"), hook);
     try {
         Transaction tr(&firma.IBDatabase, QStringLiteral("Tr_Geri_Yukle"));
+        TransactionGuard guard(tr);
         Query::exec(&tr, QStringLiteral("update FIRMA_TANIM set DATA_YOL = :YOL where ID = :ID"),
                     {{QStringLiteral("YOL"), hazirlik.ad}, {QStringLiteral("ID"), companyId}});
-        tr.commit();
+        guard.commitFully();
     } catch (const DbError &error) {
         // The catalogue still names the old database: it comes back as it was.
         recoverRestore(context);

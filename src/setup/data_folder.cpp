@@ -89,8 +89,9 @@ void writeSettingsRow(const ConnectionParams &params)
     Database database;
     database.open(params);
     Transaction transaction(&database, QStringLiteral("Tr_Tanim"));
+    TransactionGuard guard(transaction);
     writeSettingsRow(transaction);
-    transaction.commit();
+    guard.commitFully();
 }
 
 } // namespace kasiva::setup
