@@ -1,32 +1,44 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
 namespace kasiva {
 
-// The names and barcodes of STOK are WIN1254 columns (Turkish Windows): a text with a
-// character outside that set (Arabic, Cyrillic, an emoji, the Icelandic Ð) cannot be
-// stored or compared there, and the engine answers only with a transliteration error.
-// Telling it before a statement runs lets the program say which text and which letters.
+// Windows-1254 (Turkish Windows), the character set of the databases: Latin-1 but for
+// 0x80-0x9F (typographic signs) and six Turkish letters. The character of a byte; U+FFFD
+// for the five bytes the set leaves unused.
+inline char16_t win1254Harfi(quint8 byte)
+{
+    static constexpr char16_t high[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178};
+    switch (byte) {
+    case 0xD0: return u'Ğ';
+    case 0xDD: return u'İ';
+    case 0xDE: return u'Ş';
+    case 0xF0: return u'ğ';
+    case 0xFD: return u'ı';
+    case 0xFE: return u'ş';
+    default: return byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : char16_t(byte);
+    }
+}
+
+// The names and barcodes of STOK are WIN1254 columns: a text with a character outside that
+// set (Arabic, Cyrillic, an emoji, the Icelandic Ð) cannot be stored or compared there, and
+// the engine answers only with a transliteration error. Telling it before a statement runs
+// lets the program say which text and which letters.
 inline bool win1254Karakteri(char32_t c)
 {
     if (c < 0x80)
         return true;
-    switch (c) {
-    // The Latin-1 places WIN1254 gives to the six Turkish letters.
-    case 0xD0: case 0xDD: case 0xDE: case 0xF0: case 0xFD: case 0xFE:
-        return false;
-    case u'Ğ': case u'ğ': case u'İ': case u'ı': case u'Ş': case u'ş':
-    // 0x80-0x9F: typographic signs instead of Latin-1's control codes.
-    case 0x20AC: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020: case 0x2021:
-    case 0x02C6: case 0x2030: case 0x0160: case 0x2039: case 0x0152: case 0x2018: case 0x2019:
-    case 0x201C: case 0x201D: case 0x2022: case 0x2013: case 0x2014: case 0x02DC: case 0x2122:
-    case 0x0161: case 0x203A: case 0x0153: case 0x0178:
-        return true;
-    default:
-        return c >= 0xA0 && c <= 0xFF;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        if (char32_t(win1254Harfi(quint8(byte))) == c)
+            return c != 0xFFFD;
     }
+    return false;
 }
 
 // The characters of `text` WIN1254 cannot hold, each once, in their order; empty when

@@ -1,6 +1,7 @@
 #include "spreadsheet_parser.h"
 
 #include "formats.h"
+#include "win1254.h"
 
 #include <QDate>
 #include <QDir>
@@ -392,34 +393,13 @@ private:
 
 // ---- .csv ----
 
-// Windows-1254 to Unicode: Latin-1 but for 0x80-0x9F and six Turkish letters.
+// Windows-1254 to Unicode, as Turkish Excel saves CSV.
 QString fromWindows1254(const QByteArray &bytes)
 {
-    static const char16_t high[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178};
     QString text;
     text.reserve(bytes.size());
-    for (char byte : bytes) {
-        const auto b = quint8(byte);
-        char16_t c = b;
-        if (b >= 0x80 && b < 0xA0)
-            c = high[b - 0x80];
-        else if (b == 0xD0)
-            c = u'Ğ';
-        else if (b == 0xDD)
-            c = u'İ';
-        else if (b == 0xDE)
-            c = u'Ş';
-        else if (b == 0xF0)
-            c = u'ğ';
-        else if (b == 0xFD)
-            c = u'ı';
-        else if (b == 0xFE)
-            c = u'ş';
-        text += QChar(c);
-    }
+    for (char byte : bytes)
+        text += QChar(win1254Harfi(quint8(byte)));
     return text;
 }
 
