@@ -60,14 +60,6 @@ constexpr qint64 kReadyTimeoutMs = 60000;
 constexpr qint64 kRoundTimeoutMs = 540000;
 const QString kHost = QStringLiteral("127.0.0.1");
 
-class BenchError : public std::runtime_error {
-public:
-    explicit BenchError(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
-};
-
 QString serverPassword()
 {
     return qEnvironmentVariable("KASIVA_FB_PASSWORD", QStringLiteral("masterkey"));

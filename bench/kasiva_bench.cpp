@@ -70,6 +70,7 @@
 #include "application.h"
 #include "database.h"
 #include "dataset.h"
+#include "db_error.h"
 #include "kasalar_bench.h"
 #include "ortak.h"
 #include "rapor_bench.h"
@@ -142,14 +143,8 @@ QString option(const QStringList &args, const QString &name)
     return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int run(const QStringList &args)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
     QString folder = QDir::temp().filePath(QStringLiteral("kasiva-bench"));
     if (const QString given = option(args, QStringLiteral("--klasor")); !given.isEmpty())
         folder = QDir(given).absolutePath();
@@ -180,4 +175,21 @@ int main(int argc, char *argv[])
     say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|rapor|stok [--klasor KLASOR] [--gun SATIS] "
                            "[--gun-fw on|off] [--yalniz tarama|odeme|gun] [--satis SATIS] [--fw on|off]"));
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    try {
+        return run(app.arguments().mid(1));
+    } catch (const BenchError &error) {
+        say(QString::fromStdString(error.what()));
+    } catch (const DbError &error) {
+        say(error.message());
+    }
+    return 1;
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace kasiva::bench {
 
@@ -158,14 +159,57 @@ void bringUpToDate(const QString &path, bool company)
     db.close();
 }
 
+void copyOver(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw BenchError(QStringLiteral("Kopyalanamadı: %1").arg(to));
+}
+
+void syncToDisk(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+        throw BenchError(QStringLiteral("Diske yazılamadı: %1").arg(path));
+}
+
+WritableCopies::WritableCopies(const QString &company, const QString &workFolder, const QString &pristineName)
+    : m_folder(workFolder)
+    , m_pristine(QDir(workFolder).filePath(pristineName))
+{
+    QDir().mkpath(workFolder);
+    if (QFile::exists(m_pristine))
+        return;
+    // An interrupted preparation leaves no file that looks finished.
+    const QString unfinished = m_pristine + QStringLiteral(".yapim");
+    copyOver(company, unfinished);
+    bringUpToDate(unfinished, true);
+    // The bench fills STOK with its own IDs; new products continue after them.
+    Database db;
+    db.open(ConnectionParams(unfinished));
+    Transaction tr(&db, QStringLiteral("bench"));
+    const int last = Query::scalar(&tr, QStringLiteral("select max(ID) from STOK")).toInt();
+    tr.commit();
+    db.executeScript(QStringLiteral("set generator GEN_STOK_ID to %1;").arg(last));
+    db.close();
+    QFile::rename(unfinished, m_pristine);
+}
+
+QString WritableCopies::fresh(const QString &name) const
+{
+    const QString copy = QDir(m_folder).filePath(name);
+    copyOver(m_pristine, copy);
+    setForcedWritesFlag(copy, true);
+    syncToDisk(copy);
+    return copy;
+}
+
 ReadCopy::ReadCopy(const QString &company, const QString &workFolder, const QString &name)
     : m_path(QDir(workFolder).filePath(name))
 {
     // Migrated here, so that the figures are of the schema as the program has it now.
     QDir().mkpath(workFolder);
-    QFile::remove(m_path);
-    if (!QFile::copy(company, m_path))
-        throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(m_path)));
+    copyOver(company, m_path);
     bringUpToDate(m_path, true);
     m_db.open(ConnectionParams(m_path));
 }

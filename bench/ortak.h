@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <stdexcept>
 #include <vector>
 
 // What the benchmarks share: the cached bench database, output and percentiles.
@@ -11,6 +12,16 @@ namespace kasiva::bench {
 
 constexpr int kProducts = 100000;
 constexpr int kMovements = 1000000;
+
+// What a bench stops with: the message is printed and the run ends with a failure.
+class BenchError : public std::runtime_error
+{
+public:
+    explicit BenchError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
 
 // One line on standard output, flushed at once so that a long run can be followed.
 void say(const QString &text);
@@ -40,6 +51,28 @@ void setForcedWritesFlag(const QString &path, bool on);
 // Brings a database to the program's schema version, as the login does with a real
 // data folder, without the backup copy (bench files are throw-away).
 void bringUpToDate(const QString &path, bool company);
+
+// Copies `from` to `to`, replacing what was there.
+void copyOver(const QString &from, const QString &to);
+
+// Puts a file's pages on disk, so that a measurement does not pay for the copy's writes.
+void syncToDisk(const QString &path);
+
+// Fresh copies of the bench database for measurements that write: the cache brought up
+// to date once in the work folder (as `pristineName`; its products keep their IDs and new
+// ones follow them), then copied for every run with forced writes on, as a shop's data
+// folder runs.
+class WritableCopies
+{
+public:
+    WritableCopies(const QString &company, const QString &workFolder, const QString &pristineName);
+    // A new copy at `name` in the work folder, on disk.
+    QString fresh(const QString &name) const;
+
+private:
+    QString m_folder;
+    QString m_pristine;
+};
 
 // A copy of the bench database for figures that only read, at `name` in `workFolder`,
 // brought up to date and opened; nothing else has it open, and it goes with the object.

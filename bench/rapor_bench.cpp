@@ -124,11 +124,7 @@ int runRapor(const QString &folder)
     const QString path = QDir(work).filePath(QStringLiteral("RAPOR-%1.Fdb").arg(kDay.toString(QStringLiteral("yyyyMMdd"))));
     if (!QFile::exists(path)) {
         const QString unfinished = path + QStringLiteral(".yapim");
-        QFile::remove(unfinished);
-        if (!QFile::copy(source, unfinished)) {
-            say(QStringLiteral("Kopyalanamadı: %1").arg(unfinished));
-            return 1;
-        }
+        copyOver(source, unfinished);
         bringUpToDate(unfinished, true);
         say(QStringLiteral("Gün ekleniyor: %1 fiş x %2 satır, %3 elle giriş ...")
                 .arg(kReceipts)

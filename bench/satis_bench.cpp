@@ -90,14 +90,6 @@ const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS where KASA_N
 // Every till's lines: what a copy of the cache may hold from an earlier run.
 const QString kDeleteAllBaskets = QStringLiteral("Delete From TMP_SATIS");
 
-class BenchError : public std::runtime_error {
-public:
-    explicit BenchError(const QString &text)
-        : std::runtime_error(text.toStdString())
-    {
-    }
-};
-
 double millis(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -142,13 +134,6 @@ int fileOpenedSync(const QString &path)
     return -1;
 }
 
-void syncToDisk(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-        throw BenchError(QStringLiteral("Diske yazılamadı: %1").arg(path));
-}
-
 // What a copy holds before the till opens it: the basket of an earlier run, if the
 // cache has one, is emptied and swept, so every measurement starts with an empty basket.
 struct CopyState {
@@ -189,8 +174,7 @@ public:
         if (!m_dir.isValid())
             throw BenchError(QStringLiteral("Çalışma klasörü açılamadı: %1").arg(m_dir.errorString()));
         const QString catalogue = m_dir.filePath(QStringLiteral("FIRMA.FDB"));
-        if (!QFile::copy(QDir(folder).filePath(QStringLiteral("FIRMA.FDB")), catalogue))
-            throw BenchError(QStringLiteral("Kopyalanamadı: %1").arg(catalogue));
+        copyOver(QDir(folder).filePath(QStringLiteral("FIRMA.FDB")), catalogue);
         bringUpToDate(catalogue, false);
     }
 
@@ -201,9 +185,7 @@ public:
     QString freshCompany(bool forcedWrites)
     {
         const QString copy = m_dir.filePath(QStringLiteral("SATIS.Fdb"));
-        QFile::remove(copy);
-        if (!QFile::copy(m_pristine, copy))
-            throw BenchError(QStringLiteral("Kopyalanamadı: %1").arg(copy));
+        copyOver(m_pristine, copy);
         bringUpToDate(copy, true);
         const CopyState state = emptyBasket(copy);
         setForcedWritesFlag(copy, forcedWrites);

@@ -21,7 +21,6 @@
 #include <firebird/Interface.h>
 
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace kasiva::bench {
@@ -29,58 +28,6 @@ namespace kasiva::bench {
 namespace {
 
 constexpr int kRuns = 3;
-
-void syncToDisk(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-        throw std::runtime_error(qPrintable(QStringLiteral("Diske yazılamadı: %1").arg(path)));
-}
-
-// Fresh copies of the bench database for measurements that write: the cache brought
-// up to date once in the work folder, then copied for every run with forced writes on,
-// as a shop's data folder runs.
-class Copies
-{
-public:
-    Copies(const QString &company, const QString &workFolder)
-        : m_folder(workFolder)
-        , m_pristine(QDir(workFolder).filePath(QStringLiteral("STOK_TABAN.Fdb")))
-    {
-        QDir().mkpath(workFolder);
-        if (!QFile::exists(m_pristine)) {
-            const QString unfinished = m_pristine + QStringLiteral(".yapim");
-            QFile::remove(unfinished);
-            if (!QFile::copy(company, unfinished))
-                throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(unfinished)));
-            bringUpToDate(unfinished, true);
-            // The bench fills STOK with its own IDs; new products continue after them.
-            Database db;
-            db.open(ConnectionParams(unfinished));
-            Transaction tr(&db, QStringLiteral("bench"));
-            const int last = Query::scalar(&tr, QStringLiteral("select max(ID) from STOK")).toInt();
-            tr.commit();
-            db.executeScript(QStringLiteral("set generator GEN_STOK_ID to %1;").arg(last));
-            db.close();
-            QFile::rename(unfinished, m_pristine);
-        }
-    }
-
-    QString fresh(const QString &name) const
-    {
-        const QString copy = QDir(m_folder).filePath(name);
-        QFile::remove(copy);
-        if (!QFile::copy(m_pristine, copy))
-            throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(copy)));
-        setForcedWritesFlag(copy, true);
-        syncToDisk(copy);
-        return copy;
-    }
-
-private:
-    QString m_folder;
-    QString m_pristine;
-};
 
 // ---------------------------------------------------------------- aktar_20000
 
@@ -128,14 +75,14 @@ void writeSheet(const QString &path, const std::vector<ImportRow> &rows)
     columns[5].kind = SheetColumn::Number;
     columns[5].decimals = 2;
     if (!writer->open(path, columns))
-        throw std::runtime_error(qPrintable(writer->errorString()));
+        throw BenchError(writer->errorString());
     for (const ImportRow &row : rows) {
         if (!writer->addRow({row.barcode.toDouble(), row.name, row.unit, row.rate.toDouble(), row.purchase.toDouble(),
                              row.sale.toDouble()}))
-            throw std::runtime_error(qPrintable(writer->errorString()));
+            throw BenchError(writer->errorString());
     }
     if (!writer->finish())
-        throw std::runtime_error(qPrintable(writer->errorString()));
+        throw BenchError(writer->errorString());
 }
 
 double millis(const QElapsedTimer &timer)
@@ -159,7 +106,7 @@ double timeImport(const QString &database, const QString &sheetPath, int *writte
     SpreadsheetReader sheet;
     QString error;
     if (!sheet.open(sheetPath, &error))
-        throw std::runtime_error(qPrintable(error));
+        throw BenchError(error);
     const urun_aktarimi::Sonuc sonuc = urun_aktarimi::aktar(db, sheet, ayarlar, [](int, int) { return true; });
     const double elapsed = millis(timer);
     *written = sonuc.eklenen;
@@ -210,8 +157,8 @@ void checkImported(const QString &database, const ImportRow &last)
     tr.commit();
     db.close();
     if (count != kImportRows || whole != 1)
-        throw std::runtime_error(qPrintable(
-            QStringLiteral("Aktarım eksik: %1 ürün, son satır %2 kez").arg(count).arg(whole)));
+        throw BenchError(
+            QStringLiteral("Aktarım eksik: %1 ürün, son satır %2 kez").arg(count).arg(whole));
 }
 
 // ---------------------------------------------------------------- fiyat_tum
@@ -265,7 +212,7 @@ QString priceSum(const QString &database)
 
 void fiyatTum(const QString &company, const QString &workFolder)
 {
-    const Copies copies(company, workFolder);
+    const WritableCopies copies(company, workFolder, QStringLiteral("STOK_TABAN.Fdb"));
     say(QStringLiteral("fiyat_tum: %1 ürüne yüzde 10, %2 + %2 ölçüm, her biri taze kopyada (fw=on) ...")
             .arg(kProducts)
             .arg(kFiyatRuns));
@@ -287,9 +234,9 @@ void fiyatTum(const QString &company, const QString &workFolder)
         const QString updated = priceSum(updateCopy);
         const QString bare = priceSum(floorCopy);
         if (changed != kProducts || updated != bare)
-            throw std::runtime_error(qPrintable(QStringLiteral("Fiyatlar farklı: %1 ürün, toplam %2 / %3")
+            throw BenchError(QStringLiteral("Fiyatlar farklı: %1 ürün, toplam %2 / %3")
                                                     .arg(changed)
-                                                    .arg(updated, bare)));
+                                                    .arg(updated, bare));
         say(QStringLiteral("  %1. guncelleme_ms=%2 taban_ms=%3").arg(run + 1).arg(ms(updates.back())).arg(ms(floors.back())));
         QFile::remove(updateCopy);
         QFile::remove(floorCopy);
@@ -301,7 +248,7 @@ void fiyatTum(const QString &company, const QString &workFolder)
 
 void aktar20000(const QString &company, const QString &workFolder)
 {
-    const Copies copies(company, workFolder);
+    const WritableCopies copies(company, workFolder, QStringLiteral("STOK_TABAN.Fdb"));
     const std::vector<ImportRow> rows = importRows();
     const QString sheetPath = QDir(workFolder).filePath(QStringLiteral("aktar_20000.xls"));
     writeSheet(sheetPath, rows);
@@ -387,7 +334,7 @@ void timeList(Database &db, const QString &name, const QString &sql, const QVari
         floors.push_back(timeBareQuery(db, sql, params, &bare));
     }
     if (listed != bare)
-        throw std::runtime_error(qPrintable(QStringLiteral("%1: %2 / %3 satır").arg(name).arg(listed).arg(bare)));
+        throw BenchError(QStringLiteral("%1: %2 / %3 satır").arg(name).arg(listed).arg(bare));
     const double list = percentile(lists, 0.5);
     const double floor = percentile(floors, 0.5);
     say(QStringLiteral("  %1: %2 satır").arg(name).arg(listed));

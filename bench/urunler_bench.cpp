@@ -46,36 +46,6 @@ void line(const QString &name, const std::vector<double> &times, const std::vect
     say(QStringLiteral("%1 ms=%2 floor_ms=%3 ratio=%4").arg(name, ms(value), ms(floor), ratio(value / floor)));
 }
 
-// The bench database brought up to date once in a folder of its own (its products
-// keep their IDs; new ones follow them), then copied for the run with forced writes on.
-QString freshCopy(const QString &company, const QString &folder)
-{
-    const QString work = QDir(folder).filePath(QStringLiteral("urunler-is"));
-    QDir().mkpath(work);
-    const QString pristine = QDir(work).filePath(QStringLiteral("URUNLER_TABAN.Fdb"));
-    if (!QFile::exists(pristine)) {
-        const QString unfinished = pristine + QStringLiteral(".yapim");
-        QFile::remove(unfinished);
-        if (!QFile::copy(company, unfinished))
-            throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(unfinished)));
-        bringUpToDate(unfinished, true);
-        Database db;
-        db.open(ConnectionParams(unfinished));
-        Transaction tr(&db, QStringLiteral("bench"));
-        const int last = Query::scalar(&tr, QStringLiteral("select max(ID) from STOK")).toInt();
-        tr.commit();
-        db.executeScript(QStringLiteral("set generator GEN_STOK_ID to %1;").arg(last));
-        db.close();
-        QFile::rename(unfinished, pristine);
-    }
-    const QString copy = QDir(work).filePath(QStringLiteral("URUNLER.Fdb"));
-    QFile::remove(copy);
-    if (!QFile::copy(pristine, copy))
-        throw std::runtime_error(qPrintable(QStringLiteral("Kopyalanamadı: %1").arg(copy)));
-    setForcedWritesFlag(copy, true);
-    return copy;
-}
-
 // Runs `open` (which shows a modal card) and, once the card's loop runs, `onCard` on it.
 template <typename Open, typename OnCard>
 void withCard(Open open, OnCard onCard)
@@ -228,7 +198,9 @@ int runUrunler(const QString &folder)
 {
     const QString company = prepareFolder(folder);
     say(QStringLiteral("Kopya hazırlanıyor ..."));
-    const QString copy = freshCopy(company, folder);
+    const WritableCopies copies(company, QDir(folder).filePath(QStringLiteral("urunler-is")),
+                                QStringLiteral("URUNLER_TABAN.Fdb"));
+    const QString copy = copies.fresh(QStringLiteral("URUNLER.Fdb"));
     Olcum olcum(copy);
     olcum.list(QStringLiteral("liste_filtre"), QStringLiteral("ürün 4242"));
     olcum.list(QStringLiteral("liste_tum"), QString());
