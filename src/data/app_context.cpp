@@ -17,7 +17,7 @@ AppContext::AppContext(QString programDir, QObject *parent)
 AppContext::~AppContext()
 {
     // The company module goes before the catalogue, the reverse of their creation.
-    delete basket;
+    m_companyObjects.reset();
     delete dm;
     delete dmFirma;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app_events.h"
+
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 namespace kasiva {
 
@@ -21,9 +25,10 @@ struct DbSettings
     int kasaNo = 1;
 };
 
-// What every window is given: the program's folder, the database settings and the
-// three data modules. The data modules are children of the context and live as long
-// as it does. Tests build one over a temporary folder and temporary databases.
+// What every window is given: the program's folder, the database settings, the
+// three data modules and the events the windows tell each other. The data modules are
+// children of the context and live as long as it does. Tests build one over a temporary
+// folder and temporary databases.
 class AppContext : public QObject
 {
     Q_OBJECT
@@ -45,15 +50,28 @@ public:
     TFrm_DataModule_Firma *dmFirma = nullptr;
     TFrm_DataModule *dm = nullptr;
     TFrm_DataModule_Rapor *dmRapor = nullptr;
-    // The sale in progress (a Basket of the till), made by the till on first use; it
-    // goes before the company module whose transactions it uses.
-    QObject *basket = nullptr;
+
+    AppEvents events;
+
+    // The one object of type T a higher layer keeps over the company module's
+    // transactions (the till's sale in progress), made from this context on first use.
+    // Such objects go before the company module whose transactions they use.
+    template <typename T>
+    T &companyObject()
+    {
+        if (T *object = m_companyObjects->findChild<T *>(QString(), Qt::FindDirectChildrenOnly))
+            return *object;
+        auto *object = new T(*this);
+        object->setParent(m_companyObjects.get());
+        return *object;
+    }
 
     // Creates the catalogue and company modules (in that order) when they do not exist.
     void createDataModules();
 
 private:
     QString m_programDir;
+    std::unique_ptr<QObject> m_companyObjects = std::make_unique<QObject>();
 };
 
 } // namespace kasiva

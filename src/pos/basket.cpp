@@ -76,17 +76,11 @@ Basket::Basket(AppContext &context)
     m_clock = QDateTime::currentDateTime();
 }
 
-Basket::~Basket()
-{
-    if (m_ctx.basket == this)
-        m_ctx.basket = nullptr;
-}
+Basket::~Basket() = default;
 
 Basket &Basket::of(AppContext &context)
 {
-    if (!context.basket)
-        context.basket = new Basket(context);
-    return *static_cast<Basket *>(context.basket);
+    return context.companyObject<Basket>();
 }
 
 void Basket::prepare()

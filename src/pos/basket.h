@@ -51,7 +51,7 @@ class Basket : public QObject
 public:
     explicit Basket(AppContext &context);
     ~Basket() override;
-    // The context's basket, made on first use.
+    // The context's basket, made on first use; it goes before the company module.
     static Basket &of(AppContext &context);
 
     Dataset Tbl_TmpSatis;
