@@ -4,6 +4,7 @@
 #include "db_error.h"
 #include "giris.h"
 #include "messages.h"
+#include "report_windows.h"
 #include "stop_signals.h"
 #include "user_action.h"
 #include "yedekle.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     StopSignals::block();
     Application app(argc, argv);
     Application::loadTurkishTexts();
+    reports::installReportWindows();
 
     AppContext context(QCoreApplication::applicationDirPath());
     if (!context.loadDbSettings()) {

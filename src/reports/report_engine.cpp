@@ -2,9 +2,7 @@
 
 #include "expression.h"
 #include "printing.h"
-#include "report_designer.h"
 #include "report_painter.h"
-#include "report_preview.h"
 #include "report_ui.h"
 #include "template_reader.h"
 
@@ -134,18 +132,49 @@ bool ReportEngine::print(QWidget *parent)
     return outcome.ok;
 }
 
+namespace {
+
+struct ReportWindows
+{
+    PreviewWindow preview;
+    DesignWindow design;
+};
+
+ReportWindows &reportWindows()
+{
+    static ReportWindows windows;
+    return windows;
+}
+
+// A program built without the report windows says so instead of showing nothing.
+void warnNoWindows(QWidget *parent)
+{
+    warn(parent, QStringLiteral("Rapor pencereleri bu programda yok."));
+}
+
+} // namespace
+
+void setReportWindows(PreviewWindow preview, DesignWindow design)
+{
+    reportWindows() = {std::move(preview), std::move(design)};
+}
+
 void ReportEngine::preview(QWidget *parent)
 {
     const LayoutResult layout = prepare();
     warnAboutIssues(parent, layout);
-    ReportPreview window(this, layout.pages, parent);
-    window.exec();
+    if (const PreviewWindow &show = reportWindows().preview)
+        show(*this, layout.pages, parent);
+    else
+        warnNoWindows(parent);
 }
 
 void ReportEngine::design(QWidget *parent)
 {
-    ReportDesigner window(this, parent);
-    window.exec();
+    if (const DesignWindow &show = reportWindows().design)
+        show(*this, parent);
+    else
+        warnNoWindows(parent);
 }
 
 bool ReportEngine::exportPdf(const QString &path)

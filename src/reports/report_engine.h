@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -84,6 +85,13 @@ private:
     ReportTemplate m_template;
     QList<ReportIssue> m_templateIssues;
 };
+
+// The preview and the designer are windows of the layer above the engine; the program
+// hands them to the engine once at start (installReportWindows), so that the engine's
+// users below that layer, the till's receipt preview among them, can open them.
+using PreviewWindow = std::function<void(ReportEngine &, const QList<ReportPage> &, QWidget *)>;
+using DesignWindow = std::function<void(ReportEngine &, QWidget *)>;
+void setReportWindows(PreviewWindow preview, DesignWindow design);
 
 // Output of laid-out pages, shared by the engine and its preview window.
 bool writePdf(const QList<ReportPage> &pages, const QString &path, const QString &title);

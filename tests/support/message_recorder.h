@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "messages.h"
+#include "report_windows.h"
 
 #include <QList>
 
@@ -44,6 +45,7 @@ void failOnErrorsOutsideActions(kasiva::Application &app);
         kasiva::Application app(argc, argv);                                                                           \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         kasiva::test::failOnErrorsOutsideActions(app);                                                                 \
+        kasiva::reports::installReportWindows();                                                                       \
         TestClass test;                                                                                                \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&test, argc, argv);                                                                        \
