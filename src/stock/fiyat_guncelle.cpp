@@ -153,17 +153,6 @@ FiyatGuncelleme::FiyatGuncelleme(Database &database, const UrunAramaKriteri &kri
     m_transaction.setLockTimeout(5);
 }
 
-FiyatGuncelleme::~FiyatGuncelleme()
-{
-    if (m_transaction.isActive()) {
-        try {
-            m_transaction.rollback();
-        } catch (const std::exception &) {
-            // The engine discards the work with the transaction.
-        }
-    }
-}
-
 QString FiyatGuncelleme::kosul() const
 {
     // The search's own conditions, so the products changed are the ones the search lists.
@@ -259,6 +248,8 @@ bool FiyatGuncelleme::yaz(const std::function<bool(int, int)> &ilerleme, int par
         denetle();
     if (m_count == 0)
         return true;
+    // A cancel or a refusal below leaves the guard's scope: every part written is undone.
+    TransactionGuard guard(m_transaction);
     // The large prices are read and computed before the statement changes the others: a
     // price it raises may become one the condition picks, and would be changed twice.
     int negativeLarge = 0;
@@ -282,10 +273,8 @@ bool FiyatGuncelleme::yaz(const std::function<bool(int, int)> &ilerleme, int par
         }
         update.execute();
         done += update.rowsAffected();
-        if (ilerleme && !ilerleme(qMin(done, m_count), m_count)) {
-            m_transaction.rollback();
+        if (ilerleme && !ilerleme(qMin(done, m_count), m_count))
             return false;
-        }
     }
     Query large(&m_transaction, QStringLiteral("update stok set %1 = :YENI where ID = :ID").arg(m_column));
     for (const BuyukFiyat &fiyat : largePrices) {
@@ -298,7 +287,7 @@ bool FiyatGuncelleme::yaz(const std::function<bool(int, int)> &ilerleme, int par
     if (const int negative = negatifSayisi(m_column); negative > 0)
         throw AppError(QStringLiteral("%1 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.")
                            .arg(negative));
-    m_transaction.commit();
+    guard.commitFully();
     return true;
 }
 

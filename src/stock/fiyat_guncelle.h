@@ -61,7 +61,6 @@ public:
     static constexpr int kParcaBoyu = 25000;
 
     FiyatGuncelleme(Database &database, const UrunAramaKriteri &kriter, const FiyatDegisikligi &degisiklik);
-    ~FiyatGuncelleme();
 
     // Checks the change against the stored prices and returns how many products it
     // changes. Throws AppError, changing nothing, for a division by 0, a new price below

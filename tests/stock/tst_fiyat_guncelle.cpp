@@ -51,6 +51,7 @@ private Q_SLOTS:
     void largePrices_data();
     void largePrices();
     void serviceKeepsPricesWithinTheLimit();
+    void priceBelowZeroMeanwhileUndoesTheRun();
     void nothingToDo_data();
     void nothingToDo();
     void runChangesTheListedProducts_data();
@@ -268,6 +269,31 @@ void TestFiyatGuncelle::serviceKeepsPricesWithinTheLimit()
     QCOMPARE(message, QString("3 ürünün yeni fiyatı 14 basamağı aşar (ilki \"Simit\", barkod 111). "
                               "Fiyatlar değiştirilmedi."));
     QCOMPARE(prices(), before);
+}
+
+// A price another user stores between the check and the run can still make a result
+// below 0: the run is refused after its statement has written, and what it wrote is undone
+// at once, leaving no product held for the other users.
+void TestFiyatGuncelle::priceBelowZeroMeanwhileUndoesTheRun()
+{
+    Database &company = test::TestDatabases::instance().company();
+    FiyatGuncelleme run(company, UrunAramaKriteri{},
+                        {FiyatSecimi::Satis, FiyatIslemi::Eksi, Decimal::fromString("1").value()});
+    QCOMPARE(run.denetle(), 3);
+    Transaction other(&company, "other");
+    Query::exec(&other, "update STOK set SATIS_FIYAT = 0.5 where ID = 3");
+    other.commit();
+    const QString before = prices();
+    QString message;
+    try {
+        run.yaz();
+    } catch (const AppError &error) {
+        message = error.text();
+    }
+    QCOMPARE(message, QString("1 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi."));
+    QCOMPARE(prices(), before);
+    Query::exec(&other, "update STOK set SATIS_FIYAT = 13 where ID = 1");
+    other.commit();
 }
 
 void TestFiyatGuncelle::nothingToDo_data()
