@@ -52,10 +52,24 @@ QHBoxLayout *KeyedDialog::commandRow(const QList<QPushButton *> &commands, QPush
         row->addWidget(button);
     }
     row->addStretch();
-    close->setAutoDefault(false);
     row->addWidget(close);
-    setCancelButton(close);
+    setCloseButton(close);
     return row;
+}
+
+void KeyedDialog::setCloseButton(QPushButton *close, Undo undo)
+{
+    close->setAutoDefault(false);
+    setCloseButton(close);
+    // done(), not close(): the close box and Esc come to reject(), which presses this
+    // button, and a close() from inside that close would be ignored, leaving the window open.
+    connectAction(
+        close, &QPushButton::clicked, this,
+        [this] {
+            if (mayClose())
+                done(Rejected);
+        },
+        std::move(undo));
 }
 
 QHBoxLayout *KeyedDialog::confirmRow(const QString &confirm, const QString &cancel)

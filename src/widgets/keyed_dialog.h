@@ -1,5 +1,7 @@
 #pragma once
 
+#include "user_action.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -38,8 +40,12 @@ public:
     QHBoxLayout *confirmRow(const QString &confirm = QStringLiteral("Tamam"),
                             const QString &cancel = QStringLiteral("İptal"));
     // A list window's row: its commands on the left, none pressed by Enter, and its
-    // closing button on the right, which Esc presses.
+    // closing button on the right (see setCloseButton).
     QHBoxLayout *commandRow(const QList<QPushButton *> &commands, QPushButton *close);
+    // The button that leaves the window: pressed, it closes the window as rejected once
+    // mayClose() lets it, through the error boundary with `undo`; Esc and the close box
+    // press it when the window lets Esc cancel.
+    void setCloseButton(QPushButton *close, Undo undo = {});
     QPushButton *confirmButton() const { return m_confirm; }
     QPushButton *cancelButton() const { return m_cancel; }
     // The button Esc presses in a window whose Esc cancels ("Kapat" of a list).
@@ -50,6 +56,10 @@ public:
     void reject() override;
 
 protected:
+    // Asked when the closing button is pressed: a window that must not be left yet says
+    // why and returns false.
+    virtual bool mayClose() { return true; }
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -42,6 +42,33 @@ struct Frame
     int cancelled = 0;
 };
 
+// A list window with the command row, whose leaving can be refused, counting the askings.
+class Liste : public KeyedDialog
+{
+public:
+    explicit Liste(KeyedDialog::Escape escape)
+        : KeyedDialog(nullptr, QStringLiteral("Liste"), {KeyedDialog::Enter::Default, escape, true})
+    {
+        auto *layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        bt_kapat = new QPushButton(QStringLiteral("Kapat"), this);
+        layout->addWidget(field);
+        layout->addLayout(commandRow({new QPushButton(QStringLiteral("Sorgula"), this)}, bt_kapat));
+    }
+
+    QLineEdit *field = nullptr;
+    QPushButton *bt_kapat = nullptr;
+    bool allowed = true;
+    int asked = 0;
+
+protected:
+    bool mayClose() override
+    {
+        ++asked;
+        return allowed;
+    }
+};
+
 class Lonely : public QWidget
 {
 public:
@@ -63,6 +90,8 @@ private Q_SLOTS:
     void keys();
     void childWindowKeepsItsKeys();
     void escapeWithoutCancelButtonCloses();
+    void commandRowCloses_data();
+    void commandRowCloses();
     void singleInstance();
 };
 
@@ -131,6 +160,40 @@ void TestPencereKiti::escapeWithoutCancelButtonCloses()
     QTest::keyClick(field, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestPencereKiti::commandRowCloses_data()
+{
+    QTest::addColumn<int>("escape");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("byEsc");
+    QTest::addColumn<bool>("closed");
+    using X = KeyedDialog::Escape;
+    QTest::newRow("Kapat closes") << int(X::Ignored) << true << false << true;
+    QTest::newRow("Esc presses Kapat") << int(X::Cancels) << true << true << true;
+    QTest::newRow("Esc ignored") << int(X::Ignored) << true << true << false;
+    QTest::newRow("leaving refused") << int(X::Cancels) << false << false << false;
+}
+
+void TestPencereKiti::commandRowCloses()
+{
+    QFETCH(int, escape);
+    QFETCH(bool, allowed);
+    QFETCH(bool, byEsc);
+    QFETCH(bool, closed);
+    Liste list{KeyedDialog::Escape(escape)};
+    list.allowed = allowed;
+    list.show();
+    QSignalSpy finished(&list, &QDialog::finished);
+    if (byEsc)
+        QTest::keyClick(list.field, Qt::Key_Escape);
+    else
+        list.bt_kapat->click();
+    QCOMPARE(list.isVisible(), !closed);
+    QCOMPARE(finished.size(), closed ? 1 : 0);
+    if (closed)
+        QCOMPARE(list.result(), int(QDialog::Rejected));
+    QCOMPARE(list.asked, escape == int(KeyedDialog::Escape::Ignored) && byEsc ? 0 : 1);
 }
 
 void TestPencereKiti::singleInstance()
