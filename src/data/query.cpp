@@ -5,6 +5,7 @@
 #include "fb_api.h"
 #include "sql_text.h"
 #include "transaction.h"
+#include "variant_number.h"
 
 #include <QDateTime>
 
@@ -65,23 +66,6 @@ ISC_TIME encodeTime(const QTime &time)
 {
     return fb::util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()), unsigned(time.second()),
                                   unsigned(time.msec()) * 10);
-}
-
-bool isIntegral(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isNull(const QVariant &value)

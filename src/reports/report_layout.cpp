@@ -3,6 +3,7 @@
 #include "decimal.h"
 #include "expression.h"
 #include "number_format.h"
+#include "variant_number.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,36 +47,8 @@ double mmToPx(double mm)
     return mm * kMeasureDpi / 25.4;
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return value.userType() == qMetaTypeId<Decimal>();
-    }
-}
-
-bool isExact(const QVariant &value)
-{
-    return value.userType() == qMetaTypeId<Decimal>()
-           || (isNumber(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float);
-}
-
-Decimal toDecimal(const QVariant &value)
-{
-    if (value.userType() == qMetaTypeId<Decimal>())
-        return value.value<Decimal>();
-    return Decimal(value.toLongLong(), 0);
-}
-
+// A value as a double where no amount is computed: a floating column's own values, or a
+// count of copies.
 double toDouble(const QVariant &value)
 {
     if (value.userType() == qMetaTypeId<Decimal>())
@@ -83,10 +56,23 @@ double toDouble(const QVariant &value)
     return value.toDouble();
 }
 
-Decimal addDecimals(const Decimal &a, const Decimal &b)
+// Orders two numbers: exactly when both are exact, as doubles only when one of them is a double.
+bool isBelow(const QVariant &a, const QVariant &b)
 {
-    const int scale = std::max(a.scale(), b.scale());
-    return Decimal(a.rescaled(scale).units() + b.rescaled(scale).units(), scale);
+    const std::optional<Decimal> exactA = exactNumber(a);
+    const std::optional<Decimal> exactB = exactNumber(b);
+    return exactA && exactB ? *exactA < *exactB : toDouble(a) < toDouble(b);
+}
+
+// An average keeps nine decimals (fewer only when its whole part leaves fewer of the 18
+// digits a Decimal holds): the nine a number was printed with when averages were doubles.
+// Every format rounds it once more to its own decimals (money at most 6, quantity at most 4,
+// the templates' ",0.00"), so only the digits a double got wrong change.
+Decimal average(const Decimal &sum, qlonglong count)
+{
+    const int wholeDigits = int(QString::number(sum.rescaled(0).units()).remove(u'-').size());
+    const int scale = std::clamp(Decimal::kMaxScale - wholeDigits, 0, 9);
+    return sum.divided(Decimal(count, 0), scale);
 }
 
 // A value as a map key: "1" for 1, 1.0 and "1".
@@ -191,6 +177,7 @@ QVariant Evaluator::aggregate(const ReportSource *source, const Expression &expr
     if (expression.kind == Expression::Kind::Count && expression.field.isEmpty())
         return qlonglong(end - begin);
     qlonglong count = 0;
+    // Amounts add up exactly; only a source that holds doubles sums as doubles.
     bool exact = true;
     Decimal exactSum(0, 0);
     double sum = 0;
@@ -204,8 +191,7 @@ QVariant Evaluator::aggregate(const ReportSource *source, const Expression &expr
             const bool numeric = isNumber(value) && isNumber(best);
             const bool better =
                 !best.isValid()
-                || (numeric ? (expression.kind == Expression::Kind::Min ? toDouble(value) < toDouble(best)
-                                                                        : toDouble(value) > toDouble(best))
+                || (numeric ? (expression.kind == Expression::Kind::Min ? isBelow(value, best) : isBelow(best, value))
                             : (expression.kind == Expression::Kind::Min
                                    ? QVariant::compare(value, best) == QPartialOrdering::Less
                                    : QVariant::compare(value, best) == QPartialOrdering::Greater));
@@ -215,10 +201,15 @@ QVariant Evaluator::aggregate(const ReportSource *source, const Expression &expr
         }
         if (!isNumber(value))
             continue;
-        if (exact && isExact(value))
-            exactSum = addDecimals(exactSum, toDecimal(value));
-        else
+        const std::optional<Decimal> amount = exactNumber(value);
+        if (exact && amount) {
+            exactSum += *amount;
+            continue;
+        }
+        if (exact) { // the first double: the exact part joins the double sum
             exact = false;
+            sum = exactSum.toDouble();
+        }
         sum += toDouble(value);
     }
     switch (expression.kind) {
@@ -228,7 +219,9 @@ QVariant Evaluator::aggregate(const ReportSource *source, const Expression &expr
     case Expression::Kind::Max:
         return best;
     case Expression::Kind::Avg:
-        return count == 0 ? QVariant() : QVariant(sum / double(count));
+        if (count == 0)
+            return {};
+        return exact ? QVariant::fromValue(average(exactSum, count)) : QVariant(sum / double(count));
     default:
         return exact ? QVariant::fromValue(exactSum) : QVariant(sum);
     }

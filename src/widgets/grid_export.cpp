@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "number_format.h"
 #include "sheet_writer.h"
+#include "variant_number.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -31,23 +32,10 @@ constexpr int kProgressStep = 256;
 
 std::optional<double> numberOf(const QVariant &value)
 {
-    if (value.userType() == qMetaTypeId<Decimal>())
-        return value.value<Decimal>().toDouble();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default:
+    if (!isNumber(value))
         return std::nullopt;
-    }
+    // A sheet cell holds a double: an amount leaves its exact form here, on its way to the file.
+    return value.userType() == qMetaTypeId<Decimal>() ? value.value<Decimal>().toDouble() : value.toDouble();
 }
 
 // A value's text where no grid shows it.

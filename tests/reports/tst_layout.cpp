@@ -69,6 +69,9 @@ private Q_SLOTS:
     void formats();
     void sumsPerGroupAndOverall();
     void middleGroupSumsOnlyItsRows();
+    void aggregatesAreExact_data();
+    void aggregatesAreExact();
+    void sumPastEighteenDigitsStops();
     void unknownFieldIsReportedOnce();
     void unboundChannelReadsEmpty();
     void missingTemplateGivesEmptyReport();
@@ -107,6 +110,9 @@ void TestLayout::formats_data()
     QTest::newRow("Turkish text") << QVariant(QStringLiteral("Işık İğneada Şube")) << QStringLiteral("money")
                                   << QStringLiteral("Işık İğneada Şube");
     QTest::newRow("null") << QVariant() << QStringLiteral("money") << QString();
+    // std::int64_t is a long here: a BIGINT column filled in code is a number all the same.
+    QTest::newRow("64-bit whole number") << QVariant::fromValue(std::int64_t(1234567)) << QStringLiteral("money")
+                                         << QStringLiteral("1.234.567,00 ");
 }
 
 void TestLayout::formats()
@@ -156,6 +162,52 @@ void TestLayout::middleGroupSumsOnlyItsRows()
                           QStringLiteral("2 satır 30,75 "), QStringLiteral("11.12.2024: 6,25 "), QStringLiteral("Şeker"),
                           QStringLiteral("Tuz"), QStringLiteral("2 satır 6,25 "), QStringLiteral("12.12.2024: 7,00 "),
                           QStringLiteral("Un"), QStringLiteral("1 satır 7,00 "), QStringLiteral("Genel 5 satır 44,00 ")}));
+}
+
+// One summary over the values of R1.V; amounts are exact, so a double's rounding shows nowhere.
+void TestLayout::aggregatesAreExact_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("text");
+    // 10.000.000,005 is 10.000.000,00499... as a double.
+    QTest::newRow("average rounds half away") << QVariantList{dec("9999999.98"), dec("10000000.03")}
+                                              << QStringLiteral("[AVG(R1.V)]") << QStringLiteral("10.000.000,01 ");
+    // Both are the same double.
+    QTest::newRow("largest of two close amounts")
+        << QVariantList{dec("1234567890123456.78"), dec("1234567890123456.79")} << QStringLiteral("[MAX(R1.V)]")
+        << QStringLiteral("1.234.567.890.123.456,79 ");
+    QTest::newRow("smallest of two close amounts")
+        << QVariantList{dec("1234567890123456.79"), dec("1234567890123456.78")} << QStringLiteral("[MIN(R1.V)]")
+        << QStringLiteral("1.234.567.890.123.456,78 ");
+    QTest::newRow("sum of 64-bit whole numbers")
+        << QVariantList{QVariant::fromValue(std::int64_t(3000000000)), QVariant::fromValue(std::int64_t(4000000000))}
+        << QStringLiteral("[SUM(R1.V)]") << QStringLiteral("7.000.000.000,00 ");
+}
+
+void TestLayout::aggregatesAreExact()
+{
+    QFETCH(QVariantList, values);
+    QFETCH(QString, expression);
+    QFETCH(QString, text);
+    auto source = std::make_shared<MemorySource>(QStringList{QStringLiteral("V")});
+    for (const QVariant &value : std::as_const(values))
+        source->addRow({value});
+    const LayoutResult layout = layOut(QStringLiteral(R"(<report>
+  <summary height="5"><text x="0" y="0" width="190" height="5" format="money">%1</text></summary>
+</report>)").arg(expression), {{QStringLiteral("R1"), source}});
+    QVERIFY(layout.issues.isEmpty());
+    QCOMPARE(texts(layout.pages.first()), QStringList{text});
+}
+
+// A total past what NUMERIC(18, 2) holds stops the report instead of printing a wrapped amount.
+void TestLayout::sumPastEighteenDigitsStops()
+{
+    const QVariant large = QVariant::fromValue(kasiva::Decimal(6'000'000'000'000'000'000, 2));
+    const auto source = std::make_shared<MemorySource>(QStringList{QStringLiteral("V")}, QList<QVariantList>{{large}, {large}});
+    QVERIFY_THROWS_EXCEPTION(kasiva::DecimalOverflow, layOut(QStringLiteral(R"(<report>
+  <summary height="5"><text x="0" y="0" width="190" height="5" format="money">[SUM(R1.V)]</text></summary>
+</report>)"), {{QStringLiteral("R1"), source}}));
 }
 
 void TestLayout::unknownFieldIsReportedOnce()
