@@ -5,6 +5,7 @@
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "db_error.h"
+#include "variant_number.h"
 
 namespace kasiva {
 
@@ -16,16 +17,16 @@ const QString kSums = QStringLiteral(
     "where KASA_NO = :KASA");
 const QString kDeleteLines = QStringLiteral("Delete From TMP_SATIS where KASA_NO = :KASA");
 
+// The basket's amounts, quantities and prices are exact (Decimal, or a whole number); an
+// empty amount counts as zero.
 Decimal sumOf(const QVariant &value)
 {
-    return value.userType() == qMetaTypeId<Decimal>() ? value.value<Decimal>() : Decimal(0, 2);
+    return exactNumber(value).value_or(Decimal(0, 2));
 }
 
 Decimal decimalOf(const QVariant &value)
 {
-    if (value.userType() == qMetaTypeId<Decimal>())
-        return value.value<Decimal>();
-    return value.isNull() ? Decimal(0, 0) : Decimal::fromDouble(value.toDouble(), 4);
+    return exactNumber(value).value_or(Decimal(0, 0));
 }
 
 } // namespace

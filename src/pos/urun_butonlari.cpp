@@ -5,6 +5,7 @@
 #include "dataset.h"
 #include "decimal.h"
 #include "number_format.h"
+#include "variant_number.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -44,10 +45,9 @@ QList<QPoint> urunYerlesimi(int count, int areaWidth, QSize button)
 
 QString fiyatEtiketi(const QVariant &price)
 {
-    if (!price.isValid() || price.isNull())
-        return QStringLiteral("0");
-    // Prices are stored with up to six decimals; the button shows those that are not zero.
-    return numbers::format(price, QStringLiteral("0.######"));
+    // Prices are stored exactly with up to six decimals; the button shows those that are not zero.
+    const std::optional<Decimal> exact = exactNumber(price);
+    return exact ? numbers::format(*exact, QStringLiteral("0.######")) : QStringLiteral("0");
 }
 
 DokunmaPaneli::DokunmaPaneli(const QVariant &id, QWidget *parent)

@@ -361,6 +361,8 @@ void TestDokunmatik::priceTagText_data()
     QTest::newRow("whole") << QVariant::fromValue(Decimal(70000, 4)) << "7";
     QTest::newRow("decimals") << QVariant::fromValue(Decimal(1299000, 4)) << "129,9";
     QTest::newRow("thousands without grouping") << QVariant::fromValue(Decimal(12345000, 4)) << "1234,5";
+    // Past the 15 or so digits a double holds exactly.
+    QTest::newRow("fourteen whole digits") << QVariant::fromValue(Decimal(123456789012345678, 4)) << "12345678901234,5678";
     QTest::newRow("empty") << QVariant() << "0";
 }
 
