@@ -93,17 +93,7 @@ void TestFirma::cleanup()
 
 QString TestFirma::catalogueRows(const QString &sql)
 {
-    Transaction tr(&test::TestDatabases::instance().catalogue(), "read", Transaction::Mode::ReadOnly);
-    Query query(&tr, sql);
-    query.execute();
-    QStringList lines;
-    while (query.next()) {
-        QStringList fields;
-        for (const QVariant &value : query.row())
-            fields << value.toString();
-        lines << fields.join('|');
-    }
-    return lines.join(',');
+    return test::rowsOf(test::TestDatabases::instance().catalogue(), sql, u",");
 }
 
 int TestFirma::databaseCount()

@@ -74,17 +74,8 @@ void TestKullanici::cleanup()
 
 QString TestKullanici::users(const QString &columns)
 {
-    Transaction tr(&test::TestDatabases::instance().catalogue(), "read", Transaction::Mode::ReadOnly);
-    Query query(&tr, "select " + columns + " from KULLANICI order by ID");
-    query.execute();
-    QStringList lines;
-    while (query.next()) {
-        QStringList fields;
-        for (const QVariant &value : query.row())
-            fields << value.toString();
-        lines << fields.join('|');
-    }
-    return lines.join(',');
+    return test::rowsOf(test::TestDatabases::instance().catalogue(), "select " + columns + " from KULLANICI order by ID",
+                        u",");
 }
 
 QVariant TestKullanici::userValue(const QString &name, const QString &column)

@@ -146,7 +146,12 @@ void TestDatabases::clearCatalogue()
 
 QString TestDatabases::rows(const QString &sql)
 {
-    Transaction tr(m_company.get(), QStringLiteral("read"), Transaction::Mode::ReadOnly);
+    return rowsOf(*m_company, sql);
+}
+
+QString rowsOf(Database &db, const QString &sql, QStringView rowSeparator)
+{
+    Transaction tr(&db, QStringLiteral("read"), Transaction::Mode::ReadOnly);
     Query query(&tr, sql);
     query.execute();
     QStringList lines;
@@ -156,7 +161,7 @@ QString TestDatabases::rows(const QString &sql)
             fields << value.toString();
         lines << fields.join(u'|');
     }
-    return lines.join(u'\n');
+    return lines.join(rowSeparator);
 }
 
 void installFailingCommit(Database &db)

@@ -60,6 +60,10 @@ private:
     std::unique_ptr<Database> m_company;
 };
 
+// The rows a statement gives on `db`, as seen by a new transaction: fields joined by "|",
+// rows by `rowSeparator`.
+QString rowsOf(Database &db, const QString &sql, QStringView rowSeparator = u"\n");
+
 // A commit that fails, as one failing at the disk looks to the program: installs (once
 // per database) a commit trigger that refuses the commit of a transaction which has
 // called failCommits(transaction, true); failCommits(transaction, false) lets it commit.
