@@ -27,12 +27,8 @@ namespace kasiva {
 
 namespace {
 
-// Every product column but the picture (a list never reads pictures), with the group name.
-const QString kListeSorgusu = QStringLiteral(
-    "SELECT stok.ID, stok.STOK_ADI, stok.BARKOD, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, stok.KDV, "
-    "stok.KATEGORI_ID, stok.MINIMUM, stok.MAKSIMUM, stok.KISAYOL, kategori.kategori from stok "
-    "left outer join kategori on (stok.kategori_id = kategori.id) ");
-const QString kSatirSorgusu = kListeSorgusu + QStringLiteral("where stok.ID = :OLD_ID");
+// A row read again after a cell is written: the list's own statement, for that product.
+const QString kSatirSorgusu = kUrunTemelSorgu + QStringLiteral("where stok.ID = :OLD_ID");
 
 const QString kDeger = QStringLiteral("cast(:DEGER as numeric(18,%1))").arg(kFiyatOndalik);
 const QString kDegerYaklasik = QStringLiteral("cast(:DEGER as double precision)");
@@ -343,9 +339,7 @@ QWidget *TFrm_Fiyat_Guncelle::buildChangeFrame()
 
 void TFrm_Fiyat_Guncelle::buildControls()
 {
-    UrunAramaTabani taban;
-    taban.select = kListeSorgusu;
-    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, taban, {}, this);
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani{}, {}, this);
     panel->setListe(&Tbl_Stok_Liste);
     connect(panel, &UrunAramaPaneli::sorgulandi, this, [this] { m_listelenen = panel->kriter(); });
     lb_durum = new QLabel(kSecinizText, this);
