@@ -6,6 +6,7 @@
 #include "fiyat_siniri.h"
 #include "grid_export.h"
 #include "query.h"
+#include "urun_arama.h"
 #include "urun_arama_paneli.h"
 #include "user_action.h"
 
@@ -18,12 +19,8 @@ namespace kasiva {
 
 namespace {
 
-// Every product column but the picture (a list never reads pictures), with the group name.
-const QString kListeSorgusu = QStringLiteral(
-    "SELECT stok.ID, stok.STOK_ADI, stok.BARKOD, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, stok.KDV, "
-    "stok.KATEGORI_ID, stok.MINIMUM, stok.MAKSIMUM, stok.KISAYOL, kategori.kategori from stok "
-    "left outer join kategori on (stok.kategori_id = kategori.id) ");
-const QString kSatirSorgusu = kListeSorgusu + QStringLiteral("where stok.ID = :OLD_ID");
+// A row read again after a cell is written: the list's own statement, for that product.
+const QString kSatirSorgusu = kUrunTemelSorgu + QStringLiteral("where stok.ID = :OLD_ID");
 
 // The lengths of STOK_ADI and BARKOD; prices are NUMERIC(18,4).
 constexpr int kAdUzunlugu = 100;
@@ -57,9 +54,7 @@ TFrm_Coklu_Gunceleme::~TFrm_Coklu_Gunceleme() = default;
 
 void TFrm_Coklu_Gunceleme::buildControls()
 {
-    UrunAramaTabani taban;
-    taban.select = kListeSorgusu;
-    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, taban, {}, this);
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani{}, {}, this);
     panel->setListe(&Tbl_Stok_Liste);
 
     const auto money = [this] { return m_ctx.dm->para_ondalik_format.displayFormat; };
