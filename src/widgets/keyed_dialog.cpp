@@ -60,7 +60,7 @@ QHBoxLayout *KeyedDialog::commandRow(const QList<QPushButton *> &commands, QPush
 void KeyedDialog::setCloseButton(QPushButton *close, Undo undo)
 {
     close->setAutoDefault(false);
-    setCloseButton(close);
+    setCancelButton(close);
     // done(), not close(): the close box and Esc come to reject(), which presses this
     // button, and a close() from inside that close would be ignored, leaving the window open.
     connectAction(
