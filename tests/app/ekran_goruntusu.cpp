@@ -6,20 +6,15 @@
 #include "ana_form.h"
 #include "app_context.h"
 #include "application.h"
-#include "data_files.h"
-#include "data_folder.h"
 #include "database.h"
+#include "demo_session.h"
 #include "datamodul.h"
-#include "datamodul_firma.h"
-#include "datamodul_rapor.h"
-#include "demo_data.h"
 #include "query.h"
 #include "satis_ekrani.h"
 #include "transaction.h"
 
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kasiva;
@@ -28,20 +23,8 @@ int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     const QString output = app.arguments().value(1, QStringLiteral("ana_pencere.png"));
-    QTemporaryDir folder;
-    setup::createDataFolder(folder.path(), CreateOptions{});
-    setup::createDemo(folder.path());
-
-    AppContext context(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    context.db.dataFolder = folder.path();
-    context.createDataModules();
-    context.dmRapor = new TFrm_DataModule_Rapor(context);
-    TFrm_DataModule_Firma &firma = *context.dmFirma;
-    firma.IBDatabase.open(ConnectionParams(datafiles::cataloguePath(folder.path())));
-    firma.Tbl_Firmalar.open();
-    firma.Tbl_Kullanicilar.open();
-    firma.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("admin"));
-    context.dm->open(ConnectionParams(datafiles::companyDatabasePath(folder.path(), QStringLiteral("DEMO"))));
+    test::DemoSession demo;
+    AppContext &context = demo.context();
 
     QStringList codes;
     {

@@ -7,12 +7,9 @@
 
 #include "app_context.h"
 #include "application.h"
-#include "data_files.h"
-#include "data_folder.h"
 #include "database.h"
+#include "demo_session.h"
 #include "datamodul.h"
-#include "datamodul_firma.h"
-#include "demo_data.h"
 #include "formats.h"
 #include "query.h"
 #include "stok_kart.h"
@@ -23,7 +20,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -50,19 +46,8 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     const QDir output(app.arguments().value(1, QStringLiteral(".")));
     formats::applyProcessFormats();
-    QTemporaryDir folder;
-    setup::createDataFolder(folder.path(), CreateOptions{});
-    setup::createDemo(folder.path());
-
-    AppContext context(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    context.db.dataFolder = folder.path();
-    context.createDataModules();
-    TFrm_DataModule_Firma &firma = *context.dmFirma;
-    firma.IBDatabase.open(ConnectionParams(datafiles::cataloguePath(folder.path())));
-    firma.Tbl_Firmalar.open();
-    firma.Tbl_Kullanicilar.open();
-    firma.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("admin"));
-    context.dm->open(ConnectionParams(datafiles::companyDatabasePath(folder.path(), QStringLiteral("DEMO"))));
+    test::DemoSession demo;
+    AppContext &context = demo.context();
     recordStock(context.dm->IBDatabase);
     context.dm->Para_Ondalik();
     context.dm->Miktar_Ondalik();
