@@ -155,6 +155,7 @@ bool TFrm_Ayarlar::Kaydet()
         // The window's own transaction: a sale posting holds the counter only briefly.
         Transaction tr(&dm.IBDatabase, QStringLiteral("Tr_Ayarlar"));
         tr.setLockTimeout(TFrm_DataModule::kReceiptLockSeconds);
+        TransactionGuard guard(tr);
         const QVariantHash values {{QStringLiteral("PARA"), para},
                                    {QStringLiteral("MIKTAR"), miktar},
                                    {QStringLiteral("FIS_NO"), fisNo},
@@ -170,7 +171,7 @@ bool TFrm_Ayarlar::Kaydet()
                         QStringLiteral("insert into TANIMLAR (ID, PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO, VARSAYILAN_KDV) "
                                        "values (1, :PARA, :MIKTAR, :FIS_NO, :KDV)"),
                         values);
-        tr.commit();
+        guard.commitFully();
     }
     Dataset &tanim = dm.Tbl_Tanimlar;
     if (tanim.isOpen())
