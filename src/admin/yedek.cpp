@@ -138,11 +138,9 @@ qint64 databaseSize(const ConnectionParams &params)
     try {
         Database database;
         database.open(params);
+        // Reads only: the transaction ends with its scope, there is nothing to commit.
         Transaction tr(&database, QStringLiteral("size"), Transaction::Mode::ReadOnly);
-        const qint64 size
-            = Query::scalar(&tr, QStringLiteral("select MON$PAGE_SIZE * MON$PAGES from MON$DATABASE")).toLongLong();
-        tr.commit();
-        return size;
+        return Query::scalar(&tr, QStringLiteral("select MON$PAGE_SIZE * MON$PAGES from MON$DATABASE")).toLongLong();
     } catch (const DbError &) {
         return 0;
     }
@@ -219,6 +217,7 @@ void checkRestored(const ConnectionParams &params, Hazirlik &hazirlik)
 {
     Database database;
     database.open(params);
+    // Reads only, nothing to commit: closing the database below ends the transaction.
     Transaction tr(&database, QStringLiteral("check"), Transaction::Mode::ReadOnly);
     const auto present = [&tr](const QString &names) {
         return Query::scalar(
@@ -247,7 +246,6 @@ void checkRestored(const ConnectionParams &params, Hazirlik &hazirlik)
                                       "Geri yükleme yapılmadı."),
                        error.message());
     }
-    tr.commit();
     database.close();
 }
 
@@ -346,11 +344,11 @@ QString recoverCompany(const AppContext &context, const Journal &journal)
         const QString path = journal.value(QStringLiteral("KATALOG"));
         catalogue.open(path.isEmpty() ? catalogueParams(context)
                                       : ConnectionParams(path, context.db.user, context.db.password));
+        // Reads only: the transaction ends with its scope, there is nothing to commit.
         Transaction tr(&catalogue, QStringLiteral("Tr_Geri_Yukle"), Transaction::Mode::ReadOnly);
         current = Query::scalar(&tr, QStringLiteral("select DATA_YOL from FIRMA_TANIM where ID = :ID"),
                                 {{QStringLiteral("ID"), journal.value(QStringLiteral("FIRMA_ID")).toLongLong()}})
                       .toString();
-        tr.commit();
     }
     if (current == journal.value(QStringLiteral("YENI"))) {
         quietly([&] { shutdownIfUnused(old); });
