@@ -37,8 +37,9 @@ bool urunSil(AppContext &ctx, QWidget *parent, int stokId)
         return false;
     // A transaction of its own: the delete commits nothing another window left pending.
     Transaction transaction(&ctx.dm->IBDatabase, QStringLiteral("Tr_Stok_Sil"));
+    TransactionGuard guard(transaction);
     const int deleted = Query::exec(&transaction, kSilSorgusu, id);
-    transaction.commit();
+    guard.commitFully();
     if (deleted == 0)
         messages::information(parent, refused, QStringLiteral("Bilgi"));
     return deleted > 0;
