@@ -10,10 +10,7 @@
 #include "dataset.h"
 #include "db_error.h"
 #include "edit_session.h"
-#include "kayit_editoru.h"
-#include "messages.h"
 #include "query.h"
-#include "user_action.h"
 #include "yedek.h"
 
 #include <QDir>
@@ -22,16 +19,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace kasiva {
 
 namespace {
 
-const QString kBilgi = QStringLiteral("Bilgi");
 constexpr int kEnFazlaDeneme = 100;
 
 QString field(const char *name)
@@ -147,42 +139,15 @@ QString yeniFirmaVeritabani(const DbSettings &settings, const QDateTime &when, c
 }
 
 TFrm_Firma::TFrm_Firma(AppContext &context, QWidget *parent)
-    : KeyedDialog(parent, QStringLiteral("Firma Bilgisi"), {Enter::MovesOn, Escape::Ignored, /*closeBox=*/false})
-    , m_ctx(context)
-    , m_session(std::make_unique<EditSession>(context.dmFirma->IBDatabase, QStringLiteral("Tr_Firma"),
-                                              std::initializer_list<Dataset *> {&context.dmFirma->Tbl_Firma_Tanim}))
+    : KayitPenceresi(context,
+                     {QStringLiteral("Firma"), QStringLiteral("Tr_Firma"), context.dmFirma->Tbl_Firma_Tanim,
+                      context.dmFirma->Tbl_Firmalar, QStringLiteral("Değiştirilecek firma kaydı bulunamadı !")},
+                     parent)
 {
-    buildControls();
-}
-
-TFrm_Firma::~TFrm_Firma() = default;
-
-void TFrm_Firma::buildControls()
-{
-    Dataset &tbl = m_ctx.dmFirma->Tbl_Firma_Tanim;
-    sayfalar = new QTabWidget(this);
-
-    auto *listPage = new QWidget(sayfalar);
-    grid = new DataGrid(listPage);
-    grid->setDataset(&tbl,
+    grid->setDataset(&liste(),
                      {{field("FIRMA_KODU"), QStringLiteral("Firma Kodu"), {}},
                       {field("UNVANI"), QStringLiteral("Firma Ünvanı"), {}},
                       {field("DATA_YOL"), QStringLiteral("Veri Tabanı Adı"), {}}});
-    grid->setFitColumns(true);
-    grid->setAlternatingRowColors(true);
-    bt_ekle = new QPushButton(QStringLiteral("Firma Ekle"), listPage);
-    bt_degistir = new QPushButton(QStringLiteral("Firma Değiştir"), listPage);
-    auto *listButtons = new QHBoxLayout;
-    listButtons->addWidget(bt_ekle);
-    listButtons->addWidget(bt_degistir);
-    listButtons->addStretch();
-    auto *listLayout = new QVBoxLayout(listPage);
-    listLayout->addWidget(grid);
-    listLayout->addLayout(listButtons);
-    sayfalar->addTab(listPage, QStringLiteral("Firma Listesi"));
-
-    auto *editPage = new QWidget(sayfalar);
-    editor = new KayitEditoru(editPage);
     using B = KayitEditoru::Baslik;
     ed_firma_kodu = editor->addText(field("FIRMA_KODU"), QStringLiteral("Firma Kodu"), B::Zorunlu);
     const std::pair<const char *, const char *> rows[]
@@ -194,128 +159,32 @@ void TFrm_Firma::buildControls()
         editor->addText(field(name), QString::fromUtf8(caption));
     editor->addMemo(field("NOTLAR"), QStringLiteral("Notlar"));
     editor->addText(field("DATA_YOL"), QStringLiteral("Veri Tabanı Adı"), B::SaltOkunur);
-    auto *note = new QLabel(QStringLiteral("Uyarı : Firma Kodunu boş bırakmayınız."), editPage);
+    auto *note = new QLabel(QStringLiteral("Uyarı : Firma Kodunu boş bırakmayınız."), editor->parentWidget());
     note->setStyleSheet(QStringLiteral("color: #d00000; font-weight: bold;"));
-    bt_kaydet = new QPushButton(QStringLiteral("Kaydet"), editPage);
-    bt_vazgec = new QPushButton(QStringLiteral("Vazgeç"), editPage);
-    auto *editButtons = new QHBoxLayout;
-    editButtons->addWidget(note);
-    editButtons->addStretch();
-    editButtons->addWidget(bt_kaydet);
-    editButtons->addWidget(bt_vazgec);
-    auto *editLayout = new QVBoxLayout(editPage);
-    editLayout->addWidget(editor);
-    editLayout->addStretch();
-    editLayout->addLayout(editButtons);
-    sayfalar->addTab(editPage, QStringLiteral("Firma Tanımları"));
-
-    bt_kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(bt_kapat);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(sayfalar);
-    layout->addLayout(bottom);
-    for (QPushButton *button : {bt_ekle, bt_degistir, bt_kaydet, bt_vazgec, bt_kapat})
-        button->setAutoDefault(false);
-
-    const Undo undo {{&tbl}, {&m_session->transaction()}};
-    connectAction(
-        bt_ekle, &QPushButton::clicked, this, [this] { FirmaEkle(); }, undo);
-    connectAction(
-        bt_degistir, &QPushButton::clicked, this, [this] { FirmaDegistir(); }, undo);
-    connectAction(
-        bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, Undo {{}, {&m_session->transaction()}});
-    connectAction(
-        bt_vazgec, &QPushButton::clicked, this, [this] { Vazgec(); }, undo);
-    connectAction(
-        bt_kapat, &QPushButton::clicked, this, [this] { Kapat(); }, undo);
-    bt_kaydet->setEnabled(false);
-    bt_vazgec->setEnabled(false);
+    finishPages();
+    m_editButtons->insertWidget(0, note);
     resize(620, 520);
 }
 
-void TFrm_Firma::showEvent(QShowEvent *event)
+bool TFrm_Firma::saveRow()
 {
-    KeyedDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    runAction(this, [this] {
-        Dataset &tbl = m_ctx.dmFirma->Tbl_Firma_Tanim;
-        if (!tbl.isOpen())
-            tbl.open();
-        tbl.first();
-        grid->setFocus();
-    });
-}
-
-void TFrm_Firma::startEditing(int mode)
-{
-    m_mode = mode;
-    editor->load(m_ctx.dmFirma->Tbl_Firma_Tanim);
-    editor->setEditing(true);
-    bt_kaydet->setEnabled(true);
-    bt_vazgec->setEnabled(true);
-    bt_kapat->setEnabled(false);
-    sayfalar->setCurrentIndex(1);
-    ed_firma_kodu->setFocus();
-}
-
-void TFrm_Firma::leaveEditing()
-{
-    m_mode = 0;
-    editor->setEditing(false);
-    bt_kaydet->setEnabled(false);
-    bt_vazgec->setEnabled(false);
-    bt_kapat->setEnabled(true);
-    sayfalar->setCurrentIndex(0);
-    grid->setFocus();
-}
-
-void TFrm_Firma::FirmaEkle()
-{
-    m_ctx.dmFirma->Tbl_Firma_Tanim.append();
-    startEditing(1);
-}
-
-void TFrm_Firma::FirmaDegistir()
-{
-    Dataset &tbl = m_ctx.dmFirma->Tbl_Firma_Tanim;
-    if (tbl.isEmpty()) {
-        messages::information(this, QStringLiteral("Değiştirilecek firma kaydı bulunamadı !"), kBilgi);
-        return;
-    }
-    tbl.edit();
-    startEditing(2);
-}
-
-bool TFrm_Firma::refused(const QString &text)
-{
-    messages::information(this, text, kBilgi);
-    ed_firma_kodu->setFocus();
-    return false;
-}
-
-bool TFrm_Firma::Kaydet()
-{
-    if (m_mode == 0)
-        return true;
-    Dataset &tbl = m_ctx.dmFirma->Tbl_Firma_Tanim;
-    Transaction &tr = m_session->transaction();
+    Dataset &tbl = liste();
+    Transaction &tr = session().transaction();
     const QString code = ed_firma_kodu->text();
     // Checked before anything is made: a refused company leaves no file behind.
     if (code.isEmpty())
-        return refused(QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz."));
+        return refused(QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz."), ed_firma_kodu);
     const QVariant id = tbl.value(field("ID"));
     // The login finds a company by its code: a second one of a code could never be chosen.
     if (Query::scalar(&tr, QStringLiteral("select count(*) from FIRMA_TANIM where FIRMA_KODU = :KOD and ID <> :ID"),
                       {{QStringLiteral("KOD"), code}, {QStringLiteral("ID"), id}})
             .toInt()
         > 0)
-        return refused(QStringLiteral("\"%1\" firma kodu başka bir firmada var. Başka bir kod giriniz.").arg(code));
+        return refused(QStringLiteral("\"%1\" firma kodu başka bir firmada var. Başka bir kod giriniz.").arg(code),
+                       ed_firma_kodu);
 
     QString created;
-    if (m_mode == 1) {
+    if (mode() == Mode::Adding) {
         QStringList used;
         Query names(&tr, QStringLiteral("select DATA_YOL from FIRMA_TANIM where DATA_YOL is not null"));
         names.execute();
@@ -326,10 +195,10 @@ bool TFrm_Firma::Kaydet()
     }
     try {
         editor->store(tbl);
-        if (m_mode == 1)
+        if (!created.isEmpty())
             tbl.setValue(field("DATA_YOL"), created);
         tbl.post();
-        m_session->save();
+        session().save();
     } catch (...) {
         // The row was not saved: its new database goes with it, while nobody knows it.
         if (!created.isEmpty())
@@ -339,44 +208,7 @@ bool TFrm_Firma::Kaydet()
         editor->setText(field("DATA_YOL"), QString());
         throw;
     }
-    tbl.refresh();
-    refreshCurrentCompany();
-    leaveEditing();
     return true;
-}
-
-void TFrm_Firma::Vazgec()
-{
-    Dataset &tbl = m_ctx.dmFirma->Tbl_Firma_Tanim;
-    if (tbl.state() == Dataset::State::Edit || tbl.state() == Dataset::State::Insert)
-        tbl.cancel();
-    m_session->cancel();
-    tbl.refresh();
-    leaveEditing();
-}
-
-void TFrm_Firma::Kapat()
-{
-    if (m_mode != 0) {
-        if (messages::question(this, QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
-                               QStringLiteral("Onay"), messages::Kind::Information)) {
-            if (!Kaydet())
-                return;
-        } else {
-            Vazgec();
-        }
-    }
-    accept();
-}
-
-void TFrm_Firma::refreshCurrentCompany()
-{
-    Dataset &current = m_ctx.dmFirma->Tbl_Firmalar;
-    if (!current.isOpen())
-        return;
-    const QVariant id = current.value(field("ID"));
-    current.refresh();
-    current.locate(field("ID"), id);
 }
 
 } // namespace kasiva

@@ -1,66 +1,28 @@
 #pragma once
 
-#include "keyed_dialog.h"
+#include "kayit_editoru.h"
 
 #include <QDateTime>
 
-#include <memory>
-
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 namespace kasiva {
 
-class AppContext;
-class DataGrid;
-class EditSession;
-class KayitEditoru;
 struct DbSettings;
 
 // "Firma Bilgisi": the companies of the catalogue. A new company gets a database of
 // its own, made before its row is saved and never over another file; a company that
 // is changed keeps its database. Companies are not deleted.
-class TFrm_Firma : public KeyedDialog {
+class TFrm_Firma : public KayitPenceresi {
     Q_OBJECT
 
 public:
     explicit TFrm_Firma(AppContext &context, QWidget *parent = nullptr);
-    ~TFrm_Firma() override;
 
-    int mode() const { return m_mode; }
-
-    QTabWidget *sayfalar = nullptr;
-    DataGrid *grid = nullptr;
-    KayitEditoru *editor = nullptr;
     QLineEdit *ed_firma_kodu = nullptr;
-    QPushButton *bt_ekle = nullptr;
-    QPushButton *bt_degistir = nullptr;
-    QPushButton *bt_kaydet = nullptr;
-    QPushButton *bt_vazgec = nullptr;
-    QPushButton *bt_kapat = nullptr;
-
-    void FirmaEkle();
-    void FirmaDegistir();
-    bool Kaydet();
-    void Vazgec();
-    void Kapat();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void buildControls();
-    void startEditing(int mode);
-    void leaveEditing();
-    bool refused(const QString &text);
-    // The current company record read again and found by its key, so that receipts
-    // and reports show the details just saved.
-    void refreshCurrentCompany();
-
-    AppContext &m_ctx;
-    std::unique_ptr<EditSession> m_session;
-    int m_mode = 0;
+    bool saveRow() override;
 };
 
 // The database name of a company made at a moment: year, hours, minutes, seconds

@@ -1,6 +1,11 @@
 #include "kayit_editoru.h"
 
+#include "app_context.h"
+#include "data_grid.h"
+#include "datamodul_firma.h"
 #include "dataset.h"
+#include "edit_session.h"
+#include "messages.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -12,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShowEvent>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +28,7 @@ namespace {
 
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
+const QString kBilgi = QStringLiteral("Bilgi");
 
 QString firstLine(const QString &text)
 {
@@ -188,6 +196,192 @@ void KayitEditoru::setEditing(bool editing)
 {
     m_editing = editing;
     setEnabled(editing);
+}
+
+KayitPenceresi::KayitPenceresi(AppContext &context, const Tanim &tanim, QWidget *parent)
+    : KeyedDialog(parent, tanim.kayit + QStringLiteral(" Bilgisi"), {Enter::MovesOn, Escape::Ignored, /*closeBox=*/false})
+    , m_ctx(context)
+    , m_liste(tanim.liste)
+    , m_kullanilan(tanim.kullanilan)
+    , m_bulunamadi(tanim.bulunamadi)
+    , m_session(std::make_unique<EditSession>(context.dmFirma->IBDatabase, tanim.oturum,
+                                              std::initializer_list<Dataset *> {&tanim.liste}))
+{
+    sayfalar = new QTabWidget(this);
+    auto *listPage = new QWidget(sayfalar);
+    grid = new DataGrid(listPage);
+    grid->setFitColumns(true);
+    grid->setAlternatingRowColors(true);
+    bt_ekle = new QPushButton(tanim.kayit + QStringLiteral(" Ekle"), listPage);
+    bt_degistir = new QPushButton(tanim.kayit + QStringLiteral(" Değiştir"), listPage);
+    if (tanim.silinir)
+        bt_sil = new QPushButton(tanim.kayit + QStringLiteral(" Sil"), listPage);
+    auto *listButtons = new QHBoxLayout;
+    for (QPushButton *button : {bt_ekle, bt_degistir, bt_sil}) {
+        if (button)
+            listButtons->addWidget(button);
+    }
+    listButtons->addStretch();
+    auto *listLayout = new QVBoxLayout(listPage);
+    listLayout->addWidget(grid);
+    listLayout->addLayout(listButtons);
+    sayfalar->addTab(listPage, tanim.kayit + QStringLiteral(" Listesi"));
+
+    m_editPage = new QWidget(sayfalar);
+    editor = new KayitEditoru(m_editPage);
+    sayfalar->addTab(m_editPage, tanim.kayit + QStringLiteral(" Tanımları"));
+}
+
+KayitPenceresi::~KayitPenceresi() = default;
+
+void KayitPenceresi::finishPages()
+{
+    bt_kaydet = new QPushButton(QStringLiteral("Kaydet"), m_editPage);
+    bt_vazgec = new QPushButton(QStringLiteral("Vazgeç"), m_editPage);
+    m_editButtons = new QHBoxLayout;
+    m_editButtons->addStretch();
+    m_editButtons->addWidget(bt_kaydet);
+    m_editButtons->addWidget(bt_vazgec);
+    m_editLayout = new QVBoxLayout(m_editPage);
+    m_editLayout->addWidget(editor);
+    m_editLayout->addStretch();
+    m_editLayout->addLayout(m_editButtons);
+
+    bt_kapat = new QPushButton(QStringLiteral("Kapat"), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(sayfalar);
+    layout->addLayout(commandRow({}, bt_kapat));
+    for (QPushButton *button : {bt_ekle, bt_degistir, bt_sil, bt_kaydet, bt_vazgec}) {
+        if (button)
+            button->setAutoDefault(false);
+    }
+
+    connectAction(
+        bt_ekle, &QPushButton::clicked, this, [this] { Ekle(); }, undo());
+    connectAction(
+        bt_degistir, &QPushButton::clicked, this, [this] { Degistir(); }, undo());
+    // A failed save keeps the edit on screen; only the written part is undone.
+    connectAction(
+        bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, Undo {{}, {&m_session->transaction()}});
+    connectAction(
+        bt_vazgec, &QPushButton::clicked, this, [this] { Vazgec(); }, undo());
+    bt_kaydet->setEnabled(false);
+    bt_vazgec->setEnabled(false);
+}
+
+Undo KayitPenceresi::undo() const
+{
+    return {{&m_liste}, {&m_session->transaction()}};
+}
+
+void KayitPenceresi::showEvent(QShowEvent *event)
+{
+    KeyedDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    runAction(this, [this] {
+        if (!m_liste.isOpen())
+            m_liste.open();
+        m_liste.first();
+        grid->setFocus();
+    });
+}
+
+void KayitPenceresi::startEditing(Mode mode)
+{
+    m_mode = mode;
+    editor->load(m_liste);
+    editingStarted();
+    editor->setEditing(true);
+    bt_kaydet->setEnabled(true);
+    bt_vazgec->setEnabled(true);
+    bt_kapat->setEnabled(false);
+    sayfalar->setCurrentIndex(1);
+    if (QWidget *first = editor->firstEditor())
+        first->setFocus();
+}
+
+void KayitPenceresi::leaveEditing()
+{
+    m_mode = Mode::Browsing;
+    editingLeft();
+    editor->setEditing(false);
+    bt_kaydet->setEnabled(false);
+    bt_vazgec->setEnabled(false);
+    bt_kapat->setEnabled(true);
+    sayfalar->setCurrentIndex(0);
+    grid->setFocus();
+}
+
+void KayitPenceresi::Ekle()
+{
+    m_liste.append();
+    prepareNewRow(m_liste);
+    startEditing(Mode::Adding);
+}
+
+void KayitPenceresi::Degistir()
+{
+    if (m_liste.isEmpty()) {
+        messages::information(this, m_bulunamadi, kBilgi);
+        return;
+    }
+    m_liste.edit();
+    startEditing(Mode::Changing);
+}
+
+bool KayitPenceresi::refused(const QString &text, QWidget *focus)
+{
+    messages::information(this, text, kBilgi);
+    focus->setFocus();
+    return false;
+}
+
+bool KayitPenceresi::Kaydet()
+{
+    if (m_mode == Mode::Browsing)
+        return true;
+    if (!saveRow())
+        return false;
+    m_liste.refresh();
+    refreshRowInUse();
+    leaveEditing();
+    return true;
+}
+
+void KayitPenceresi::Vazgec()
+{
+    if (m_liste.state() == Dataset::State::Edit || m_liste.state() == Dataset::State::Insert)
+        m_liste.cancel();
+    m_session->cancel();
+    m_liste.refresh();
+    leaveEditing();
+}
+
+bool KayitPenceresi::mayClose()
+{
+    if (m_mode == Mode::Browsing)
+        return true;
+    if (messages::question(this, QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
+                           QStringLiteral("Onay"), messages::Kind::Information))
+        return Kaydet();
+    Vazgec();
+    return true;
+}
+
+void KayitPenceresi::Kapat()
+{
+    if (mayClose())
+        done(Rejected);
+}
+
+void KayitPenceresi::refreshRowInUse()
+{
+    if (!m_kullanilan.isOpen())
+        return;
+    const QVariant id = m_kullanilan.value(QStringLiteral("ID"));
+    m_kullanilan.refresh();
+    m_kullanilan.locate(QStringLiteral("ID"), id);
 }
 
 } // namespace kasiva

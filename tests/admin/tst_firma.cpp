@@ -139,14 +139,14 @@ void TestFirma::newCompanyHasItsOwnDatabase()
     test::MessageRecorder recorder;
     const auto run = openWindow([&](TFrm_Firma &w) {
         w.bt_ekle->click();
-        QCOMPARE(w.mode(), 1);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Adding);
         QVERIFY(!w.bt_kapat->isEnabled());
         QVERIFY(w.ed_firma_kodu->hasFocus());
         QTest::keyClicks(w.ed_firma_kodu, "YENI");
         w.editor->setText("UNVANI", "Yeni Market");
         w.editor->setText("NOTLAR", "İlk satır\nİkinci satır");
         w.bt_kaydet->click();
-        QCOMPARE(w.mode(), 0);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Browsing);
         w.bt_kapat->click();
     });
     QVERIFY(run.ok());
@@ -232,7 +232,7 @@ void TestFirma::refusalsMakeNoFile()
         w.bt_ekle->click();
         QTest::keyClicks(w.ed_firma_kodu, code);
         w.bt_kaydet->click();
-        QCOMPARE(w.mode(), 1);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Adding);
         QVERIFY(w.ed_firma_kodu->hasFocus());
         QCOMPARE(w.editor->text("DATA_YOL"), QString());
         w.bt_vazgec->click();
@@ -258,7 +258,7 @@ void TestFirma::missingTemplateSavesNothing()
         w.bt_ekle->click();
         QTest::keyClicks(w.ed_firma_kodu, "SABLONSUZ");
         w.bt_kaydet->click();
-        QCOMPARE(w.mode(), 1);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Adding);
         w.bt_vazgec->click();
         w.bt_kapat->click();
     });
@@ -280,7 +280,7 @@ void TestFirma::changeReachesReportChannels()
     const auto run = openWindow([&](TFrm_Firma &w) {
         QVERIFY(w.grid->dataset()->locate("FIRMA_KODU", "TEST"));
         w.bt_degistir->click();
-        QCOMPARE(w.mode(), 2);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Changing);
         QCOMPARE(w.editor->text("DATA_YOL"), QString("TEST"));
         w.editor->setText("UNVANI", "Test Market Ltd.");
         w.editor->setText("VERGI_NO", "1234567890");

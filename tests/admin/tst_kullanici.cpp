@@ -111,7 +111,7 @@ void TestKullanici::addedUserIsCommittedWithHashedPassword()
         QVERIFY(!w.editor->isEnabled());
         QVERIFY(w.bt_kapat->isEnabled());
         w.bt_ekle->click();
-        QCOMPARE(w.mode(), 1);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Adding);
         QCOMPARE(w.sayfalar->currentIndex(), 1);
         QVERIFY(w.editor->isEnabled());
         QVERIFY(!w.bt_kapat->isEnabled());
@@ -121,7 +121,7 @@ void TestKullanici::addedUserIsCommittedWithHashedPassword()
         w.editor->setText("ADI_SOYADI", "Ayşe Kaya");
         w.editor->setText("GSM_NO", "(532)123-4567");
         w.bt_kaydet->click();
-        QCOMPARE(w.mode(), 0);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Browsing);
         QCOMPARE(w.sayfalar->currentIndex(), 0);
         QVERIFY(w.bt_kapat->isEnabled());
         QVERIFY(!w.bt_kaydet->isEnabled());
@@ -164,7 +164,7 @@ void TestKullanici::refusals()
         QCOMPARE(recorder.texts(), QStringList{message});
         QCOMPARE(recorder.messages().first().title, QString("Bilgi"));
         // Still editing, the name box focused.
-        QCOMPARE(w.mode(), 1);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Adding);
         QVERIFY(w.ed_kullanici_adi->hasFocus());
         w.bt_vazgec->click();
         w.bt_kapat->click();
@@ -186,7 +186,7 @@ void TestKullanici::emptyPasswordKeepsTheOldOne()
     const auto run = openWindow([&](TFrm_Kullanici &w) {
         select(w, "kasiyer");
         w.bt_degistir->click();
-        QCOMPARE(w.mode(), 2);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Changing);
         // The stored hash never reaches the editor.
         QCOMPARE(w.ed_sifre->text(), QString());
         QCOMPARE(w.ed_kullanici_adi->text(), QString("kasiyer"));
@@ -230,7 +230,7 @@ void TestKullanici::vazgecDropsTheNewRow()
         QTest::keyClicks(w.ed_kullanici_adi, "gecici");
         QTest::keyClicks(w.ed_sifre, "x");
         w.bt_vazgec->click();
-        QCOMPARE(w.mode(), 0);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Browsing);
         QCOMPARE(w.grid->dataset()->recordCount(), rows);
         QVERIFY(w.bt_kapat->isEnabled());
         w.bt_kapat->click();
@@ -329,7 +329,7 @@ void TestKullanici::ownFlagRemovedRefusesGuardedCommandsAtOnce()
         w.bt_degistir->click();
         w.cb_yonetici->setChecked(false);
         w.bt_kaydet->click();
-        QCOMPARE(w.mode(), 2);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Changing);
         w.bt_vazgec->click();
         w.bt_kapat->click();
     });
@@ -345,7 +345,7 @@ void TestKullanici::ownFlagRemovedRefusesGuardedCommandsAtOnce()
         w.bt_degistir->click();
         w.cb_yonetici->setChecked(false);
         w.bt_kaydet->click();
-        QCOMPARE(w.mode(), 0);
+        QCOMPARE(w.mode(), KayitPenceresi::Mode::Browsing);
         w.bt_kapat->click();
     });
     QVERIFY(run.ok());
