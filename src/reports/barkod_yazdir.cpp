@@ -88,10 +88,10 @@ int tumunuSil(Transaction &transaction)
 
 TFrm_Barkod_Yazdir::TFrm_Barkod_Yazdir(AppContext &context, QWidget *parent)
     : KeyedDialog(parent, QStringLiteral("Barkod Yazdır"), {Enter::Default, Escape::Cancels, /*closeBox=*/true})
-    , Tr_Barkod(&context.dm->IBDatabase, QStringLiteral("Tr_Barkod"))
     , Tbl_Urun_Liste(&context.dm->Tr_List)
-    , Tbl_Barkod(&Tr_Barkod)
+    , Tbl_Barkod(&context.dm->Tr_List)
     , m_ctx(context)
+    , m_session(context.dm->IBDatabase, QStringLiteral("Tr_Barkod"), {&Tbl_Barkod})
 {
     Tbl_Barkod.setSelectSql(kBarkodListesiSorgusu);
     Tbl_Barkod.setUpdateTable(QStringLiteral("BARKOD"), {QStringLiteral("STOK_KART_ID"), QStringLiteral("BASIM_ADEDI"),
@@ -124,7 +124,7 @@ QPushButton *TFrm_Barkod_Yazdir::button(const QString &caption, const char *name
 
 Undo TFrm_Barkod_Yazdir::undo()
 {
-    return Undo{{&Tbl_Barkod}, {&Tr_Barkod}};
+    return Undo{{&Tbl_Barkod}, {&m_session.transaction()}};
 }
 
 QWidget *TFrm_Barkod_Yazdir::baslik()
@@ -306,8 +306,8 @@ void TFrm_Barkod_Yazdir::Secili_Urunu_Aktar()
     if (!urunVar())
         return;
     Duzenlemeyi_Kaydet();
-    const int id = barkod_listesi::urunEkle(Tr_Barkod, seciliUrunId());
-    Tr_Barkod.commit();
+    const int id = barkod_listesi::urunEkle(m_session.transaction(), seciliUrunId());
+    m_session.save();
     etiketListesiniYenile(id);
 }
 
@@ -316,8 +316,8 @@ void TFrm_Barkod_Yazdir::Tum_Urunleri_Aktar()
     if (!urunVar())
         return;
     Duzenlemeyi_Kaydet();
-    barkod_listesi::tumUrunleriEkle(Tr_Barkod, m_sonKriter);
-    Tr_Barkod.commit();
+    barkod_listesi::tumUrunleriEkle(m_session.transaction(), m_sonKriter);
+    m_session.save();
     etiketListesiniYenile();
 }
 
@@ -328,8 +328,8 @@ void TFrm_Barkod_Yazdir::Secili_Urunu_Sil()
         return;
     etiketGrid->finishEditing();
     // The row the grid shows as current, by the label row's own key.
-    barkod_listesi::sil(Tr_Barkod, Tbl_Barkod.value(row, QStringLiteral("ID")).toInt());
-    Tr_Barkod.commit();
+    barkod_listesi::sil(m_session.transaction(), Tbl_Barkod.value(row, QStringLiteral("ID")).toInt());
+    m_session.save();
     etiketListesiniYenile();
 }
 
@@ -338,8 +338,8 @@ void TFrm_Barkod_Yazdir::Tum_Urunleri_Sil()
     if (Tbl_Barkod.isEmpty())
         return;
     etiketGrid->finishEditing();
-    barkod_listesi::tumunuSil(Tr_Barkod);
-    Tr_Barkod.commit();
+    barkod_listesi::tumunuSil(m_session.transaction());
+    m_session.save();
     etiketListesiniYenile();
 }
 
@@ -354,8 +354,7 @@ void TFrm_Barkod_Yazdir::Kayit_Ara()
 void TFrm_Barkod_Yazdir::Duzenlemeyi_Kaydet()
 {
     etiketGrid->finishEditing();
-    if (Tr_Barkod.hasPendingWrites())
-        Tr_Barkod.commit();
+    m_session.save();
 }
 
 void TFrm_Barkod_Yazdir::Etiketleri_Bagla()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset.h"
+#include "edit_session.h"
 #include "keyed_dialog.h"
 #include "transaction.h"
 #include "urun_arama.h"
@@ -48,8 +49,8 @@ int tumunuSil(Transaction &transaction);
 // "Barkod Yazdır": products are found on the page "Ürün Listesi" and put on the label
 // list; the page "Barkod Yazdır" edits the copies and the three free texts of each
 // label row and prints the list through one of the 37 label templates. The label list
-// is a table, so it outlives the window; the window writes it in a transaction of its
-// own, committed after every add and delete and when an edited row is left. Not modal,
+// is a table, so it outlives the window; the window edits it in an edit session of its
+// own, saved after every add and delete and when an edited row is left. Not modal,
 // stays on top, at most one open (SingleInstance); Esc and "KAPAT" close it.
 class TFrm_Barkod_Yazdir : public KeyedDialog
 {
@@ -61,9 +62,8 @@ public:
     explicit TFrm_Barkod_Yazdir(AppContext &context, QWidget *parent = nullptr);
     ~TFrm_Barkod_Yazdir() override;
 
-    Transaction Tr_Barkod;
     Dataset Tbl_Urun_Liste; // the products "Sorgula" lists (read-only, Tr_List)
-    Dataset Tbl_Barkod; // the label list (Tr_Barkod)
+    Dataset Tbl_Barkod; // the label list (the window's edit session)
 
     QTabWidget *sayfalar = nullptr;
     QPushButton *bt_kapat = nullptr;
@@ -106,7 +106,7 @@ public:
     void Sil();
     void Excelden_Aktar();
 
-    // Writes an unfinished cell edit and commits the label list's pending edits.
+    // Writes an unfinished cell edit and saves the label list's pending edits.
     void Duzenlemeyi_Kaydet();
     // The label list and the settings row bound as Fr_FU and Fr_FT, the list read anew.
     void Etiketleri_Bagla();
@@ -129,6 +129,8 @@ private:
     Undo undo();
 
     AppContext &m_ctx;
+    // Made after the label list, which it takes over: cell edits, adds and deletes.
+    EditSession m_session;
     // The criteria of the last "Sorgula": add-all lists what the grid shows, whatever the boxes say now.
     UrunAramaKriteri m_sonKriter;
 };
