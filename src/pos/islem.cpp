@@ -11,6 +11,7 @@
 #include "number_edit.h"
 #include "number_format.h"
 #include "query.h"
+#include "single_instance.h"
 #include "transaction.h"
 #include "user_action.h"
 
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,12 +41,6 @@ constexpr int kEvrakNoLength = 20;
 
 const QString kMiktarUyarisi = QStringLiteral("Miktar sıfırdan büyük olmalıdır !");
 
-QPointer<TFrm_Islem> &openDialog()
-{
-    static QPointer<TFrm_Islem> dialog;
-    return dialog;
-}
-
 std::optional<Decimal> decimalOf(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
@@ -63,16 +57,10 @@ QString field(const char *name)
 
 } // namespace
 
-IslemBildirimi &IslemBildirimi::instance()
+void refreshOnMovements(QWidget *window, AppEvents &events, Dataset &list)
 {
-    static IslemBildirimi notifier;
-    return notifier;
-}
-
-void IslemBildirimi::izle(QWidget *window, Dataset &list)
-{
-    for (auto signal : {&IslemBildirimi::kaydedildi, &IslemBildirimi::silindi}) {
-        connect(&instance(), signal, window, [window, &list] {
+    for (auto signal : {&AppEvents::movementRecorded, &AppEvents::movementDeleted}) {
+        QObject::connect(&events, signal, window, [window, &list] {
             if (list.isOpen())
                 runAction(window, [&list] { list.refresh(); });
         });
@@ -97,69 +85,33 @@ TFrm_Islem::TFrm_Islem(AppContext &context, QWidget *parent, Mod mod)
     , m_session(std::make_unique<EditSession>(context.dm->IBDatabase, QStringLiteral("Tr_Islem"),
                                               std::initializer_list<Dataset *>{&context.dm->Tbl_Islem}))
 {
-    openDialog() = this;
     buildControls();
 }
 
 TFrm_Islem::~TFrm_Islem() = default;
 
-bool TFrm_Islem::isOpen()
-{
-    return !openDialog().isNull();
-}
-
-TFrm_Islem *TFrm_Islem::current()
-{
-    return openDialog();
-}
-
-std::unique_ptr<TFrm_Islem> TFrm_Islem::make(AppContext &context, QWidget *parent, Mod mod)
-{
-    return std::unique_ptr<TFrm_Islem>(new TFrm_Islem(context, parent, mod));
-}
-
-TFrm_Islem *TFrm_Islem::showAlone(std::unique_ptr<TFrm_Islem> dialog)
-{
-    TFrm_Islem *window = dialog.release();
-    connect(window, &QDialog::finished, window, &QObject::deleteLater);
-    window->show();
-    return window;
-}
-
 bool TFrm_Islem::stokGirisCikis(AppContext &context, QWidget *parent, const QVariant &stokId, int girisCikis)
 {
-    if (isOpen())
-        return false;
-    auto dialog = make(context, parent, Mod::Yeni);
-    dialog->prepareNew(stokId, girisCikis);
-    return dialog->exec() == QDialog::Accepted;
+    const auto prepare = [&](TFrm_Islem &dialog) { dialog.prepareNew(stokId, girisCikis); };
+    return SingleInstance<TFrm_Islem>::openModal(prepare, context, parent, Mod::Yeni) == QDialog::Accepted;
 }
 
 TFrm_Islem *TFrm_Islem::duzenle(AppContext &context, QWidget *parent, const QVariant &hareketId)
 {
-    if (isOpen())
-        return nullptr;
-    auto dialog = make(context, parent, Mod::Duzenle);
-    dialog->prepareExisting(hareketId);
-    return showAlone(std::move(dialog));
+    const auto prepare = [&](TFrm_Islem &dialog) { dialog.prepareExisting(hareketId); };
+    return SingleInstance<TFrm_Islem>::openPrepared(prepare, context, parent, Mod::Duzenle);
 }
 
 TFrm_Islem *TFrm_Islem::incele(AppContext &context, QWidget *parent, const QVariant &hareketId)
 {
-    if (isOpen())
-        return nullptr;
-    auto dialog = make(context, parent, Mod::Incele);
-    dialog->prepareExisting(hareketId);
-    return showAlone(std::move(dialog));
+    const auto prepare = [&](TFrm_Islem &dialog) { dialog.prepareExisting(hareketId); };
+    return SingleInstance<TFrm_Islem>::openPrepared(prepare, context, parent, Mod::Incele);
 }
 
 bool TFrm_Islem::kopyala(AppContext &context, QWidget *parent, const QVariant &hareketId)
 {
-    if (isOpen())
-        return false;
-    auto dialog = make(context, parent, Mod::Kopya);
-    dialog->prepareCopy(hareketId);
-    return dialog->exec() == QDialog::Accepted;
+    const auto prepare = [&](TFrm_Islem &dialog) { dialog.prepareCopy(hareketId); };
+    return SingleInstance<TFrm_Islem>::openModal(prepare, context, parent, Mod::Kopya) == QDialog::Accepted;
 }
 
 void TFrm_Islem::buildControls()
@@ -383,8 +335,7 @@ void TFrm_Islem::Kaydet()
         return;
     writeRow();
     m_session->save();
-    Q_EMIT kaydedildi();
-    Q_EMIT IslemBildirimi::instance().kaydedildi();
+    Q_EMIT m_ctx.events.movementRecorded();
     accept();
 }
 

@@ -16,27 +16,17 @@ class QPushButton;
 namespace kasiva {
 
 class AppContext;
+class AppEvents;
 class Dataset;
 class EditSession;
 class NumberEdit;
+template <typename Window>
+class SingleInstance;
 
-// Tells whoever lists movements or stock on hand that "Kaydet" of an in/out dialog has
-// committed one, wherever the dialog was opened from (product list, movement list), and
-// that the movement list has deleted one.
-class IslemBildirimi : public QObject
-{
-    Q_OBJECT
-
-public:
-    static IslemBildirimi &instance();
-    // Reads `list` again, if it is open, after every movement saved or deleted anywhere:
-    // a list of stock on hand beside the movement windows shows the new sums at once.
-    static void izle(QWidget *window, Dataset &list);
-
-Q_SIGNALS:
-    void kaydedildi();
-    void silindi();
-};
+// Reads `list` of `window` again, if it is open, after every movement recorded or deleted
+// anywhere (the in/out dialog wherever it was opened, the movement list): a list of stock
+// on hand beside the movement windows shows the new sums at once.
+void refreshOnMovements(QWidget *window, AppEvents &events, Dataset &list);
 
 // The number of label copies a movement's quantity gives: rounded half up, at least 1.
 int etiketAdedi(const QVariant &miktar);
@@ -46,7 +36,8 @@ int etiketAdedi(const QVariant &miktar);
 // dialog's work. Quantity and price are written the moment they change, so that the
 // database computes the amount shown; "Kaydet" commits, "İptal" rolls back. A quantity
 // of 0 or below (or none) is refused with a message, both when typed and on "Kaydet". Only one
-// dialog exists at a time; it stays on top and is left through its buttons.
+// dialog exists at a time (SingleInstance<TFrm_Islem>); it stays on top and is left through
+// its buttons.
 //
 // How other windows open it:
 //   - the product list's "Stok Giriş" / "Stok Çıkış" on the selected product:
@@ -67,8 +58,6 @@ public:
     static TFrm_Islem *duzenle(AppContext &context, QWidget *parent, const QVariant &hareketId);
     static TFrm_Islem *incele(AppContext &context, QWidget *parent, const QVariant &hareketId);
     static bool kopyala(AppContext &context, QWidget *parent, const QVariant &hareketId);
-    static bool isOpen();
-    static TFrm_Islem *current();
 
     ~TFrm_Islem() override;
 
@@ -94,17 +83,12 @@ public:
     QPushButton *bt_iptal = nullptr;
     QPushButton *bt_barkod = nullptr;
 
-Q_SIGNALS:
-    // "Kaydet" committed the movement.
-    void kaydedildi();
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    friend class SingleInstance<TFrm_Islem>;
     TFrm_Islem(AppContext &context, QWidget *parent, Mod mod);
-    static std::unique_ptr<TFrm_Islem> make(AppContext &context, QWidget *parent, Mod mod);
-    static TFrm_Islem *showAlone(std::unique_ptr<TFrm_Islem> dialog);
     void buildControls();
     void prepareNew(const QVariant &stokId, int girisCikis);
     void prepareExisting(const QVariant &hareketId);

@@ -215,7 +215,7 @@ void TFrm_Envanter::buildControls()
     connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { exportGrid(this, grid); });
     connect(bt_kapat, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     // A movement saved or deleted in a window beside the count changes its sums.
-    IslemBildirimi::izle(this, Tbl_Stok_Liste);
+    refreshOnMovements(this, m_ctx.events, Tbl_Stok_Liste);
     resize(1000, 620);
 }
 

@@ -6,7 +6,6 @@
 #include "hucre_duzenleme.h"
 #include "messages.h"
 #include "query.h"
-#include "stok_durumu.h"
 #include "user_action.h"
 
 #include <QAction>
@@ -178,7 +177,7 @@ void TFrm_Kategori::Kaydet()
     m_silinenler.clear();
     Tbl_Stok_Grup.refresh();
     rememberSelection();
-    stok_durumu::grupKaydedildi = 1;
+    Q_EMIT m_ctx.events.groupsChanged();
     if (kept > 0)
         messages::information(this, QStringLiteral("Bu grup silinemez !"), QStringLiteral("Bilgi"));
     accept();
@@ -193,7 +192,7 @@ void TFrm_Kategori::Vazgec()
     if (Tbl_Stok_Grup.isOpen())
         Tbl_Stok_Grup.refresh();
     rememberSelection();
-    stok_durumu::grupKaydedildi = 0;
+    Q_EMIT m_ctx.events.groupEditCancelled();
     done(Rejected);
 }
 

@@ -193,7 +193,7 @@ TFrm_Stok_Hareket::TFrm_Stok_Hareket(AppContext &context, QWidget *parent)
     buildControls();
     fillChoices();
     // A movement saved in the in/out dialog, from here or from the product list, shows at once.
-    connect(&IslemBildirimi::instance(), &IslemBildirimi::kaydedildi, this, [this] {
+    connect(&m_ctx.events, &AppEvents::movementRecorded, this, [this] {
         if (Tbl_Stok_Liste.isOpen())
             runAction(this, [this] { requery(); });
     });
@@ -430,7 +430,7 @@ void TFrm_Stok_Hareket::Duzenle()
     if (!isAdministrator())
         return;
     const QVariant id = chosenId();
-    if (!id.isValid() || TFrm_Islem::isOpen())
+    if (!id.isValid() || SingleInstance<TFrm_Islem>::isOpen())
         return;
     TFrm_Islem::duzenle(m_ctx, this, id);
 }
@@ -451,7 +451,7 @@ void TFrm_Stok_Hareket::Kopyala()
 void TFrm_Stok_Hareket::Incele()
 {
     const QVariant id = chosenId();
-    if (!id.isValid() || TFrm_Islem::isOpen())
+    if (!id.isValid() || SingleInstance<TFrm_Islem>::isOpen())
         return;
     TFrm_Islem::incele(m_ctx, this, id);
 }
@@ -472,7 +472,7 @@ void TFrm_Stok_Hareket::Sil()
     Query::exec(&tr, QStringLiteral("delete from stok_hareket where ID = :ID"), {{QStringLiteral("ID"), chosenId()}});
     tr.commit();
     requery();
-    Q_EMIT IslemBildirimi::instance().silindi();
+    Q_EMIT m_ctx.events.movementDeleted();
 }
 
 } // namespace kasiva

@@ -13,9 +13,6 @@
 #include "number_edit.h"
 #include "query.h"
 #include "resim_kutusu.h"
-#include "single_instance.h"
-#include "stok_durumu.h"
-#include "stok_liste.h"
 #include "urun_barkodu.h"
 #include "user_action.h"
 
@@ -385,11 +382,9 @@ void TFrm_Stok_Kart::Kaydet()
         return;
     }
     m_session.save();
-    stok_durumu::urunKaydedildi = 1;
     accept();
     // Whoever opened the card, an open product list shows the product as saved.
-    if (TFrm_Stok_Liste *liste = SingleInstance<TFrm_Stok_Liste>::current())
-        runAction(liste, [liste] { liste->Listeyi_Yenile(); });
+    Q_EMIT m_ctx.events.productsChanged();
 }
 
 void TFrm_Stok_Kart::Iptal()
@@ -397,7 +392,7 @@ void TFrm_Stok_Kart::Iptal()
     if (m_tbl.state() != Dataset::State::Browse && m_tbl.isOpen())
         m_tbl.cancel();
     m_session.cancel();
-    stok_durumu::urunKaydedildi = 0;
+    Q_EMIT m_ctx.events.productEditCancelled();
     // Esc and the close box do not leave the card (reject() ignores them); İptal does.
     done(QDialog::Rejected);
 }

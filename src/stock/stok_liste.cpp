@@ -8,7 +8,6 @@
 #include "islem.h"
 #include "messages.h"
 #include "query.h"
-#include "stok_durumu.h"
 #include "stok_excel.h"
 #include "stok_kart.h"
 #include "transaction.h"
@@ -141,7 +140,9 @@ void TFrm_Stok_Liste::buildControls()
     connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { Excele_Aktar(); });
     // Stock on hand follows every movement saved or deleted while the list is open, also
     // from the movement list beside it.
-    IslemBildirimi::izle(this, Tbl_Stok_Liste);
+    refreshOnMovements(this, m_ctx.events, Tbl_Stok_Liste);
+    // A product saved on a card, wherever the card was opened, shows as saved.
+    connect(&m_ctx.events, &AppEvents::productsChanged, this, [this] { runAction(this, [this] { Listeyi_Yenile(); }); });
     connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
     setCancelButton(bt_kapat);
     resize(1000, 600);
@@ -235,7 +236,9 @@ void TFrm_Stok_Liste::Excele_Aktar()
 void TFrm_Stok_Liste::done(int result)
 {
     Tbl_Stok_Liste.close();
-    if ((stok_durumu::grupKaydedildi == 1 || stok_durumu::urunKaydedildi == 1) && m_grupStokGuncel)
+    // A card left with "İptal" after a saved one takes its rebuild back, and so does the
+    // group window left with "Vazgeç": only the last of each kind counts.
+    if ((m_ctx.events.lastGroupEditSaved() || m_ctx.events.lastProductEditSaved()) && m_grupStokGuncel)
         runAction(parentWidget(), m_grupStokGuncel);
     KeyedDialog::done(result);
 }

@@ -7,6 +7,7 @@
 #include "datamodul_firma.h"
 #include "messages.h"
 #include "number_edit.h"
+#include "single_instance.h"
 #include "stok_kart.h"
 #include "urun_arama_paneli.h"
 #include "user_action.h"
@@ -16,19 +17,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kasiva {
 
 namespace {
-
-QPointer<TFrm_Stok_Sec> &openPicker()
-{
-    static QPointer<TFrm_Stok_Sec> picker;
-    return picker;
-}
 
 // The columns a pick needs and the list shows: never the products' pictures.
 UrunAramaTabani pickerBase()
@@ -62,23 +56,14 @@ TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext &context, Basket &basket, QWidget *paren
     , m_ctx(context)
     , m_basket(basket)
 {
-    openPicker() = this;
     buildControls();
 }
 
 TFrm_Stok_Sec::~TFrm_Stok_Sec() = default;
 
-bool TFrm_Stok_Sec::isOpen()
-{
-    return !openPicker().isNull();
-}
-
 void TFrm_Stok_Sec::Ac(AppContext &context, QWidget *parent)
 {
-    if (isOpen())
-        return;
-    TFrm_Stok_Sec picker(context, Basket::of(context), parent);
-    picker.exec();
+    SingleInstance<TFrm_Stok_Sec>::openModal([](TFrm_Stok_Sec &) {}, context, Basket::of(context), parent);
 }
 
 void TFrm_Stok_Sec::buildControls()

@@ -26,9 +26,8 @@ public:
     ~TFrm_Stok_Sec() override;
 
     // The sale screen's "ÜRÜN SEÇ" (F10): shows the picker over the context's basket;
-    // does nothing while one is open.
+    // does nothing while one is open (SingleInstance<TFrm_Stok_Sec>).
     static void Ac(AppContext &context, QWidget *parent);
-    static bool isOpen();
 
     // "Ürün Seç" (F10, Enter or a double click in the list): the selected product into
     // the basket. Does nothing on an empty or unsearched list.

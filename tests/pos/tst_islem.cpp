@@ -9,6 +9,7 @@
 #include "modal_runner.h"
 #include "number_edit.h"
 #include "query.h"
+#include "single_instance.h"
 #include "test_databases.h"
 #include "till_fixture.h"
 #include "transaction.h"
@@ -120,7 +121,7 @@ void TestIslem::init()
 
 void TestIslem::cleanup()
 {
-    delete TFrm_Islem::current();
+    delete SingleInstance<TFrm_Islem>::current();
     m_login.reset();
 }
 
@@ -171,7 +172,7 @@ void TestIslem::stokGirisCikis()
     QCOMPARE(test::TestDatabases::instance().rows("select count(*) from STOK_HAREKET where TARIH = current_date "
                                                   "and SAAT is not null and EVRAK_NO is null"),
              "1");
-    QVERIFY(!TFrm_Islem::isOpen());
+    QVERIFY(!SingleInstance<TFrm_Islem>::isOpen());
 }
 
 void TestIslem::refusedValueLeavesTheStoredOne_data()
@@ -290,7 +291,7 @@ void TestIslem::iptalLeavesNothing()
     QCOMPARE(movements(), kTillLine);
     // The dialog gave its dataset back closed, and nothing stays pending.
     QVERIFY(!ctx().dm->Tbl_Islem.isOpen());
-    QVERIFY(!TFrm_Islem::isOpen());
+    QVERIFY(!SingleInstance<TFrm_Islem>::isOpen());
 }
 
 void TestIslem::closedWithoutSaving(const QString &mode, const std::function<void(TFrm_Islem &)> &steps)
@@ -340,7 +341,7 @@ void TestIslem::editSavesOverTheStoredRow()
     // Only one dialog at a time.
     QCOMPARE(TFrm_Islem::incele(ctx(), nullptr, m_till), nullptr);
     QVERIFY(!TFrm_Islem::stokGirisCikis(ctx(), nullptr, 7, 1));
-    QSignalSpy saved(&IslemBildirimi::instance(), &IslemBildirimi::kaydedildi);
+    QSignalSpy saved(&ctx().events, &AppEvents::movementRecorded);
     d->ed_evrak_no->setText("A-1");
     type(d->ed_miktar, "3");
     QCOMPARE(d->ed_tutar->text(), "45,00 ");

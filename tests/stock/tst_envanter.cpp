@@ -213,7 +213,7 @@ void TestEnvanter::readAgainWhenAMovementIsSavedElsewhere()
     Query::exec(&tr, "delete from STOK_HAREKET where STOK_ID = 3");
     tr.commit();
     QCOMPARE(rows(w.Tbl_Stok_Liste), before);
-    Q_EMIT IslemBildirimi::instance().silindi();
+    Q_EMIT m_login->context().events.movementDeleted();
     QVERIFY(rows(w.Tbl_Stok_Liste).contains("CEVİZ 0 0 0"));
     QVERIFY(!before.contains("CEVİZ 0 0 0"));
 }

@@ -10,7 +10,6 @@
 #include "message_recorder.h"
 #include "modal_runner.h"
 #include "query.h"
-#include "stok_durumu.h"
 #include "test_databases.h"
 #include "transaction.h"
 #include "urun_butonlari.h"
@@ -142,7 +141,7 @@ void TestKategori::renameRebuildsSaleButtons()
     });
     QCOMPARE(test::TestDatabases::instance().rows("select KATEGORI from KATEGORI where ID = 10"), QString("Ekmek"));
     QCOMPARE(groupButtonCaptions(), QStringList({"Ekmek", "Manav", "Boş Grup"}));
-    QCOMPARE(stok_durumu::grupKaydedildi, 1);
+    QVERIFY(m_main.context().events.lastGroupEditSaved());
 }
 
 void TestKategori::addThenVazgecLeavesGroupsAndRebuildsButtons()
@@ -167,7 +166,7 @@ void TestKategori::addThenVazgecLeavesGroupsAndRebuildsButtons()
     QCOMPARE(test::TestDatabases::instance().rows("select ID, KATEGORI from KATEGORI where ID <> 40 order by ID"),
              before);
     QCOMPARE(groupButtonCaptions(), QStringList({"Fırın", "Manav", "Boş Grup", "İçecek"}));
-    QCOMPARE(stok_durumu::grupKaydedildi, 0);
+    QVERIFY(!m_main.context().events.lastGroupEditSaved());
 }
 
 void TestKategori::deleteGroup_data()

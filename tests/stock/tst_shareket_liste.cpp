@@ -157,7 +157,7 @@ void TestStokHareket::init()
 
 void TestStokHareket::cleanup()
 {
-    delete TFrm_Islem::current();
+    delete SingleInstance<TFrm_Islem>::current();
     delete SingleInstance<TFrm_Stok_Hareket>::current();
     m_window.reset();
     m_login.reset();
@@ -310,7 +310,7 @@ void TestStokHareket::emptyUntilQueried()
     for (QPushButton *b : {w.bt_duzenle, w.bt_kopyala, w.bt_incele, w.bt_sil})
         b->click();
     QCOMPARE(recorder.texts(), QStringList());
-    QVERIFY(!TFrm_Islem::isOpen());
+    QVERIFY(!SingleInstance<TFrm_Islem>::isOpen());
     setCriteria(w, "group=İÇECEK;place=Giriş/Çıkış");
     w.bt_sorgula->click();
     for (QPushButton *b : {w.bt_duzenle, w.bt_kopyala, w.bt_incele, w.bt_sil})
@@ -399,27 +399,27 @@ void TestStokHareket::editAndViewThroughTheDialog()
     w.bt_sorgula->click();
     w.Tbl_Stok_Liste.locate("ID", 4);
     w.bt_duzenle->click();
-    TFrm_Islem *d = TFrm_Islem::current();
+    TFrm_Islem *d = SingleInstance<TFrm_Islem>::current();
     QVERIFY(d);
     QCOMPARE(d->mod(), TFrm_Islem::Mod::Duzenle);
     QCOMPARE(d->lb_barkod->text(), "91234");
     // While the dialog is open, Düzenle and İncele do nothing.
     w.bt_incele->click();
-    QCOMPARE(TFrm_Islem::current(), d);
+    QCOMPARE(SingleInstance<TFrm_Islem>::current(), d);
     d->ed_evrak_no->setText("DÜZELTME");
     d->bt_kaydet->click();
     // The save re-reads the list at once.
-    QTRY_VERIFY(!TFrm_Islem::isOpen());
+    QTRY_VERIFY(!SingleInstance<TFrm_Islem>::isOpen());
     QVERIFY(w.Tbl_Stok_Liste.locate("ID", 4));
     QCOMPARE(w.Tbl_Stok_Liste.value("EVRAK_NO").toString(), "DÜZELTME");
 
     w.bt_incele->click();
-    d = TFrm_Islem::current();
+    d = SingleInstance<TFrm_Islem>::current();
     QVERIFY(d);
     QCOMPARE(d->mod(), TFrm_Islem::Mod::Incele);
     QVERIFY(!d->bt_kaydet->isEnabled());
     d->bt_iptal->click();
-    QTRY_VERIFY(!TFrm_Islem::isOpen());
+    QTRY_VERIFY(!SingleInstance<TFrm_Islem>::isOpen());
 }
 
 void TestStokHareket::gridExport()

@@ -23,7 +23,6 @@
 #include "resim_kutusu.h"
 #include "shareket_liste.h"
 #include "single_instance.h"
-#include "stok_durumu.h"
 #include "stok_kart.h"
 #include "stok_liste.h"
 #include "urun_butonlari.h"
@@ -224,8 +223,6 @@ void TestStokListe::initTestCase()
 void TestStokListe::init()
 {
     seedProducts();
-    stok_durumu::urunKaydedildi = 0;
-    stok_durumu::grupKaydedildi = 0;
     m_rebuilds = 0;
 }
 
@@ -381,7 +378,7 @@ void TestStokListe::yeniIptalIzBirakmaz()
     QVERIFY(run.ok());
     QVERIFY(recorder.messages().isEmpty());
     QCOMPARE(one("select ID, STOK_ADI, BARKOD from STOK order by ID"), before);
-    QCOMPARE(stok_durumu::urunKaydedildi, 0);
+    QVERIFY(!m_login->context().events.lastProductEditSaved());
     // The list, never queried, now shows every product.
     QVERIFY(list.Tbl_Stok_Liste.isOpen());
     QCOMPARE(list.Tbl_Stok_Liste.rowCount(), 7);
@@ -423,7 +420,7 @@ void TestStokListe::yeniKaydet()
     QCOMPARE(one("select STOK_ADI, BARKOD, KATEGORI_ID, BIRIM, ALIS_FIYAT, SATIS_FIYAT, MINIMUM, MAKSIMUM, KISAYOL, KDV "
                  "from STOK where ID > 7"),
              QString("Elma Starking|%1|2|KG|16.5000|27.2500|5.0000|100.1250|1|20").arg(generated));
-    QCOMPARE(stok_durumu::urunKaydedildi, 1);
+    QVERIFY(m_login->context().events.lastProductEditSaved());
 
     Transaction tr(&test::TestDatabases::instance().company(), "read", Transaction::Mode::ReadOnly);
     const QByteArray jpeg = Query::scalar(&tr, "select RESIM from STOK where ID > 7").toByteArray();
@@ -551,7 +548,7 @@ void TestStokListe::duzenleBaskaUrununBarkodunuAlamaz()
         });
     QVERIFY(run.ok());
     QCOMPARE(one("select ID, BARKOD from STOK order by ID"), before);
-    QCOMPARE(stok_durumu::urunKaydedildi, 0);
+    QVERIFY(!m_login->context().events.lastProductEditSaved());
 }
 
 void TestStokListe::kartKdvOrani_data()
@@ -782,11 +779,11 @@ void TestStokListe::mevcutHareketListesiniIzler()
     QVERIFY(movements.Tbl_Stok_Liste.rowCount() > 0);
     QVERIFY(movements.Tbl_Stok_Liste.locate("GIRIS_CIKIS", 1));
     movements.bt_duzenle->click();
-    TFrm_Islem *dialog = TFrm_Islem::current();
+    TFrm_Islem *dialog = SingleInstance<TFrm_Islem>::current();
     QVERIFY(dialog);
     dialog->ed_miktar->setValue(Decimal::fromString(QStringLiteral("1234")).value());
     dialog->bt_kaydet->click();
-    QTRY_VERIFY(!TFrm_Islem::isOpen());
+    QTRY_VERIFY(!SingleInstance<TFrm_Islem>::isOpen());
     const QString edited = stored();
     QVERIFY(edited != before);
     QCOMPARE(list.Tbl_Stok_Liste.value("ID").toInt(), 1);
@@ -863,7 +860,7 @@ void TestStokListe::yoneticiOlmayan()
     QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
     QCOMPARE(recorder.messages().first().title, QString("Uyarı"));
     QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
-    QVERIFY(!TFrm_Islem::isOpen());
+    QVERIFY(!SingleInstance<TFrm_Islem>::isOpen());
     QCOMPARE(one("select count(*) from STOK"), QString("7"));
     QCOMPARE(one("select count(*) from STOK_HAREKET"), QString("2"));
 }
@@ -966,39 +963,59 @@ void TestStokListe::sil()
 
 void TestStokListe::kapanirkenButonlar_data()
 {
-    QTest::addColumn<QStringList>("cards");
-    QTest::addColumn<int>("groupsSaved");
+    // In turn, the window left and its button: a product card ("Kaydet", "İptal") or the
+    // group window of the main menu ("Kaydet", "Vazgeç"), while the list stays open.
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("rebuilds");
-    QTest::newRow("nothing done") << QStringList{} << 0 << 0;
-    QTest::newRow("card saved") << QStringList{"Kaydet"} << 0 << 1;
-    QTest::newRow("card cancelled") << QStringList{"İptal"} << 0 << 0;
-    QTest::newRow("saved, then the last cancelled") << QStringList{"Kaydet", "İptal"} << 0 << 0;
-    QTest::newRow("groups saved elsewhere") << QStringList{} << 1 << 1;
+    QTest::newRow("nothing done") << QStringList{} << 0;
+    QTest::newRow("card saved") << QStringList{"kart Kaydet"} << 1;
+    QTest::newRow("card cancelled") << QStringList{"kart İptal"} << 0;
+    QTest::newRow("saved, then the last cancelled") << QStringList{"kart Kaydet", "kart İptal"} << 0;
+    QTest::newRow("cancelled, then the last saved") << QStringList{"kart İptal", "kart Kaydet"} << 1;
+    QTest::newRow("groups saved elsewhere") << QStringList{"grup Kaydet"} << 1;
+    QTest::newRow("groups saved, then left") << QStringList{"grup Kaydet", "grup Vazgeç"} << 0;
+    QTest::newRow("card saved, then groups left") << QStringList{"kart Kaydet", "grup Vazgeç"} << 1;
+    QTest::newRow("groups saved, then a card cancelled") << QStringList{"grup Kaydet", "kart İptal"} << 1;
 }
 
 void TestStokListe::kapanirkenButonlar()
 {
-    QFETCH(QStringList, cards);
-    QFETCH(int, groupsSaved);
+    QFETCH(QStringList, steps);
     QFETCH(int, rebuilds);
     test::MessageRecorder recorder;
     TFrm_Stok_Liste &list = openList();
     query();
     int serial = 0;
-    for (const QString &button : cards) {
-        const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
-            [&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
-            [&](TFrm_Stok_Kart &card) {
-                typeInto(card.ed_barkod, QString::number(5000 + ++serial));
-                QTest::mouseClick(button == "Kaydet" ? card.bt_kaydet : card.bt_iptal, Qt::LeftButton);
-            });
+    for (const QString &step : steps) {
+        const bool saved = step.endsWith("Kaydet");
+        const test::ModalRun run =
+            step.startsWith("kart")
+                ? test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
+                                                 [&](TFrm_Stok_Kart &card) {
+                                                     typeInto(card.ed_barkod, QString::number(5000 + ++serial));
+                                                     QTest::mouseClick(saved ? card.bt_kaydet : card.bt_iptal,
+                                                                       Qt::LeftButton);
+                                                 })
+                : test::runModal<TFrm_Kategori>(
+                      [&] {
+                          TFrm_Kategori window(m_login->context());
+                          window.exec();
+                      },
+                      [&](TFrm_Kategori &window) {
+                          QTest::mouseClick(saved ? window.bt_kaydet : window.bt_vazgec, Qt::LeftButton);
+                      });
         QVERIFY(run.ok());
     }
-    stok_durumu::grupKaydedildi = groupsSaved;
+    QCOMPARE(m_rebuilds, 0);
     QTest::keyClick(list.grid, Qt::Key_Escape);
     QVERIFY(!list.isVisible());
     QVERIFY(!list.Tbl_Stok_Liste.isOpen());
     QCOMPARE(m_rebuilds, rebuilds);
+    // Only the last card and the last group window count, however many lists open since.
+    TFrm_Stok_Liste again(m_login->context(), [this] { ++m_rebuilds; });
+    again.show();
+    QTest::keyClick(again.grid, Qt::Key_Escape);
+    QCOMPARE(m_rebuilds, 2 * rebuilds);
     QVERIFY(recorder.messages().isEmpty());
 }
 

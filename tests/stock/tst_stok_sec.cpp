@@ -12,6 +12,7 @@
 #include "number_edit.h"
 #include "query.h"
 #include "satis_ekrani.h"
+#include "single_instance.h"
 #include "stok_sec.h"
 #include "test_databases.h"
 #include "transaction.h"
@@ -143,7 +144,7 @@ void TestStokSec::picks()
         QTest::keyClick(picker.grid, Qt::Key_Escape);
     });
     QVERIFY(run.ok());
-    QVERIFY(!TFrm_Stok_Sec::isOpen());
+    QVERIFY(!SingleInstance<TFrm_Stok_Sec>::isOpen());
     QCOMPARE(s->Tbl_TmpSatis.recordCount(), int(keys.size()));
     QCOMPARE(s->Ed_Toplam->text(), total);
     // The offscreen platform does not activate the main window again when a dialog closes.
