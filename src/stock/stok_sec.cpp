@@ -24,16 +24,6 @@ namespace kasiva {
 
 namespace {
 
-// The columns a pick needs and the list shows: never the products' pictures.
-UrunAramaTabani pickerBase()
-{
-    UrunAramaTabani taban;
-    taban.select = QStringLiteral("SELECT stok.ID, stok.STOK_ADI, stok.BARKOD, stok.BIRIM, stok.SATIS_FIYAT, "
-                                  "stok.KATEGORI_ID, kategori.kategori from stok "
-                                  "left outer join kategori on (stok.kategori_id = kategori.id) ");
-    return taban;
-}
-
 UrunAramaPaneliEtiketleri pickerCaptions()
 {
     UrunAramaPaneliEtiketleri captions;
@@ -68,7 +58,8 @@ void TFrm_Stok_Sec::Ac(AppContext &context, QWidget *parent)
 
 void TFrm_Stok_Sec::buildControls()
 {
-    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, pickerBase(), pickerCaptions(), this);
+    // The common product statement (never the pictures); the grid shows the columns a pick needs.
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani{}, pickerCaptions(), this);
     panel->setListe(&Tbl_Stok_Liste);
 
     grid = new DataGrid(this);
