@@ -469,8 +469,9 @@ void TFrm_Stok_Hareket::Sil()
         return;
     // The list reads in a read-only transaction; the delete is committed on its own at once.
     Transaction tr(&m_ctx.dm->IBDatabase, QStringLiteral("Tr_Hareket_Sil"));
+    TransactionGuard guard(tr);
     Query::exec(&tr, QStringLiteral("delete from stok_hareket where ID = :ID"), {{QStringLiteral("ID"), chosenId()}});
-    tr.commit();
+    guard.commitFully();
     requery();
     Q_EMIT m_ctx.events.movementDeleted();
 }
