@@ -22,13 +22,12 @@
 namespace kasiva {
 
 TFrm_Cikti_Tasarla::TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *parent, std::function<void()> bindLabels)
-    : QDialog(parent)
+    : KeyedDialog(parent, QStringLiteral("Çıktı Tasarla"), {Enter::Default, Escape::Cancels, /*closeBox=*/true})
     , m_ctx(context)
     , m_mod(mod)
     , m_bindLabels(std::move(bindLabels))
 {
     setObjectName(QStringLiteral("Frm_Cikti_Tasarla"));
-    setWindowTitle(QStringLiteral("Çıktı Tasarla"));
     resize(760, 480);
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(QStringLiteral("Çıktı tasarımları ve yeni  etiket tasarımları için iletişim kurunuz."), this);
@@ -67,6 +66,7 @@ TFrm_Cikti_Tasarla::TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *pa
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
+    setCloseButton(bt_kapat);
 
     connect(cb_surucu, &QComboBox::activated, this,
             [this](int index) { setFolder(cb_surucu->itemData(index).toString()); });
@@ -85,7 +85,6 @@ TFrm_Cikti_Tasarla::TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *pa
     connectAction(bt_tasarla, &QPushButton::clicked, this, [this] { Tasarla(); });
     connectAction(bt_yazdir, &QPushButton::clicked, this, [this] { Yazdir(); });
     connect(lb_dosyalar, &QListWidget::itemActivated, this, [this] { runAction(this, [this] { Yazdir(); }); });
-    connect(bt_kapat, &QPushButton::clicked, this, &QDialog::close);
     prepare();
 }
 

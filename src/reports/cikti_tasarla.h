@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "keyed_dialog.h"
 
 #include <functional>
 
@@ -19,7 +19,7 @@ class AppContext;
 // previewed. In label mode the folder is Rapor/Barkod and the label list is bound
 // (through the caller's function) before each use; in report mode it is Rapor and
 // the channels stay as they were last bound.
-class TFrm_Cikti_Tasarla : public QDialog
+class TFrm_Cikti_Tasarla : public KeyedDialog
 {
     Q_OBJECT
 

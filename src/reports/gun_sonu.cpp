@@ -134,7 +134,7 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
     bt_sorgula = new QPushButton(QStringLiteral("Sorgula"), this);
     bt_yazdir = new QPushButton(QStringLiteral("Yazdır"), this);
     bt_kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    for (QPushButton *button : {bt_sorgula, bt_yazdir, bt_kapat})
+    for (QPushButton *button : {bt_sorgula, bt_yazdir})
         button->setAutoDefault(false);
     top->addWidget(ed_ilk);
     top->addWidget(ed_son);
@@ -143,7 +143,7 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
     top->addWidget(bt_yazdir);
     top->addWidget(bt_kapat);
     layout->addLayout(top);
-    setCancelButton(bt_kapat);
+    setCloseButton(bt_kapat);
 
     const auto money = [this] { return m_ctx.dm->para_ondalik_format.displayFormat; };
     const auto odeme = [](const QVariant &value) { return odemeAdi(value); };
@@ -183,21 +183,9 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
 
     connectAction(bt_sorgula, &QPushButton::clicked, this, [this] { Sorgula(); });
     connectAction(bt_yazdir, &QPushButton::clicked, this, [this] { Yazdir(); });
-    // Not close(): the close box and Esc come to reject(), which presses this button, and a
-    // close() from inside that close would be ignored, leaving the window open.
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
 
-    ed_ilk->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-    ed_son->setValue(QDateTime::currentDateTime());
+    bugununAraligi(ed_ilk, ed_son);
     runAction(this, [this] { Sorgula(); });
-}
-
-RaporKriteri TFrm_Gun_Sonu::kriter() const
-{
-    RaporKriteri result;
-    result.baslangic = ed_ilk->value();
-    result.bitis = ed_son->value();
-    return result;
 }
 
 void TFrm_Gun_Sonu::run(Dataset &dataset, const QString &sql, const QVariantHash &params)
@@ -212,7 +200,7 @@ void TFrm_Gun_Sonu::run(Dataset &dataset, const QString &sql, const QVariantHash
 
 void TFrm_Gun_Sonu::Sorgula()
 {
-    const RaporKriteri criteria = kriter();
+    const RaporKriteri criteria = gosterilenAralik(ed_ilk, ed_son);
     QVariantHash params;
     run(Qry_Kullanici, gunSonuKullaniciSorgusu(criteria, params), params);
     params.clear();
@@ -237,7 +225,7 @@ void TFrm_Gun_Sonu::showSums(DataGrid *grid, Dataset &rows, const QStringList &f
 
 void TFrm_Gun_Sonu::Yazdir()
 {
-    auto rows = gunSonuRaporu(m_ctx.dm->Tr_List, kriter());
+    auto rows = gunSonuRaporu(m_ctx.dm->Tr_List, gosterilenAralik(ed_ilk, ed_son));
     TFrm_DataModule_Rapor &rapor = *m_ctx.dmRapor;
     rapor.frxReport.bind(QStringLiteral("Fr_Rapor"), rows);
     rapor.bindCompany();

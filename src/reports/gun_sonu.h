@@ -57,7 +57,6 @@ public:
     void Yazdir();
 
 private:
-    RaporKriteri kriter() const;
     void showSums(DataGrid *grid, Dataset &rows, const QStringList &fields);
     static void run(Dataset &dataset, const QString &sql, const QVariantHash &params);
 

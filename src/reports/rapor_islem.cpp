@@ -3,14 +3,8 @@
 #include "app_context.h"
 #include "datamodul.h"
 #include "datamodul_rapor.h"
-#include "user_action.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QScopeGuard>
-#include <QVBoxLayout>
 
 namespace kasiva {
 
@@ -116,51 +110,16 @@ std::shared_ptr<reports::MemorySource> tarihAraligiRaporu(Transaction &tr, const
 }
 
 TFrm_Rapor_Islem::TFrm_Rapor_Islem(AppContext &context, QWidget *parent)
-    : KeyedDialog(parent, QStringLiteral("Rapor İşlemi"), {Enter::MovesOn, Escape::Cancels, /*closeBox=*/true})
-    , m_ctx(context)
+    : RaporKriterPenceresi(context, QStringLiteral("Rapor İşlemi"), QStringLiteral("Fiyatlama :"), fiyatlamaAdlari(),
+                           parent)
+    , cb_fiyat(secimKutusu())
 {
     setObjectName(QStringLiteral("Frm_Rapor_Islem"));
-    auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    ed_ftarih = new TarihSaatKutusu(this);
-    ed_etarih = new TarihSaatKutusu(this, false);
-    cb_kullanici = new QComboBox(this);
-    cb_fiyat = new QComboBox(this);
-    cb_fiyat->addItems(fiyatlamaAdlari());
-    form->addRow(QStringLiteral("Başlangıç Tarihi :"), ed_ftarih);
-    form->addRow(QStringLiteral("Bitiş Tarihi :"), ed_etarih);
-    form->addRow(QStringLiteral("Kullanıcı :"), cb_kullanici);
-    form->addRow(QStringLiteral("Fiyatlama :"), cb_fiyat);
-    layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    bt_raporla = new QPushButton(QStringLiteral("Raporla"), this);
-    bt_iptal = new QPushButton(QStringLiteral("İptal"), this);
-    buttons->addStretch();
-    buttons->addWidget(bt_raporla);
-    buttons->addWidget(bt_iptal);
-    layout->addLayout(buttons);
-    setCancelButton(bt_iptal);
-
-    ed_ftarih->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-    ed_etarih->setValue(QDateTime::currentDateTime());
     cb_fiyat->setCurrentIndex(0);
-    runAction(this, [this] { m_kullanici = new KullaniciSecimi(m_ctx, cb_kullanici); });
-    connectAction(bt_raporla, &QPushButton::clicked, this, [this] { Raporla(); });
-    // Not close(): the close box and Esc come to reject(), which presses this button, and a
-    // close() from inside that close would be ignored, leaving the window open.
-    connect(bt_iptal, &QPushButton::clicked, this, [this] { done(Rejected); });
 }
 
-void TFrm_Rapor_Islem::Raporla()
+void TFrm_Rapor_Islem::raporla(const RaporKriteri &kriter)
 {
-    // Whatever happens, the criteria window has done its work.
-    const auto closeAfter = qScopeGuard([this] { done(Rejected); });
-    RaporKriteri kriter;
-    kriter.baslangic = ed_ftarih->value();
-    kriter.bitis = ed_etarih->value();
-    if (!kriter.baslangic.isValid() || !kriter.bitis.isValid())
-        return;
-    kriter.kullanici = m_kullanici ? m_kullanici->secili() : QString();
     const int fiyat = cb_fiyat->currentIndex() + 1;
     auto rows = tarihAraligiRaporu(m_ctx.dm->Tr_List, kriter, fiyat);
     TFrm_DataModule_Rapor &rapor = *m_ctx.dmRapor;

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "keyed_dialog.h"
 #include "rapor_ortak.h"
 
 #include <QVariantHash>
 
 class QComboBox;
-class QPushButton;
 
 namespace kasiva {
 
@@ -31,26 +29,17 @@ QString tarihAraligiSorgusu(const RaporKriteri &kriter, int fiyat, QVariantHash 
 std::shared_ptr<reports::MemorySource> tarihAraligiRaporu(Transaction &tr, const RaporKriteri &kriter, int fiyat);
 
 // "Rapor İşlemi": the criteria of the date-range report, shown through Rp1.fr3.
-class TFrm_Rapor_Islem : public KeyedDialog
+class TFrm_Rapor_Islem : public RaporKriterPenceresi
 {
     Q_OBJECT
 
 public:
     explicit TFrm_Rapor_Islem(AppContext &context, QWidget *parent = nullptr);
 
-    TarihSaatKutusu *ed_ftarih = nullptr;
-    TarihSaatKutusu *ed_etarih = nullptr;
-    QComboBox *cb_kullanici = nullptr;
     QComboBox *cb_fiyat = nullptr;
-    QPushButton *bt_raporla = nullptr;
-    QPushButton *bt_iptal = nullptr;
 
-    // Lays the report out on the criteria shown and previews it, then closes.
-    void Raporla();
-
-private:
-    AppContext &m_ctx;
-    KullaniciSecimi *m_kullanici = nullptr;
+protected:
+    void raporla(const RaporKriteri &kriter) override;
 };
 
 } // namespace kasiva

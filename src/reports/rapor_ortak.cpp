@@ -6,14 +6,19 @@
 #include "messages.h"
 #include "query.h"
 #include "transaction.h"
+#include "user_action.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace kasiva {
 
@@ -157,6 +162,20 @@ bool TarihSaatKutusu::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void bugununAraligi(TarihSaatKutusu *ilk, TarihSaatKutusu *son)
+{
+    ilk->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    son->setValue(QDateTime::currentDateTime());
+}
+
+RaporKriteri gosterilenAralik(const TarihSaatKutusu *ilk, const TarihSaatKutusu *son)
+{
+    RaporKriteri kriter;
+    kriter.baslangic = ilk->value();
+    kriter.bitis = son->value();
+    return kriter;
+}
+
 KullaniciSecimi::KullaniciSecimi(AppContext &ctx, QComboBox *box)
     : QObject(box)
     , m_box(box)
@@ -179,6 +198,48 @@ bool KullaniciSecimi::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+RaporKriterPenceresi::RaporKriterPenceresi(AppContext &context, const QString &title, const QString &secimBasligi,
+                                           const QStringList &secenekler, QWidget *parent)
+    : KeyedDialog(parent, title, {Enter::MovesOn, Escape::Cancels, /*closeBox=*/true})
+    , m_ctx(context)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    ed_ftarih = new TarihSaatKutusu(this);
+    ed_etarih = new TarihSaatKutusu(this, false);
+    cb_kullanici = new QComboBox(this);
+    m_secim = new QComboBox(this);
+    m_secim->addItems(secenekler);
+    form->addRow(QStringLiteral("Başlangıç Tarihi :"), ed_ftarih);
+    form->addRow(QStringLiteral("Bitiş Tarihi :"), ed_etarih);
+    form->addRow(QStringLiteral("Kullanıcı :"), cb_kullanici);
+    form->addRow(secimBasligi, m_secim);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    bt_raporla = new QPushButton(QStringLiteral("Raporla"), this);
+    bt_iptal = new QPushButton(QStringLiteral("İptal"), this);
+    buttons->addStretch();
+    buttons->addWidget(bt_raporla);
+    buttons->addWidget(bt_iptal);
+    layout->addLayout(buttons);
+    setCloseButton(bt_iptal);
+
+    bugununAraligi(ed_ftarih, ed_etarih);
+    runAction(this, [this] { m_kullanici = new KullaniciSecimi(m_ctx, cb_kullanici); });
+    connectAction(bt_raporla, &QPushButton::clicked, this, [this] { Raporla(); });
+}
+
+void RaporKriterPenceresi::Raporla()
+{
+    // Whatever happens, the criteria window has done its work.
+    const auto closeAfter = qScopeGuard([this] { done(Rejected); });
+    RaporKriteri kriter = gosterilenAralik(ed_ftarih, ed_etarih);
+    if (!kriter.baslangic.isValid() || !kriter.bitis.isValid())
+        return;
+    kriter.kullanici = m_kullanici ? m_kullanici->secili() : QString();
+    raporla(kriter);
 }
 
 } // namespace kasiva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyed_dialog.h"
 #include "report_source.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 
 class QComboBox;
 class QDateTimeEdit;
+class QPushButton;
 
 namespace kasiva {
 
@@ -73,6 +75,11 @@ private:
     QDateTimeEdit *m_edit;
 };
 
+// The range a report window opens with, today from 00:00 to now, and the range its two
+// boxes show.
+void bugununAraligi(TarihSaatKutusu *ilk, TarihSaatKutusu *son);
+RaporKriteri gosterilenAralik(const TarihSaatKutusu *ilk, const TarihSaatKutusu *son);
+
 // A drop-down of the users' names with an empty first entry (every user); Delete
 // empties it.
 class KullaniciSecimi : public QObject
@@ -88,6 +95,39 @@ protected:
 
 private:
     QComboBox *m_box;
+};
+
+// The criteria window of a report over the till's movements: the range, the user, one
+// choice of the report's own from a drop-down, "Raporla" and "İptal". "Raporla" reads
+// the criteria and, when both ends of the range are given, lays the report out and
+// previews it; either way the window has then done its work and closes.
+class RaporKriterPenceresi : public KeyedDialog
+{
+    Q_OBJECT
+
+public:
+    TarihSaatKutusu *ed_ftarih = nullptr;
+    TarihSaatKutusu *ed_etarih = nullptr;
+    QComboBox *cb_kullanici = nullptr;
+    QPushButton *bt_raporla = nullptr;
+    QPushButton *bt_iptal = nullptr;
+
+    void Raporla();
+
+protected:
+    // The choice's row: its caption and its entries.
+    RaporKriterPenceresi(AppContext &context, const QString &title, const QString &secimBasligi,
+                         const QStringList &secenekler, QWidget *parent);
+
+    QComboBox *secimKutusu() const { return m_secim; }
+    // Lays out and previews the report of complete criteria.
+    virtual void raporla(const RaporKriteri &kriter) = 0;
+
+    AppContext &m_ctx;
+
+private:
+    QComboBox *m_secim = nullptr;
+    KullaniciSecimi *m_kullanici = nullptr;
 };
 
 } // namespace kasiva

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "keyed_dialog.h"
 #include "rapor_ortak.h"
 
 #include <QVariantHash>
 
 class QComboBox;
-class QPushButton;
 
 namespace kasiva {
 
@@ -20,32 +18,27 @@ QString satisDetaySorgusu(const RaporKriteri &kriter, QVariantHash &params);
 std::shared_ptr<reports::MemorySource> satisDetayRaporu(Transaction &tr, const RaporKriteri &kriter);
 
 // "Raporlar": the criteria of the sales report, shown through RpHS2.fr3. The caller
-// says which report it is; only the detailed one (2) has a template.
-class TFrm_Raporlar : public KeyedDialog
+// says which report it is; only the detailed one has a template.
+class TFrm_Raporlar : public RaporKriterPenceresi
 {
     Q_OBJECT
 
 public:
-    static constexpr int kDetayliSatis = 2;
+    enum class RaporTuru { DetayliSatis = 2 };
+    static constexpr RaporTuru kDetayliSatis = RaporTuru::DetayliSatis;
 
-    TFrm_Raporlar(AppContext &context, int raporTuru, QWidget *parent = nullptr);
+    TFrm_Raporlar(AppContext &context, RaporTuru raporTuru, QWidget *parent = nullptr);
     ~TFrm_Raporlar() override;
 
-    int raporTuru() const { return m_raporTuru; }
+    RaporTuru raporTuru() const { return m_raporTuru; }
 
-    TarihSaatKutusu *ed_ftarih = nullptr;
-    TarihSaatKutusu *ed_etarih = nullptr;
-    QComboBox *cb_kullanici = nullptr;
     QComboBox *cb_odeme = nullptr;
-    QPushButton *bt_raporla = nullptr;
-    QPushButton *bt_iptal = nullptr;
 
-    void Raporla();
+protected:
+    void raporla(const RaporKriteri &kriter) override;
 
 private:
-    AppContext &m_ctx;
-    int m_raporTuru;
-    KullaniciSecimi *m_kullanici = nullptr;
+    RaporTuru m_raporTuru;
 };
 
 } // namespace kasiva

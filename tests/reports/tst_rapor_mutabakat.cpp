@@ -501,7 +501,8 @@ void TestRaporMutabakat::reportWindowsClose_data()
 {
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("way");
-    const QStringList names{QStringLiteral("Gün Sonu"), QStringLiteral("Raporlar"), QStringLiteral("Rapor İşlemi")};
+    const QStringList names{QStringLiteral("Gün Sonu"), QStringLiteral("Raporlar"), QStringLiteral("Rapor İşlemi"),
+                            QStringLiteral("Çıktı Tasarla")};
     for (int window = 0; window < names.size(); ++window) {
         for (const QString &way : {QStringLiteral("düğme"), QStringLiteral("Esc"), QStringLiteral("kapatma kutusu")})
             QTest::addRow("%s, %s", qPrintable(names[window]), qPrintable(way)) << window << way;
@@ -529,11 +530,15 @@ void TestRaporMutabakat::reportWindowsClose()
         report = w->bt_raporla;
         start = w->ed_ftarih;
         dialog.reset(w);
-    } else {
+    } else if (window == 2) {
         auto *w = new TFrm_Rapor_Islem(m_program->context());
         cancel = w->bt_iptal;
         report = w->bt_raporla;
         start = w->ed_ftarih;
+        dialog.reset(w);
+    } else {
+        auto *w = new TFrm_Cikti_Tasarla(m_program->context(), TFrm_Cikti_Tasarla::Rapor);
+        cancel = w->bt_kapat;
         dialog.reset(w);
     }
     test::MessageRecorder recorder;
