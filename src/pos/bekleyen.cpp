@@ -73,8 +73,7 @@ TFrm_Bekleyen::TFrm_Bekleyen(AppContext &context, Basket &basket, QWidget *paren
     const Undo undo{{&dm.Tbl_Beklet}, {}};
     connectAction(bt_cagir, &QPushButton::clicked, this, [this] { Cagir(); }, undo);
     connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
-    setCancelButton(bt_kapat);
+    setCloseButton(bt_kapat);
     grid_beklet->setFocus();
 }
 

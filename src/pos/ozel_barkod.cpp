@@ -74,8 +74,7 @@ void TFrm_Ozel_Barkod::buildControls()
     connectAction(bt_kayit_ekle, &QPushButton::clicked, this, [this] { KayitEkle(); }, undo);
     connectAction(bt_duzenle, &QPushButton::clicked, this, [this] { Duzenle(); }, undo);
     connectAction(bt_kayit_sil, &QPushButton::clicked, this, [this] { KayitSil(); }, undo);
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
-    setCancelButton(bt_kapat);
+    setCloseButton(bt_kapat);
     resize(720, 360);
 }
 
