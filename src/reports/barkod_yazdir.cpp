@@ -41,13 +41,9 @@ const QString kBarkodListesiSorgusu = QStringLiteral(
 
 namespace {
 
-// The product list of the page "Ürün Listesi": what the product list shows, without the
-// stock on hand (and without pictures, which a list never reads).
-const QString kUrunListesiSorgusu = kUrunTemelSorgu;
-
-// Add-all: the same search, giving each listed product's ID to a new label row.
-const QString kTumUrunlerSorgusu =
-    QStringLiteral("select stok.ID, 1 from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
+// Add-all: the search of the page "Ürün Listesi" over the same products, giving each
+// listed product's ID to a new label row.
+const QString kTumUrunlerSorgusu = QStringLiteral("select stok.ID, 1") + kUrunKaynagi;
 
 const QString kAd = QStringLiteral("STOK_ADI");
 
@@ -147,9 +143,9 @@ QWidget *TFrm_Barkod_Yazdir::baslik()
 QWidget *TFrm_Barkod_Yazdir::urunSayfasi()
 {
     auto *page = new QWidget(this);
-    UrunAramaTabani taban;
-    taban.select = kUrunListesiSorgusu;
-    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, taban, {}, page);
+    // What the product list shows, without the stock on hand (and without pictures, which
+    // a list never reads): the product search's own statement.
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani{}, {}, page);
     panel->setListe(&Tbl_Urun_Liste);
     connect(panel, &UrunAramaPaneli::sorgulandi, this, [this] { m_sonKriter = panel->kriter(); });
 
