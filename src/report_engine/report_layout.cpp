@@ -460,21 +460,46 @@ private:
     bool m_pageHasBody = false;
 };
 
-PlacedItem Layouter::placeText(const ReportItem &item, const Scope &scope)
+// An item where the template puts it, before its kind's own content.
+PlacedItem placedAt(const ReportItem &item)
 {
     PlacedItem placed;
-    placed.kind = ItemKind::Text;
+    placed.kind = item.kind;
     placed.line = item.line;
     placed.rect = item.rect;
-    placed.align = item.align;
-    placed.color = item.color;
-    placed.borders = item.borders;
+    return placed;
+}
+
+// The font as the template gives it; unhinted, so that text measures the same on the
+// screen, in a PDF and on the printer.
+QFont unhinted(QFont font)
+{
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void takePen(PlacedItem &placed, const ReportItem &item)
+{
     placed.lineWidth = item.lineWidth;
     placed.lineStyle = item.lineStyle;
     placed.lineColor = item.lineColor;
+}
+
+// The borders, their pen and the fill of a text or a box.
+void takeFrame(PlacedItem &placed, const ReportItem &item)
+{
+    placed.borders = item.borders;
+    takePen(placed, item);
     placed.fill = item.fill;
-    placed.font = item.font;
-    placed.font.setHintingPreference(QFont::PreferNoHinting);
+}
+
+PlacedItem Layouter::placeText(const ReportItem &item, const Scope &scope)
+{
+    PlacedItem placed = placedAt(item);
+    placed.align = item.align;
+    placed.color = item.color;
+    takeFrame(placed, item);
+    placed.font = unhinted(item.font);
 
     const ParsedText parsed = m_evaluator.parsed(item.content);
     placed.text = parsed.error.isEmpty() ? m_evaluator.text(parsed, scope, item) : QString();
@@ -517,10 +542,7 @@ QImage Layouter::loadPicture(const QString &file)
 
 PlacedItem Layouter::placeImage(const ReportItem &item, const Scope &scope)
 {
-    PlacedItem placed;
-    placed.kind = ItemKind::Image;
-    placed.line = item.line;
-    placed.rect = item.rect;
+    PlacedItem placed = placedAt(item);
     if (!item.file.isEmpty()) {
         placed.image = loadPicture(item.file);
         if (placed.image.isNull())
@@ -546,12 +568,8 @@ PlacedItem Layouter::placeImage(const ReportItem &item, const Scope &scope)
 
 PlacedItem Layouter::placeBarcode(const ReportItem &item, const Scope &scope)
 {
-    PlacedItem placed;
-    placed.kind = ItemKind::Barcode;
-    placed.line = item.line;
-    placed.rect = item.rect;
-    placed.font = item.font;
-    placed.font.setHintingPreference(QFont::PreferNoHinting);
+    PlacedItem placed = placedAt(item);
+    placed.font = unhinted(item.font);
     placed.barcodeValue = m_evaluator.plain(item.content, scope, item.line);
     const QString type = m_evaluator.plain(item.barcodeType, scope, item.line);
     placed.barcode = drawBarcode(type, placed.barcodeValue, item.rect.size(), item.showText);
@@ -560,12 +578,8 @@ PlacedItem Layouter::placeBarcode(const ReportItem &item, const Scope &scope)
 
 PlacedItem Layouter::placeChart(const ReportItem &item)
 {
-    PlacedItem placed;
-    placed.kind = ItemKind::Chart;
-    placed.line = item.line;
-    placed.rect = item.rect;
-    placed.font = item.font;
-    placed.font.setHintingPreference(QFont::PreferNoHinting);
+    PlacedItem placed = placedAt(item);
+    placed.font = unhinted(item.font);
     const ReportSource *source = m_evaluator.source(item.chartDataset);
     if (source) {
         QStringList fields{item.chartCategory};
@@ -621,23 +635,14 @@ Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &s
             placed = placeText(item, scope);
             break;
         case ItemKind::Line:
-            placed.kind = ItemKind::Line;
-            placed.line = item.line;
+            placed = placedAt(item);
             placed.segment = QLineF(item.from, item.to);
             placed.rect = QRectF(item.from, item.to).normalized();
-            placed.lineWidth = item.lineWidth;
-            placed.lineStyle = item.lineStyle;
-            placed.lineColor = item.lineColor;
+            takePen(placed, item);
             break;
         case ItemKind::Box:
-            placed.kind = ItemKind::Box;
-            placed.line = item.line;
-            placed.rect = item.rect;
-            placed.borders = item.borders;
-            placed.lineWidth = item.lineWidth;
-            placed.lineStyle = item.lineStyle;
-            placed.lineColor = item.lineColor;
-            placed.fill = item.fill;
+            placed = placedAt(item);
+            takeFrame(placed, item);
             break;
         case ItemKind::Image:
             placed = placeImage(item, scope);
