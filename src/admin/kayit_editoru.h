@@ -129,6 +129,7 @@ protected:
 
     // The new row's values before the editor shows it.
     virtual void prepareNewRow(Dataset &) {}
+    // The window's own state around an edit (the password box, the administrator flag).
     virtual void editingStarted() {}
     virtual void editingLeft() {}
     // Checks the edited row and writes it in the session; false when it was refused.
