@@ -45,15 +45,18 @@ QString barcodeOf(const SampleProduct &product)
     return ean13::complete(QStringLiteral("86912345%1").arg(product.id, 4, 10, QLatin1Char('0')));
 }
 
+// An empty source with the fields named in `fields`, separated by commas.
+std::shared_ptr<MemorySource> sourceWithFields(QStringView fields)
+{
+    QStringList names;
+    for (QStringView name : fields.split(u','))
+        names << name.toString();
+    return std::make_shared<MemorySource>(names);
+}
+
 std::shared_ptr<MemorySource> basket()
 {
-    auto source = std::make_shared<MemorySource>(QStringList{
-        QStringLiteral("ID"), QStringLiteral("STOK_ID"), QStringLiteral("TARIH"), QStringLiteral("SAAT"),
-        QStringLiteral("MIKTAR"), QStringLiteral("FIYAT"), QStringLiteral("ISK_ORAN"), QStringLiteral("TUTAR"),
-        QStringLiteral("ISKONTO"), QStringLiteral("SATIR_TUTAR"), QStringLiteral("SATIR_FIYAT"),
-        QStringLiteral("EVRAK_NO"), QStringLiteral("GIRIS_CIKIS"), QStringLiteral("ISLEM_YERI"),
-        QStringLiteral("KULLANICI"), QStringLiteral("ODEME"), QStringLiteral("BARKOD"), QStringLiteral("BIRIM"),
-        QStringLiteral("STOK_ADI")});
+    auto source = sourceWithFields(u"ID,STOK_ID,TARIH,SAAT,MIKTAR,FIYAT,ISK_ORAN,TUTAR,ISKONTO,SATIR_TUTAR,SATIR_FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,KULLANICI,ODEME,BARKOD,BIRIM,STOK_ADI");
     const struct
     {
         int product;
@@ -98,10 +101,7 @@ std::shared_ptr<MemorySource> dateRange()
 // overall, then per VAT rate, each part adding up to the same day (sales 5.430,75, returns 59,90).
 std::shared_ptr<MemorySource> endOfDay()
 {
-    auto source = std::make_shared<MemorySource>(QStringList{
-        QStringLiteral("BOLUM"), QStringLiteral("TARIH"), QStringLiteral("KULLANICI"), QStringLiteral("ACIKLAMA"),
-        QStringLiteral("SATIS"), QStringLiteral("IADE"), QStringLiteral("NET"), QStringLiteral("KDV_TUTARI"),
-        QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
+    auto source = sourceWithFields(u"BOLUM,TARIH,KULLANICI,ACIKLAMA,SATIS,IADE,NET,KDV_TUTARI,ILK_TRH,SON_TRH");
     const QDate day(2024, 12, 12);
     const QDateTime from(day, QTime(0, 0));
     const QDateTime to(day, QTime(21, 30));
@@ -144,13 +144,7 @@ std::shared_ptr<MemorySource> company()
 
 std::shared_ptr<MemorySource> movements()
 {
-    auto source = std::make_shared<MemorySource>(QStringList{
-        QStringLiteral("ID"), QStringLiteral("STOK_ID"), QStringLiteral("TARIH"), QStringLiteral("SAAT"),
-        QStringLiteral("MIKTAR"), QStringLiteral("FIYAT"), QStringLiteral("TUTAR"), QStringLiteral("GIRIS_CIKIS"),
-        QStringLiteral("GIRIS"), QStringLiteral("CIKIS"), QStringLiteral("GIRIS_TUTAR"), QStringLiteral("CIKIS_TUTAR"),
-        QStringLiteral("EVRAK_NO"), QStringLiteral("ISLEM_YERI"), QStringLiteral("KULLANICI"), QStringLiteral("ODEME"),
-        QStringLiteral("CIRO"), QStringLiteral("IADE"), QStringLiteral("BARKOD"), QStringLiteral("STOK_ADI"),
-        QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
+    auto source = sourceWithFields(u"ID,STOK_ID,TARIH,SAAT,MIKTAR,FIYAT,TUTAR,GIRIS_CIKIS,GIRIS,CIKIS,GIRIS_TUTAR,CIKIS_TUTAR,EVRAK_NO,ISLEM_YERI,KULLANICI,ODEME,CIRO,IADE,BARKOD,STOK_ADI,ILK_TRH,SON_TRH");
     const QDateTime from(QDate(2024, 12, 10), QTime(0, 0));
     const QDateTime to(QDate(2024, 12, 12), QTime(23, 59, 59));
     int id = 100;
@@ -185,13 +179,7 @@ std::shared_ptr<MemorySource> movements()
 
 std::shared_ptr<MemorySource> labels()
 {
-    auto source = std::make_shared<MemorySource>(QStringList{
-        QStringLiteral("ID"), QStringLiteral("STOK_KART_ID"), QStringLiteral("BASIM_ADEDI"), QStringLiteral("OZELALAN1"),
-        QStringLiteral("OZELALAN2"), QStringLiteral("OZELALAN3"), QStringLiteral("STOK_ADI"), QStringLiteral("BARKOD"),
-        QStringLiteral("BIRIM"), QStringLiteral("ALIS_FIYAT"), QStringLiteral("SATIS_FIYAT"), QStringLiteral("KDV"),
-        QStringLiteral("KATEGORI_ID"), QStringLiteral("MINIMUM"), QStringLiteral("MAKSIMUM"), QStringLiteral("KISAYOL"),
-        QStringLiteral("RESIM"), QStringLiteral("TARTI_AGIRLIK"), QStringLiteral("TARTI_TUTARI"),
-        QStringLiteral("TARTI_BARKODU"), QStringLiteral("TARTI_NOTU")});
+    auto source = sourceWithFields(u"ID,STOK_KART_ID,BASIM_ADEDI,OZELALAN1,OZELALAN2,OZELALAN3,STOK_ADI,BARKOD,BIRIM,ALIS_FIYAT,SATIS_FIYAT,KDV,KATEGORI_ID,MINIMUM,MAKSIMUM,KISAYOL,RESIM,TARTI_AGIRLIK,TARTI_TUTARI,TARTI_BARKODU,TARTI_NOTU");
     const int copies[] = {2, 1, 3};
     for (int index = 0; index < 3; ++index) {
         const SampleProduct &product = kProducts[index];
