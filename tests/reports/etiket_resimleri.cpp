@@ -12,7 +12,7 @@
 
 #include "report_engine.h"
 #include "report_painter.h"
-#include "sample_data.h"
+#include "sample_template.h"
 #include "tartili_etiket.h"
 
 #include <QDir>
@@ -66,18 +66,12 @@ int main(int argc, char **argv)
         const QStringList parts = argument.split(u':');
         const QString number = parts.first();
         ReportEngine engine;
-        engine.setNumberFormats(2, 3);
-        const QString path = templates.filePath(number + QStringLiteral(".fr3"));
-        if (!engine.loadFromFile(path)) {
-            QTextStream(stderr) << "okunamadı: " << path << '\n';
+        if (!loadWithSamples(engine, templates.filePath(number + QStringLiteral(".fr3")))) {
             ++failures;
             continue;
         }
-        const SourceMap samples = sampleSources(engine.reportTemplate());
-        for (auto it = samples.begin(); it != samples.end(); ++it)
-            engine.bind(it.key(), it.value());
         const bool weighed = engine.templateText().contains(tartili_etiket::kBarkod);
-        const auto labels = std::dynamic_pointer_cast<const MemorySource>(samples.value(QStringLiteral("Fr_FU")));
+        const auto labels = std::dynamic_pointer_cast<const MemorySource>(engine.source(QStringLiteral("Fr_FU")));
         if (labels && (parts.size() > 1 || weighed))
             engine.bind(QStringLiteral("Fr_FU"), labelsFor(*labels, parts, weighed));
         const LayoutResult layout = engine.prepare();

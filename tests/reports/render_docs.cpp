@@ -6,7 +6,7 @@
 #include "decimal.h"
 #include "report_engine.h"
 #include "report_painter.h"
-#include "sample_data.h"
+#include "sample_template.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,16 +62,10 @@ int main(int argc, char **argv)
     int failures = 0;
     for (const auto &job : jobs) {
         ReportEngine engine;
-        engine.setNumberFormats(2, 3);
-        const QString path = templates.filePath(QString::fromLatin1(job.file));
-        if (!engine.loadFromFile(path)) {
-            QTextStream(stderr) << "okunamadı: " << path << '\n';
+        if (!loadWithSamples(engine, templates.filePath(QString::fromLatin1(job.file)))) {
             ++failures;
             continue;
         }
-        const SourceMap samples = sampleSources(engine.reportTemplate());
-        for (auto it = samples.begin(); it != samples.end(); ++it)
-            engine.bind(it.key(), it.value());
         const LayoutResult layout = engine.prepare();
         for (const ReportIssue &issue : layout.issues)
             QTextStream(stderr) << job.file << ':' << issue.line << ": " << issue.message << '\n';
