@@ -4,6 +4,7 @@
 #include "decimal.h"
 #include "number_format.h"
 #include "turkish_text.h"
+#include "variant_number.h"
 #include "user_action.h"
 
 #include <QEvent>
@@ -19,26 +20,6 @@
 namespace kasiva {
 
 namespace {
-
-bool isNumber(const QVariant &value)
-{
-    if (value.userType() == qMetaTypeId<Decimal>())
-        return true;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-double toDouble(const QVariant &value)
-{
-    return value.userType() == qMetaTypeId<Decimal>() ? value.value<Decimal>().toDouble() : value.toDouble();
-}
 
 // The editor of a cell the user fills in: a write that fails shows its message and
 // leaves the row as the database holds it; no exception crosses Qt's event handling.
@@ -160,8 +141,14 @@ protected:
         const QVariant b = right.data(Qt::DisplayRole);
         if (a.isNull() || b.isNull())
             return a.isNull() && !b.isNull();
+        // Prices and copies sort by amount, exactly: two large prices a kuruş apart are
+        // one double.
+        const std::optional<Decimal> exactA = exactNumber(a);
+        const std::optional<Decimal> exactB = exactNumber(b);
+        if (exactA && exactB)
+            return *exactA < *exactB;
         if (isNumber(a) && isNumber(b))
-            return toDouble(a) < toDouble(b);
+            return a.toDouble() < b.toDouble();
         return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
     }
 
