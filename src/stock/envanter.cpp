@@ -1,11 +1,7 @@
 #include "envanter.h"
 
 #include "app_context.h"
-#include "data_grid.h"
-#include "datamodul.h"
-#include "grid_export.h"
 #include "islem.h"
-#include "query.h"
 #include "shareket_liste.h"
 #include "urun_arama.h"
 #include "user_action.h"
@@ -16,12 +12,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace kasiva {
 
@@ -112,12 +106,10 @@ EnvanterSorgusu envanterSorgusu(const EnvanterKriteri &kriter)
 }
 
 TFrm_Envanter::TFrm_Envanter(AppContext &context, QWidget *parent)
-    : KeyedDialog(parent, QStringLiteral("Ürün Mevcut Listesi"), {Enter::Default, Escape::Cancels, true})
-    , Tbl_Stok_Liste(&context.dm->Tr_List)
-    , m_ctx(context)
+    : SorguPenceresi(context, QStringLiteral("Ürün Mevcut Listesi"), kEnvanterParametreleri, parent)
 {
     buildControls();
-    fillGroups();
+    runAction(this, [this] { fillGroups(cb_kategori); });
 }
 
 TFrm_Envanter::~TFrm_Envanter() = default;
@@ -132,9 +124,6 @@ QWidget *TFrm_Envanter::buildCriteria()
     ed_ftarih = tarihKutusu(box);
     ed_etarih = tarihKutusu(box);
     cb_kategori = new QComboBox(box);
-    for (QWidget *clearable : {static_cast<QWidget *>(cb_kategori), static_cast<QWidget *>(ed_ftarih),
-                               static_cast<QWidget *>(ed_etarih)})
-        clearable->installEventFilter(this);
 
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Barkod"), box), 0, 0);
@@ -173,77 +162,27 @@ QWidget *TFrm_Envanter::buildCriteria()
 
 void TFrm_Envanter::buildControls()
 {
-    auto *header = new QLabel(QStringLiteral("ÜRÜN MEVCUT LİSTESİ"), this);
-    QFont bold = header->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 4);
-    header->setFont(bold);
-
-    const auto quantity = patternText([this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; });
-    const auto money = patternText([this] { return m_ctx.dm->para_ondalik_format.displayFormat; });
+    const CellText quantity = quantityText();
+    const CellText money = moneyText();
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    grid = new DataGrid(this);
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     // The name takes the width the others leave; the barcode column holds a whole EAN-13.
-    grid->setDataset(&Tbl_Stok_Liste, {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 0},
-                                       {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 120},
-                                       {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), money, right, 100},
-                                       {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), money, right, 100},
-                                       {QStringLiteral("TGIRIS"), QStringLiteral("Giriş"), quantity, right, 80},
-                                       {QStringLiteral("TCIKIS"), QStringLiteral("Çıkış"), quantity, right, 80},
-                                       {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, left, 100},
-                                       {QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), quantity, right, 80},
-                                       {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}, left, 60}});
+    bt_urun_hareket = build(QStringLiteral("ÜRÜN MEVCUT LİSTESİ"),
+                            {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 0},
+                             {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 120},
+                             {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), money, right, 100},
+                             {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), money, right, 100},
+                             {QStringLiteral("TGIRIS"), QStringLiteral("Giriş"), quantity, right, 80},
+                             {QStringLiteral("TCIKIS"), QStringLiteral("Çıkış"), quantity, right, 80},
+                             {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, left, 100},
+                             {QStringLiteral("MEVCUT"), QStringLiteral("Mevcut"), quantity, right, 80},
+                             {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}, left, 60}},
+                            {QStringLiteral("Ürün\nHareket")}, {1000, 620})
+                          .constFirst();
     grid->setFitColumns(true);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    bt_sorgula = new QPushButton(QStringLiteral("Sorgula"), this);
-    bt_urun_hareket = new QPushButton(QStringLiteral("Ürün\nHareket"), this);
-    bt_excele_aktar = new QPushButton(QStringLiteral("Excel'e Aktar >>"), this);
-    bt_kapat = new QPushButton(QStringLiteral("KAPAT"), this);
-    QHBoxLayout *buttons = commandRow({bt_sorgula, bt_urun_hareket, bt_excele_aktar}, bt_kapat);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(header);
-    layout->addWidget(buildCriteria());
-    layout->addWidget(grid, 1);
-    layout->addLayout(buttons);
-
-    connectAction(bt_sorgula, &QPushButton::clicked, this, [this] { Sorgula(); });
     connectAction(bt_urun_hareket, &QPushButton::clicked, this, [this] { UrunHareket(); });
-    connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { exportGrid(this, grid); });
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     // A movement saved or deleted in a window beside the count changes its sums.
     refreshOnMovements(this, m_ctx.events, Tbl_Stok_Liste);
-    resize(1000, 620);
-}
-
-void TFrm_Envanter::fillGroups()
-{
-    runAction(this, [this] {
-        cb_kategori->clear();
-        Query groups(&m_ctx.dm->Tr_List, QStringLiteral("select ID, KATEGORI from kategori"));
-        groups.execute();
-        while (groups.next())
-            cb_kategori->addItem(groups.value(1).toString(), groups.value(0));
-        cb_kategori->setCurrentIndex(-1);
-    });
-}
-
-bool TFrm_Envanter::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        if (watched == cb_kategori) {
-            cb_kategori->setCurrentIndex(-1);
-            return true;
-        }
-        if (auto *box = qobject_cast<QDateEdit *>(watched)) {
-            tarihTemizle(box);
-            return true;
-        }
-    }
-    return KeyedDialog::eventFilter(watched, event);
 }
 
 EnvanterKriteri TFrm_Envanter::kriter() const
@@ -261,19 +200,14 @@ EnvanterKriteri TFrm_Envanter::kriter() const
     return kriter;
 }
 
-void TFrm_Envanter::Sorgula()
+ListeSorgusu TFrm_Envanter::sorgu() const
 {
-    const EnvanterSorgusu sorgu = envanterSorgusu(kriter());
-    Tbl_Stok_Liste.close();
-    Tbl_Stok_Liste.setSelectSql(sorgu.sql);
-    for (const QString &name : kEnvanterParametreleri)
-        Tbl_Stok_Liste.setParam(name, sorgu.params.value(name));
-    Tbl_Stok_Liste.open();
+    return envanterSorgusu(kriter());
 }
 
 void TFrm_Envanter::UrunHareket()
 {
-    if (!Tbl_Stok_Liste.isOpen() || Tbl_Stok_Liste.isEmpty() || Tbl_Stok_Liste.currentRow() < 0)
+    if (!chosenId().isValid())
         return;
     // The movement list belongs to the main window, not to this one: it stays when the count closes.
     TFrm_Stok_Hareket::urunHareketleri(m_ctx, parentWidget(), Tbl_Stok_Liste.value(QStringLiteral("ID")),

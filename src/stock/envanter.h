@@ -1,10 +1,8 @@
 #pragma once
 
-#include "dataset.h"
-#include "keyed_dialog.h"
+#include "sorgu_penceresi.h"
 
 #include <QDate>
-#include <QVariantHash>
 
 #include <optional>
 
@@ -15,9 +13,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace kasiva {
-
-class AppContext;
-class DataGrid;
 
 // The stock-level choice of the stock count ("diger"); 4 is not offered.
 enum class StokSeviyesi { Tum = 0, Stokta = 1, Minimum = 2, Maksimum = 3, Eksi = 5, Sifir = 6 };
@@ -32,11 +27,7 @@ struct EnvanterKriteri
     StokSeviyesi seviye = StokSeviyesi::Tum;
 };
 
-struct EnvanterSorgusu
-{
-    QString sql;
-    QVariantHash params;
-};
+using EnvanterSorgusu = ListeSorgusu;
 
 // One row per product with its stock in (TGIRIS), out (TCIKIS) and on hand (MEVCUT), in
 // name order. Without dates every product that passes the criteria is listed, its sums read
@@ -49,7 +40,7 @@ EnvanterSorgusu envanterSorgusu(const EnvanterKriteri &kriter);
 // "Ürün Mevcut Listesi": stock in, out and on hand per product, narrowed by barcode, name,
 // group, a movement date range and a stock level; "Ürün Hareket" lists the chosen
 // product's movements. Only reports. Not modal, stays on top, at most one open.
-class TFrm_Envanter : public KeyedDialog
+class TFrm_Envanter : public SorguPenceresi
 {
     Q_OBJECT
 
@@ -58,11 +49,8 @@ public:
     ~TFrm_Envanter() override;
 
     EnvanterKriteri kriter() const;
-    void Sorgula();
     // "Ürün Hareket": the movement list on the chosen product, by its key.
     void UrunHareket();
-
-    Dataset Tbl_Stok_Liste;
 
     QLineEdit *ed_barkod = nullptr;
     QLineEdit *ed_stok_adi = nullptr;
@@ -70,21 +58,14 @@ public:
     QDateEdit *ed_etarih = nullptr;
     QComboBox *cb_kategori = nullptr;
     QButtonGroup *rg_diger = nullptr;
-    DataGrid *grid = nullptr;
-    QPushButton *bt_sorgula = nullptr;
     QPushButton *bt_urun_hareket = nullptr;
-    QPushButton *bt_excele_aktar = nullptr;
-    QPushButton *bt_kapat = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    ListeSorgusu sorgu() const override;
+    QWidget *buildCriteria() override;
 
 private:
     void buildControls();
-    QWidget *buildCriteria();
-    void fillGroups();
-
-    AppContext &m_ctx;
 };
 
 } // namespace kasiva

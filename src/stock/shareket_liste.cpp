@@ -1,11 +1,9 @@
 #include "shareket_liste.h"
 
 #include "app_context.h"
-#include "data_grid.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "formats.h"
-#include "grid_export.h"
 #include "islem.h"
 #include "messages.h"
 #include "query.h"
@@ -14,17 +12,12 @@
 #include "urun_arama.h"
 #include "user_action.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QVBoxLayout>
 
 namespace kasiva {
 
@@ -41,9 +34,6 @@ const QStringList kHareketParametreleri{
     QStringLiteral("GIRIS_CIKIS"), QStringLiteral("ISLEM_YERI"), QStringLiteral("KULLANICI"),
     QStringLiteral("URUN_KODU"), QStringLiteral("URUN_ADI"), QStringLiteral("GRUP_ID"),
     QStringLiteral("ODEME"),    QStringLiteral("STOK_ID")};
-
-// The earliest date a date box takes stands for "no date".
-const QDate kNoDate(1900, 1, 1);
 
 QString codeText(const QVariant &value, const QStringList &texts)
 {
@@ -70,83 +60,6 @@ QComboBox *codeBox(const QList<std::pair<QString, QVariant>> &items, QWidget *pa
 }
 
 } // namespace
-
-namespace {
-
-// A date box that may be empty: the earliest date stands for "no date" and shows blank.
-// An empty box takes a typed date all the same (dd.MM.yyyy, the dots typed or not), and
-// its calendar opens at today rather than at the empty date's month.
-class TarihKutusu : public QDateEdit
-{
-public:
-    explicit TarihKutusu(QWidget *parent)
-        : QDateEdit(parent)
-    {
-        setDisplayFormat(formats::kShortDate);
-        setMinimumDate(kNoDate);
-        setSpecialValueText(QStringLiteral(" "));
-        setCalendarPopup(true);
-        setDate(kNoDate);
-        calendarWidget()->window()->installEventFilter(this);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const QString text = event->text();
-        const bool digit = text.size() == 1 && text.at(0).isDigit();
-        // The blank of an empty box has no day, month or year to type into: typing starts
-        // from today's date, the day first.
-        if (digit && date() == kNoDate) {
-            setDate(QDate::currentDate());
-            setSelectedSection(DaySection);
-        }
-        // A full day or month moves on to the next part by itself; the dot typed after it
-        // then belongs to that step, not to a second one.
-        const bool separator = text == QStringLiteral(".") || text == QStringLiteral(",") || text == QStringLiteral("/");
-        if (separator && m_movedOn) {
-            m_movedOn = false;
-            event->accept();
-            return;
-        }
-        const Section before = currentSection();
-        QDateEdit::keyPressEvent(event);
-        m_movedOn = digit && currentSection() != before;
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && date() == kNoDate && watched == calendarWidget()->window()) {
-            // Shown at today, chosen there; the box itself stays empty until a day is picked.
-            const QDate today = QDate::currentDate();
-            QCalendarWidget *calendar = calendarWidget();
-            const QSignalBlocker quiet(calendar);
-            calendar->setSelectedDate(today);
-            calendar->setCurrentPage(today.year(), today.month());
-        }
-        return QDateEdit::eventFilter(watched, event);
-    }
-
-private:
-    bool m_movedOn = false;
-};
-
-} // namespace
-
-QDateEdit *tarihKutusu(QWidget *parent)
-{
-    return new TarihKutusu(parent);
-}
-
-bool tarihBos(const QDateEdit *box)
-{
-    return box->date() == kNoDate;
-}
-
-void tarihTemizle(QDateEdit *box)
-{
-    box->setDate(kNoDate);
-}
 
 HareketSorgusu hareketSorgusu(const HareketKriteri &kriter)
 {
@@ -186,9 +99,7 @@ HareketSorgusu hareketSorgusu(const HareketKriteri &kriter)
 }
 
 TFrm_Stok_Hareket::TFrm_Stok_Hareket(AppContext &context, QWidget *parent)
-    : KeyedDialog(parent, QStringLiteral("Ürün Hareket Listesi"), {Enter::Default, Escape::Cancels, true})
-    , Tbl_Stok_Liste(&context.dm->Tr_List)
-    , m_ctx(context)
+    : SorguPenceresi(context, QStringLiteral("Ürün Hareket Listesi"), kHareketParametreleri, parent)
 {
     buildControls();
     fillChoices();
@@ -242,9 +153,6 @@ QWidget *TFrm_Stok_Hareket::buildCriteria()
     // No empty entry: a payment kind once chosen stays in force while the window is open.
     cb_odeme = codeBox({{QStringLiteral("NAKİT"), 1}, {QStringLiteral("KREDİ KARTI"), 2}}, box);
     cb_odeme->setCurrentIndex(-1);
-    for (QWidget *clearable : {static_cast<QWidget *>(cb_kullanici), static_cast<QWidget *>(cb_kategori),
-                               static_cast<QWidget *>(ed_ftarih), static_cast<QWidget *>(ed_etarih)})
-        clearable->installEventFilter(this);
 
     auto *layout = new QGridLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -269,69 +177,47 @@ QWidget *TFrm_Stok_Hareket::buildCriteria()
 
 void TFrm_Stok_Hareket::buildControls()
 {
-    auto *header = new QLabel(QStringLiteral("ÜRÜN HAREKET LİSTESİ"), this);
-    QFont bold = header->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 4);
-    header->setFont(bold);
-
-    const auto quantity = patternText([this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; });
-    const auto money = patternText([this] { return m_ctx.dm->para_ondalik_format.displayFormat; });
+    const CellText quantity = quantityText();
+    const CellText money = moneyText();
     const auto amount = patternText([] { return QStringLiteral(",0.00 ;-,0.00 "); });
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const QStringList places{QStringLiteral("Giris/Çıkış"), QStringLiteral("Kasiva")};
     const QStringList kinds{QStringLiteral("Ürün Giriş"), QStringLiteral("Ürün Çıkış")};
     const QStringList payments{QStringLiteral("NAKİT"), QStringLiteral("KREDİ KARTI")};
-    grid = new DataGrid(this);
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     // Widths for what the columns hold: a whole EAN-13, a product's name, a user's full name.
-    grid->setDataset(&Tbl_Stok_Liste,
-                     {{QStringLiteral("ISLEM_YERI"), QStringLiteral("İşlem Yeri"),
-                       [places](const QVariant &v) { return codeText(v, places); }, left, 80},
-                      {QStringLiteral("GIRIS_CIKIS"), QStringLiteral("Giriş/Çıkış"),
-                       [kinds](const QVariant &v) { return codeText(v, kinds); }, left, 85},
-                      {QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), {}, left, 80},
-                      {QStringLiteral("TARIH"), QStringLiteral("Evrak Tarihi"),
-                       [](const QVariant &v) { return formats::dateText(v.toDate()); }, left, 85},
-                      {QStringLiteral("SAAT"), QStringLiteral("Saat"),
-                       [](const QVariant &v) { return formats::timeText(v.toTime()); }, left, 65},
-                      {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 120},
-                      {QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 240},
-                      {QStringLiteral("GIRIS"), QStringLiteral("Giriş Miktarı"), quantity, right, 95},
-                      {QStringLiteral("CIKIS"), QStringLiteral("Çıkış Miktarı"), quantity, right, 95},
-                      {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}, left, 60},
-                      {QStringLiteral("ODEME"), QStringLiteral("Ödeme"),
-                       [payments](const QVariant &v) { return codeText(v, payments); }, left, 90},
-                      {QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı Adı"), {}, left, 120},
-                      {QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), quantity, right, 80},
-                      {QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), money, right, 90},
-                      {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), amount, right, 95}});
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    bt_sorgula = new QPushButton(QStringLiteral("Sorgula"), this);
-    bt_duzenle = new QPushButton(QStringLiteral("Düzenle"), this);
-    bt_kopyala = new QPushButton(QStringLiteral("Kopyala"), this);
-    bt_incele = new QPushButton(QStringLiteral("İncele"), this);
-    bt_sil = new QPushButton(QStringLiteral("Sil"), this);
-    bt_excele_aktar = new QPushButton(QStringLiteral("Excel'e Aktar >>"), this);
-    bt_kapat = new QPushButton(QStringLiteral("KAPAT"), this);
-    QHBoxLayout *buttons = commandRow({bt_sorgula, bt_duzenle, bt_kopyala, bt_incele, bt_sil, bt_excele_aktar}, bt_kapat);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(header);
-    layout->addWidget(buildCriteria());
-    layout->addWidget(grid, 1);
-    layout->addLayout(buttons);
-
-    connectAction(bt_sorgula, &QPushButton::clicked, this, [this] { Sorgula(); });
+    const QList<QPushButton *> commands = build(
+        QStringLiteral("ÜRÜN HAREKET LİSTESİ"),
+        {{QStringLiteral("ISLEM_YERI"), QStringLiteral("İşlem Yeri"),
+          [places](const QVariant &v) { return codeText(v, places); }, left, 80},
+         {QStringLiteral("GIRIS_CIKIS"), QStringLiteral("Giriş/Çıkış"),
+          [kinds](const QVariant &v) { return codeText(v, kinds); }, left, 85},
+         {QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), {}, left, 80},
+         {QStringLiteral("TARIH"), QStringLiteral("Evrak Tarihi"),
+          [](const QVariant &v) { return formats::dateText(v.toDate()); }, left, 85},
+         {QStringLiteral("SAAT"), QStringLiteral("Saat"),
+          [](const QVariant &v) { return formats::timeText(v.toTime()); }, left, 65},
+         {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 120},
+         {QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 240},
+         {QStringLiteral("GIRIS"), QStringLiteral("Giriş Miktarı"), quantity, right, 95},
+         {QStringLiteral("CIKIS"), QStringLiteral("Çıkış Miktarı"), quantity, right, 95},
+         {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}, left, 60},
+         {QStringLiteral("ODEME"), QStringLiteral("Ödeme"),
+          [payments](const QVariant &v) { return codeText(v, payments); }, left, 90},
+         {QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı Adı"), {}, left, 120},
+         {QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), quantity, right, 80},
+         {QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), money, right, 90},
+         {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), amount, right, 95}},
+        {QStringLiteral("Düzenle"), QStringLiteral("Kopyala"), QStringLiteral("İncele"), QStringLiteral("Sil")},
+        {1100, 640});
+    bt_duzenle = commands.at(0);
+    bt_kopyala = commands.at(1);
+    bt_incele = commands.at(2);
+    bt_sil = commands.at(3);
     connectAction(bt_duzenle, &QPushButton::clicked, this, [this] { Duzenle(); });
     connectAction(bt_kopyala, &QPushButton::clicked, this, [this] { Kopyala(); });
     connectAction(bt_incele, &QPushButton::clicked, this, [this] { Incele(); });
     connectAction(bt_sil, &QPushButton::clicked, this, [this] { Sil(); });
-    connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { exportGrid(this, grid); });
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    resize(1100, 640);
 }
 
 void TFrm_Stok_Hareket::fillChoices()
@@ -343,28 +229,8 @@ void TFrm_Stok_Hareket::fillChoices()
         while (users.next())
             cb_kullanici->addItem(users.value(0).toString());
         cb_kullanici->setCurrentIndex(-1);
-        cb_kategori->clear();
-        Query groups(&m_ctx.dm->Tr_List, QStringLiteral("select ID, KATEGORI from kategori"));
-        groups.execute();
-        while (groups.next())
-            cb_kategori->addItem(groups.value(1).toString(), groups.value(0));
-        cb_kategori->setCurrentIndex(-1);
+        fillGroups(cb_kategori);
     });
-}
-
-bool TFrm_Stok_Hareket::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        if (auto *box = qobject_cast<QComboBox *>(watched)) {
-            box->setCurrentIndex(-1);
-            return true;
-        }
-        if (auto *box = qobject_cast<QDateEdit *>(watched)) {
-            tarihTemizle(box);
-            return true;
-        }
-    }
-    return KeyedDialog::eventFilter(watched, event);
 }
 
 HareketKriteri TFrm_Stok_Hareket::kriter() const
@@ -392,14 +258,9 @@ HareketKriteri TFrm_Stok_Hareket::kriter() const
     return kriter;
 }
 
-void TFrm_Stok_Hareket::Sorgula()
+ListeSorgusu TFrm_Stok_Hareket::sorgu() const
 {
-    const HareketSorgusu sorgu = hareketSorgusu(kriter());
-    Tbl_Stok_Liste.close();
-    Tbl_Stok_Liste.setSelectSql(sorgu.sql);
-    for (const QString &name : kHareketParametreleri)
-        Tbl_Stok_Liste.setParam(name, sorgu.params.value(name));
-    Tbl_Stok_Liste.open();
+    return hareketSorgusu(kriter());
 }
 
 void TFrm_Stok_Hareket::requery()
@@ -416,13 +277,6 @@ bool TFrm_Stok_Hareket::isAdministrator()
         return true;
     messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
     return false;
-}
-
-QVariant TFrm_Stok_Hareket::chosenId() const
-{
-    if (!Tbl_Stok_Liste.isOpen() || Tbl_Stok_Liste.isEmpty() || Tbl_Stok_Liste.currentRow() < 0)
-        return {};
-    return Tbl_Stok_Liste.value(QStringLiteral("ID"));
 }
 
 void TFrm_Stok_Hareket::Duzenle()

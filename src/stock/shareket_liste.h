@@ -1,10 +1,8 @@
 #pragma once
 
-#include "dataset.h"
-#include "keyed_dialog.h"
+#include "sorgu_penceresi.h"
 
 #include <QDate>
-#include <QVariantHash>
 
 #include <optional>
 
@@ -14,9 +12,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace kasiva {
-
-class AppContext;
-class DataGrid;
 
 // The criteria of the movement list (Tbl_Sorgu); an empty one adds no condition.
 struct HareketKriteri
@@ -34,17 +29,7 @@ struct HareketKriteri
     QVariant stokId;                 // one product by its key (the stock count's "Ürün Hareket")
 };
 
-struct HareketSorgusu
-{
-    QString sql;
-    QVariantHash params;
-};
-
-// A date box that may stay empty (shown blank); Delete in the window empties it. An empty
-// box takes a typed date, and its calendar opens at today.
-QDateEdit *tarihKutusu(QWidget *parent);
-bool tarihBos(const QDateEdit *box);
-void tarihTemizle(QDateEdit *box);
+using HareketSorgusu = ListeSorgusu;
 
 // The movements with their product's name, barcode and unit and the group name, under a
 // condition for each criterion that is set, in the order they were made. Every value is a
@@ -54,7 +39,7 @@ HareketSorgusu hareketSorgusu(const HareketKriteri &kriter);
 // "Ürün Hareket Listesi": the stock movements found by kind, place, document number,
 // user, dates, product, group and payment kind; a movement is edited, copied or viewed in
 // the in/out dialog, or deleted. Not modal, stays on top, at most one open; Esc closes it.
-class TFrm_Stok_Hareket : public KeyedDialog
+class TFrm_Stok_Hareket : public SorguPenceresi
 {
     Q_OBJECT
 
@@ -69,13 +54,10 @@ public:
                                              const QString &barkod, const QString &stokAdi);
 
     HareketKriteri kriter() const;
-    void Sorgula();
     void Duzenle();
     void Kopyala();
     void Incele();
     void Sil();
-
-    Dataset Tbl_Stok_Liste;
 
     QComboBox *cb_giris_cikis = nullptr;
     QComboBox *cb_islem_yeri = nullptr;
@@ -87,27 +69,21 @@ public:
     QLineEdit *ed_urun_adi = nullptr;
     QComboBox *cb_kategori = nullptr;
     QComboBox *cb_odeme = nullptr;
-    DataGrid *grid = nullptr;
-    QPushButton *bt_sorgula = nullptr;
     QPushButton *bt_duzenle = nullptr;
     QPushButton *bt_kopyala = nullptr;
     QPushButton *bt_incele = nullptr;
     QPushButton *bt_sil = nullptr;
-    QPushButton *bt_excele_aktar = nullptr;
-    QPushButton *bt_kapat = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    ListeSorgusu sorgu() const override;
+    QWidget *buildCriteria() override;
 
 private:
     void buildControls();
-    QWidget *buildCriteria();
     void fillChoices();
     bool isAdministrator();
-    QVariant chosenId() const;
     void requery();
 
-    AppContext &m_ctx;
     // The product the stock count asked for, while the product boxes still show it.
     QVariant m_stokId;
     QString m_stokBarkod;
