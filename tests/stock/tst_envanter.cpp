@@ -17,6 +17,7 @@
 #include "test_databases.h"
 #include "till_fixture.h"
 #include "transaction.h"
+#include "window_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 
@@ -88,10 +90,9 @@ private Q_SLOTS:
     void mainWindowCommand();
 
 private:
-    TFrm_Envanter &open();
+    TFrm_Envanter &open() { return m_fixture.open(); }
 
-    std::unique_ptr<test::LoggedIn> m_login;
-    std::unique_ptr<TFrm_Envanter> m_window;
+    test::WindowFixture<TFrm_Envanter, TFrm_Stok_Hareket> m_fixture;
 };
 
 void TestEnvanter::initTestCase()
@@ -106,18 +107,7 @@ void TestEnvanter::init()
 
 void TestEnvanter::cleanup()
 {
-    delete SingleInstance<TFrm_Stok_Hareket>::current();
-    delete SingleInstance<TFrm_Envanter>::current();
-    m_window.reset();
-    m_login.reset();
-}
-
-TFrm_Envanter &TestEnvanter::open()
-{
-    m_login = std::make_unique<test::LoggedIn>();
-    m_window = std::make_unique<TFrm_Envanter>(m_login->context());
-    m_window->show();
-    return *m_window;
+    m_fixture.close();
 }
 
 void TestEnvanter::counts_data()
@@ -213,7 +203,7 @@ void TestEnvanter::readAgainWhenAMovementIsSavedElsewhere()
     Query::exec(&tr, "delete from STOK_HAREKET where STOK_ID = 3");
     tr.commit();
     QCOMPARE(rows(w.Tbl_Stok_Liste), before);
-    Q_EMIT m_login->context().events.movementDeleted();
+    Q_EMIT m_fixture.context().events.movementDeleted();
     QVERIFY(rows(w.Tbl_Stok_Liste).contains("CEVİZ 0 0 0"));
     QVERIFY(!before.contains("CEVİZ 0 0 0"));
 }
@@ -273,7 +263,10 @@ void TestEnvanter::mainWindowCommand()
         if (admin) {
             TFrm_Envanter *w = SingleInstance<TFrm_Envanter>::current();
             QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+            // Esc presses "KAPAT", which closes the window once.
+            QSignalSpy closed(w, &QDialog::finished);
             QTest::keyClick(w, Qt::Key_Escape);
+            QCOMPARE(closed.count(), 1);
             QTRY_VERIFY(!SingleInstance<TFrm_Envanter>::isOpen());
         }
         main.stop();

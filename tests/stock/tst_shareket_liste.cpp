@@ -19,6 +19,7 @@
 #include "test_databases.h"
 #include "till_fixture.h"
 #include "transaction.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,10 +141,9 @@ private Q_SLOTS:
     void mainWindowCommand();
 
 private:
-    TFrm_Stok_Hareket &open(const QString &user = "yonetici");
+    TFrm_Stok_Hareket &open(const QString &user = "yonetici") { return m_fixture.open(user); }
 
-    std::unique_ptr<test::LoggedIn> m_login;
-    std::unique_ptr<TFrm_Stok_Hareket> m_window;
+    test::WindowFixture<TFrm_Stok_Hareket, TFrm_Islem> m_fixture;
 };
 
 void TestStokHareket::initTestCase()
@@ -157,20 +158,7 @@ void TestStokHareket::init()
 
 void TestStokHareket::cleanup()
 {
-    delete SingleInstance<TFrm_Islem>::current();
-    delete SingleInstance<TFrm_Stok_Hareket>::current();
-    m_window.reset();
-    m_login.reset();
-}
-
-TFrm_Stok_Hareket &TestStokHareket::open(const QString &user)
-{
-    m_login = std::make_unique<test::LoggedIn>(user);
-    m_login->context().dm->Para_Ondalik();
-    m_login->context().dm->Miktar_Ondalik();
-    m_window = std::make_unique<TFrm_Stok_Hareket>(m_login->context());
-    m_window->show();
-    return *m_window;
+    m_fixture.close();
 }
 
 void TestStokHareket::filters_data()
@@ -320,16 +308,16 @@ void TestStokHareket::emptyUntilQueried()
 
 void TestStokHareket::productByKey()
 {
-    m_login = std::make_unique<test::LoggedIn>();
+    AppContext &context = m_fixture.logIn().context();
     // The stock count's entry: ELMA's movements only, not those of ELMA SUYU whose barcode
     // contains ELMA's; the other criteria the window holds still apply.
-    TFrm_Stok_Hareket *w = TFrm_Stok_Hareket::urunHareketleri(m_login->context(), nullptr, 1, "123", "ELMA");
+    TFrm_Stok_Hareket *w = TFrm_Stok_Hareket::urunHareketleri(context, nullptr, 1, "123", "ELMA");
     QVERIFY(w);
     QCOMPARE(w->ed_urun_kodu->text(), "123");
     QCOMPARE(w->ed_urun_adi->text(), "ELMA");
     QCOMPARE(ids(w->Tbl_Stok_Liste), "1,2");
     setCriteria(*w, "kind=Ürün Çıkış");
-    QCOMPARE(TFrm_Stok_Hareket::urunHareketleri(m_login->context(), nullptr, 2, "91234", "ELMA SUYU"), w);
+    QCOMPARE(TFrm_Stok_Hareket::urunHareketleri(context, nullptr, 2, "91234", "ELMA SUYU"), w);
     QCOMPARE(ids(w->Tbl_Stok_Liste), "3");
     // Typed criteria count again once the product boxes are edited.
     w->ed_urun_kodu->setText("12");
@@ -487,7 +475,10 @@ void TestStokHareket::mainWindowCommand()
         QVERIFY(!window->isModal());
         command->trigger();
         QCOMPARE(SingleInstance<TFrm_Stok_Hareket>::current(), window);
+        // Esc presses "KAPAT", which closes the window once.
+        QSignalSpy closed(window, &QDialog::finished);
         QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(closed.count(), 1);
         QTRY_VERIFY(!SingleInstance<TFrm_Stok_Hareket>::isOpen());
     }
     main.stop();
