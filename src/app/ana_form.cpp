@@ -1,6 +1,7 @@
 #include "ana_form.h"
 
 #include "app_context.h"
+#include "basket.h"
 #include "coklu_gunceleme.h"
 #include "ayarlar.h"
 #include "barkod_yazdir.h"
@@ -47,6 +48,16 @@ namespace kasiva {
 
 namespace {
 
+// The back office's picker adds to the till's basket, as a scan would.
+SecimHedefi pickerTarget(Basket &basket)
+{
+    return {[&basket](const Dataset &urun, const Decimal &miktar) {
+                const BasketProduct product = BasketProduct::fromRow(urun);
+                basket.addLine(product, QVariant::fromValue(miktar), product.salePrice);
+            },
+            basket.undo()};
+}
+
 const char *const kCommandProperty = "kasivaKomut";
 const char *const kWiredProperty = "kasivaBagli";
 
@@ -92,7 +103,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(AppContext &context, QWidget *parent)
     // UrunEkle runs its work through the till's error boundary itself.
     connect(m_buttons, &UrunButonlari::urun_tiklandi, m_satis, &SatisEkrani::UrunEkle);
     wireCommands();
-    m_satis->setUrunSecici([this] { TFrm_Stok_Sec::Ac(m_ctx, this); });
+    m_satis->setUrunSecici([this] { TFrm_Stok_Sec::Ac(m_ctx, pickerTarget(Basket::of(m_ctx)), this); });
     // Keys reach the window before the focused control.
     qApp->installEventFilter(this);
 }

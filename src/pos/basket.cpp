@@ -31,11 +31,26 @@ Decimal decimalOf(const QVariant &value)
 
 } // namespace
 
-BasketProduct BasketProduct::fromRow(const Query &row)
+namespace {
+
+template <typename Row>
+BasketProduct productOf(const Row &row)
 {
     return {row.value(QStringLiteral("ID")), row.value(QStringLiteral("SATIS_FIYAT")),
             row.value(QStringLiteral("STOK_ADI")), row.value(QStringLiteral("BIRIM")),
             row.value(QStringLiteral("BARKOD"))};
+}
+
+} // namespace
+
+BasketProduct BasketProduct::fromRow(const Query &row)
+{
+    return productOf(row);
+}
+
+BasketProduct BasketProduct::fromRow(const Dataset &row)
+{
+    return productOf(row);
 }
 
 void checkLineFits(const Decimal &quantity, const Decimal &price, const Decimal &rate)

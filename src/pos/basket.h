@@ -26,8 +26,9 @@ struct BasketProduct
     QVariant unit;
     QVariant barcode;
 
-    // From a row of STOK (select * from stok).
+    // From a row of STOK (select * from stok), read or listed.
     static BasketProduct fromRow(const Query &row);
+    static BasketProduct fromRow(const Dataset &row);
 };
 
 // Refuses, before anything is written, a line whose amounts the database could not

@@ -1,7 +1,6 @@
 #include "stok_sec.h"
 
 #include "app_context.h"
-#include "basket.h"
 #include "data_grid.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
@@ -40,20 +39,20 @@ bool isEnter(const QKeyEvent *key)
 
 } // namespace
 
-TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext &context, Basket &basket, QWidget *parent)
+TFrm_Stok_Sec::TFrm_Stok_Sec(AppContext &context, SecimHedefi hedef, QWidget *parent)
     : KeyedDialog(parent, QStringLiteral("Ürünler"), {Enter::MovesOn, Escape::Cancels, true, true})
     , Tbl_Stok_Liste(&context.dm->Tr_List)
     , m_ctx(context)
-    , m_basket(basket)
+    , m_hedef(std::move(hedef))
 {
     buildControls();
 }
 
 TFrm_Stok_Sec::~TFrm_Stok_Sec() = default;
 
-void TFrm_Stok_Sec::Ac(AppContext &context, QWidget *parent)
+void TFrm_Stok_Sec::Ac(AppContext &context, SecimHedefi hedef, QWidget *parent)
 {
-    SingleInstance<TFrm_Stok_Sec>::openModal([](TFrm_Stok_Sec &) {}, context, Basket::of(context), parent);
+    SingleInstance<TFrm_Stok_Sec>::openModal([](TFrm_Stok_Sec &) {}, context, std::move(hedef), parent);
 }
 
 void TFrm_Stok_Sec::buildControls()
@@ -100,10 +99,10 @@ void TFrm_Stok_Sec::buildControls()
     layout->addLayout(bottom);
 
     connect(panel, &UrunAramaPaneli::sorgulandi, this, &TFrm_Stok_Sec::listed);
-    connectAction(bt_urun_sec, &QPushButton::clicked, this, [this] { UrunSec(); }, m_basket.undo());
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { runAction(this, [this] { UrunSec(); }, m_basket.undo()); });
+    connectAction(bt_urun_sec, &QPushButton::clicked, this, [this] { UrunSec(); }, m_hedef.geriAl);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { runAction(this, [this] { UrunSec(); }, m_hedef.geriAl); });
     connectAction(bt_yeni, &QPushButton::clicked, this, [this] { Yeni(); });
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    setCloseButton(bt_kapat);
     resize(760, 520);
 }
 
@@ -140,12 +139,9 @@ void TFrm_Stok_Sec::UrunSec()
 {
     if (!Tbl_Stok_Liste.isOpen() || Tbl_Stok_Liste.isEmpty() || Tbl_Stok_Liste.currentRow() < 0)
         return;
-    const auto value = [this](const char *field) { return Tbl_Stok_Liste.value(QLatin1String(field)); };
-    const BasketProduct product{value("ID"), value("SATIS_FIYAT"), value("STOK_ADI"), value("BIRIM"),
-                                value("BARKOD")};
     // An empty box counts as 1, as the till's own quantity box does.
     const std::optional<Decimal> quantity = ed_miktar->value();
-    m_basket.addLine(product, QVariant::fromValue(quantity ? *quantity : Decimal(1, 0)), product.salePrice);
+    m_hedef.ekle(Tbl_Stok_Liste, quantity ? *quantity : Decimal(1, 0));
 }
 
 void TFrm_Stok_Sec::Yeni()

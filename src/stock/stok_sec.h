@@ -1,17 +1,31 @@
 #pragma once
 
 #include "dataset.h"
+#include "decimal.h"
 #include "keyed_dialog.h"
+#include "user_action.h"
+
+#include <functional>
 
 class QPushButton;
 
 namespace kasiva {
 
 class AppContext;
-class Basket;
 class DataGrid;
 class NumberEdit;
 class UrunAramaPaneli;
+
+// Where the picker's picks go: the sale in progress, which is the till's. The main window
+// hands it over, so that the back office needs nothing of the till.
+struct SecimHedefi
+{
+    // Adds `miktar` of the product on the picker's current row (its ID, SATIS_FIYAT,
+    // STOK_ADI, BIRIM and BARKOD) as one new line of the sale, committed at once.
+    std::function<void(const Dataset &urun, const Decimal &miktar)> ekle;
+    // What a failed pick leaves to undo.
+    Undo geriAl;
+};
 
 // The product picker ("Ürünler"): the cashier finds a product by barcode, name or group
 // and adds it to the sale in progress with the quantity of "Miktar :", as a scan would
@@ -22,15 +36,15 @@ class TFrm_Stok_Sec : public KeyedDialog
     Q_OBJECT
 
 public:
-    TFrm_Stok_Sec(AppContext &context, Basket &basket, QWidget *parent = nullptr);
+    TFrm_Stok_Sec(AppContext &context, SecimHedefi hedef, QWidget *parent = nullptr);
     ~TFrm_Stok_Sec() override;
 
-    // The sale screen's "ÜRÜN SEÇ" (F10): shows the picker over the context's basket;
-    // does nothing while one is open (SingleInstance<TFrm_Stok_Sec>).
-    static void Ac(AppContext &context, QWidget *parent);
+    // The sale screen's "ÜRÜN SEÇ" (F10): shows the picker adding to `hedef`; does
+    // nothing while one is open (SingleInstance<TFrm_Stok_Sec>).
+    static void Ac(AppContext &context, SecimHedefi hedef, QWidget *parent);
 
     // "Ürün Seç" (F10, Enter or a double click in the list): the selected product into
-    // the basket. Does nothing on an empty or unsearched list.
+    // the sale. Does nothing on an empty or unsearched list.
     void UrunSec();
     // "Yeni": a new product in the product card, for administrators.
     void Yeni();
@@ -54,7 +68,7 @@ private:
     void listed();
 
     AppContext &m_ctx;
-    Basket &m_basket;
+    SecimHedefi m_hedef;
 };
 
 } // namespace kasiva

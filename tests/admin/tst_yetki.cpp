@@ -4,7 +4,6 @@
 #include "ana_form.h"
 #include "app_context.h"
 #include "application.h"
-#include "basket.h"
 #include "indirim.h"
 #include "main_window_fixture.h"
 #include "message_recorder.h"
@@ -154,7 +153,7 @@ void TestYetki::windowButtons()
         target = QHash<QString, QPushButton *>{{"Düzenle", movements->bt_duzenle}, {"Kopyala", movements->bt_kopyala},
                                                {"Sil", movements->bt_sil}}.value(button);
     } else {
-        auto *picker = new TFrm_Stok_Sec(ctx, Basket::of(ctx), m_main.window());
+        auto *picker = new TFrm_Stok_Sec(ctx, SecimHedefi {}, m_main.window());
         shown.reset(picker);
         picker->show();
         QVERIFY(QTest::qWaitForWindowExposed(picker));
