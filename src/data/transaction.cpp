@@ -261,4 +261,10 @@ void TransactionGuard::commitFully()
     m_done = true;
 }
 
+void TransactionGuard::rollbackFully()
+{
+    m_transaction.rollback();
+    m_done = true;
+}
+
 } // namespace kasiva

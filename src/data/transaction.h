@@ -97,6 +97,9 @@ public:
 
     void commit();          // commit retaining
     void commitFully();     // full commit, for the quiet points that end old record versions
+    // Ends the transaction undoing its work, for an action refused after it has read: what
+    // it read is released at once, where the guard's own rollback would keep it open.
+    void rollbackFully();
 
 private:
     Transaction &m_transaction;

@@ -67,7 +67,7 @@ void stokAlaniYaz(Transaction &transaction, const QVariant &id, const QString &c
     if (name == QStringLiteral("BARKOD")) {
         if (const QString refusal = barkodReddi(transaction, id, value); !refusal.isEmpty()) {
             // Nothing was written; the check's read ends with the transaction.
-            transaction.rollback();
+            guard.rollbackFully();
             throw HucreReddi(refusal);
         }
     }

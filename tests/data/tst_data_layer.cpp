@@ -42,6 +42,7 @@ private Q_SLOTS:
     void datasetFetchesLargeResultsInBatches();
     void datasetGridEditPosts();
     void guardRollsBackUnlessCommitted();
+    void guardEndsRefusedWork();
     void closingCommitsOpenWork();
     void destroyedTransactionRollsBack();
     void statementsStayPreparedAcrossCommitsAndReconnects();
@@ -412,6 +413,21 @@ void TestDataLayer::guardRollsBackUnlessCommitted()
         guard.commit();
     }
     QCOMPARE(Query::scalar(&tr, QStringLiteral("select list(STOK_ADI) from STOK")).toString(), QStringLiteral("Tamamlanan"));
+    tr.commit();
+}
+
+void TestDataLayer::guardEndsRefusedWork()
+{
+    Transaction tr(&db(), QStringLiteral("Tr_Yaz"));
+    {
+        TransactionGuard guard(tr);
+        addProduct(tr, QStringLiteral("Reddedilen"));
+        guard.rollbackFully();
+        // The read and the write end with the transaction, not at its next commit.
+        QVERIFY(!tr.isActive());
+    }
+    QVERIFY(!tr.isActive());
+    QCOMPARE(Query::scalar(&tr, QStringLiteral("select count(*) from STOK")).toInt(), 0);
     tr.commit();
 }
 
