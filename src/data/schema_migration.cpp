@@ -296,15 +296,6 @@ int readVersion(Transaction &transaction)
     return number.isValid() ? number.toInt() : 1;
 }
 
-void rollbackQuietly(Transaction &transaction)
-{
-    try {
-        transaction.rollback();
-    } catch (const DbError &) {
-        // The step's error is the one to report; the engine drops the work with the transaction.
-    }
-}
-
 // Moves the version row from `from` to `to` as the step's first statement: its lock keeps
 // a second program (another till on the server) out of the same step until the commit.
 // False when another program has already taken the database past `from`.
@@ -339,18 +330,13 @@ void runStep(Database &db, SchemaKind kind, int version)
     // Before step 1 there is no version table to hold the number.
     const bool hasVersionTable = version > 1;
     Transaction transaction(&db, QStringLiteral("Tr_Surum"));
-    try {
-        if (hasVersionTable && !claimStep(transaction, version - 1, version)) {
-            transaction.rollback();
-            return;
-        }
-        for (const QString &statement : steps(kind).at(version - 1))
-            execute(transaction, statement);
-        transaction.commit();
-    } catch (const DbError &) {
-        rollbackQuietly(transaction);
-        throw;
-    }
+    TransactionGuard guard(transaction);
+    if (hasVersionTable && !claimStep(transaction, version - 1, version))
+        return;
+    for (const QString &statement : steps(kind).at(version - 1))
+        execute(transaction, statement);
+    // A full commit: new metadata is usable only after it.
+    guard.commitFully();
 }
 
 // The row of a version table step 1 has just made; until it is there the empty table
@@ -358,25 +344,21 @@ void runStep(Database &db, SchemaKind kind, int version)
 void writeFirstRow(Database &db)
 {
     Transaction transaction(&db, QStringLiteral("Tr_Surum"));
-    try {
-        claimStep(transaction, 1, 1);
-        transaction.commit();
-    } catch (const DbError &) {
-        rollbackQuietly(transaction);
-        throw;
-    }
+    TransactionGuard guard(transaction);
+    claimStep(transaction, 1, 1);
+    guard.commitFully();
 }
 
 // The copy is only consistent when this attachment is the file's only user: pages another
 // attachment has not written yet would be missing from it.
 void refuseSharedFile(Database &db)
 {
-    Transaction transaction(&db, QStringLiteral("Tr_Surum"));
+    // Reads only: the transaction ends with its scope, there is nothing to commit.
+    Transaction transaction(&db, QStringLiteral("Tr_Surum"), Transaction::Mode::ReadOnly);
     const int others = Query::scalar(&transaction, QStringLiteral("select count(*) from MON$ATTACHMENTS "
                                                                   "where MON$ATTACHMENT_ID <> current_connection "
                                                                   "and MON$SYSTEM_FLAG = 0"))
                            .toInt();
-    transaction.commit();
     if (others > 0)
         throw DbError(QStringLiteral("Veritabanının bu programın sürümüne güncellenmesi gerekiyor, ancak dosya başka "
                                      "bir bağlantıda da açık:\n%1\n\nGüncellemeden önce yedek alınabilmesi için "
@@ -454,10 +436,9 @@ QString settingsRowStatement()
 
 int schemaVersion(Database &db)
 {
-    Transaction transaction(&db, QStringLiteral("Tr_Surum"));
-    const int version = readVersion(transaction);
-    transaction.commit();
-    return version;
+    // Reads only: the transaction ends with its scope, there is nothing to commit.
+    Transaction transaction(&db, QStringLiteral("Tr_Surum"), Transaction::Mode::ReadOnly);
+    return readVersion(transaction);
 }
 
 int currentSchemaVersion(SchemaKind kind)

@@ -122,6 +122,7 @@ void fillCatalogue(const QString &folder)
     Database catalogue;
     catalogue.open(ConnectionParams{datafiles::cataloguePath(folder)});
     Transaction transaction(&catalogue, QStringLiteral("demo"));
+    TransactionGuard guard(transaction);
     exec(transaction,
          QStringLiteral("insert into FIRMA_TANIM (FIRMA_KODU, UNVANI, ADRES_1, ADRES_2, POSTA_KODU, ILCE, IL, "
                         "TELEFON_1, VERGI_DAIRESI, VERGI_NO, DATA_YOL) values (:KOD, :UNVAN, :ADRES1, :ADRES2, "
@@ -154,7 +155,7 @@ void fillCatalogue(const QString &folder)
           {QStringLiteral("YONETICI"), QStringLiteral("False")},
           {QStringLiteral("ADSOYAD"), QStringLiteral("Kasiyer")},
           {QStringLiteral("GOREV"), QStringLiteral("Kasiyer")}});
-    transaction.commit();
+    guard.commitFully();
 }
 
 // Looks up a group's key, adding the group the first time it is named.
@@ -172,6 +173,7 @@ void fillCompany(const QString &path)
     Database company;
     company.open(ConnectionParams{path});
     Transaction transaction(&company, QStringLiteral("demo"));
+    TransactionGuard guard(transaction);
     for (const char16_t *unit : {u"ADET", u"KG", u"PAKET", u"LT"})
         exec(transaction, QStringLiteral("insert into BIRIM (BIRIM) values (:AD)"),
              {{QStringLiteral("AD"), QString::fromUtf16(unit)}});
@@ -203,7 +205,7 @@ void fillCompany(const QString &path)
     exec(transaction, QStringLiteral("insert into KUR (USD, EURO) values (:USD, :EURO)"),
          {{QStringLiteral("USD"), decimal("34.250000")}, {QStringLiteral("EURO"), decimal("37.100000")}});
     writeSettingsRow(transaction);
-    transaction.commit();
+    guard.commitFully();
 }
 
 } // namespace
