@@ -41,46 +41,9 @@ const QString kBarkodListesiSorgusu = QStringLiteral(
 
 namespace {
 
-// Add-all: the search of the page "Ürün Listesi" over the same products, giving each
-// listed product's ID to a new label row.
-const QString kTumUrunlerSorgusu = QStringLiteral("select stok.ID, 1") + kUrunKaynagi;
-
 const QString kAd = QStringLiteral("STOK_ADI");
 
 } // namespace
-
-namespace barkod_listesi {
-
-int urunEkle(Transaction &transaction, int stokId)
-{
-    return Query::scalar(&transaction,
-                         QStringLiteral("insert into barkod (stok_kart_id, basim_adedi) values (:STOK_ID, 1) returning id"),
-                         {{QStringLiteral("STOK_ID"), stokId}})
-        .toInt();
-}
-
-int tumUrunleriEkle(Transaction &transaction, const UrunAramaKriteri &kriter)
-{
-    UrunAramaTabani taban;
-    taban.select = kTumUrunlerSorgusu;
-    const UrunAramaSorgusu sorgu = urunAramaSorgusu(kriter, taban);
-    // insert ... select ... order by: the rows reach the trigger, and so the generator, in the list's order.
-    return Query::exec(&transaction, QStringLiteral("insert into barkod (stok_kart_id, basim_adedi) ") + sorgu.sql,
-                       sorgu.params);
-}
-
-int sil(Transaction &transaction, int barkodId)
-{
-    return Query::exec(&transaction, QStringLiteral("delete from barkod where id = :ID"), {{QStringLiteral("ID"), barkodId}});
-}
-
-int tumunuSil(Transaction &transaction)
-{
-    return Query::exec(&transaction,
-                       QStringLiteral("delete from barkod where exists (select 1 from stok where stok.id = barkod.stok_kart_id)"));
-}
-
-} // namespace barkod_listesi
 
 TFrm_Barkod_Yazdir::TFrm_Barkod_Yazdir(AppContext &context, QWidget *parent)
     : KeyedDialog(parent, QStringLiteral("Barkod Yazdır"), {Enter::Default, Escape::Cancels, /*closeBox=*/true})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barkod_listesi.h"
 #include "dataset.h"
 #include "edit_session.h"
 #include "keyed_dialog.h"
@@ -29,22 +30,6 @@ class UrunAramaPaneli;
 // row, never a row whose key happens to equal the product's. A row whose product no
 // longer exists is not listed.
 extern const QString kBarkodListesiSorgusu;
-
-// Writes of the label list, each a single statement in the caller's transaction.
-namespace barkod_listesi {
-
-// One label row of the product with copies 1; returns its BARKOD.ID.
-int urunEkle(Transaction &transaction, int stokId);
-// One label row with copies 1 for every product the search lists, in its order (the
-// generator gives the rows their IDs in that order); returns how many were added.
-int tumUrunleriEkle(Transaction &transaction, const UrunAramaKriteri &kriter);
-// Deletes the label row BARKOD.ID = barkodId; returns 1, or 0 when it was gone already.
-int sil(Transaction &transaction, int barkodId);
-// Deletes every label row the list shows (those whose product exists); rows of deleted
-// products stay, hidden, as they were. Returns how many were deleted.
-int tumunuSil(Transaction &transaction);
-
-} // namespace barkod_listesi
 
 // "Barkod Yazdır": products are found on the page "Ürün Listesi" and put on the label
 // list; the page "Barkod Yazdır" edits the copies and the three free texts of each

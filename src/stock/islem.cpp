@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "app_error.h"
+#include "barkod_listesi.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "dataset.h"
@@ -361,9 +362,9 @@ void TFrm_Islem::BarkodYazdiraAktar()
     // The label row is committed on its own: the movement stays this dialog's to save or
     // to take back with "İptal".
     Transaction labels(&m_ctx.dm->IBDatabase, QStringLiteral("Tr_Barkod_Aktar"));
-    Query::exec(&labels, QStringLiteral("insert into BARKOD (STOK_KART_ID, BASIM_ADEDI) values (:STOK_ID, :ADET)"),
-                {{field("STOK_ID"), stokId}, {field("ADET"), etiketAdedi(m_tbl.value(field("MIKTAR")))}});
-    labels.commit();
+    TransactionGuard guard(labels);
+    barkod_listesi::urunEkle(labels, stokId.toInt(), etiketAdedi(m_tbl.value(field("MIKTAR"))));
+    guard.commitFully();
     Dataset &labelList = m_ctx.dm->Tbl_Barkod;
     if (labelList.isOpen() && labelList.state() == Dataset::State::Browse)
         labelList.refresh();
