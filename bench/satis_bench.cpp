@@ -301,7 +301,7 @@ Kasa::Kasa(const QString &folder, const QString &company)
 {
     m_context.db.dataFolder = folder;
     m_context.createDataModules();
-    m_context.dmRapor = new TFrm_DataModule_Rapor(m_context);
+    TFrm_DataModule_Rapor::of(m_context);
     TFrm_DataModule_Firma &firma = *m_context.dmFirma;
     firma.IBDatabase.open(ConnectionParams(QDir(folder).filePath(QStringLiteral("FIRMA.FDB"))));
     firma.Tbl_Firmalar.open();

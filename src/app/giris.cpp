@@ -101,8 +101,7 @@ TFrm_Giris::TFrm_Giris(AppContext &context, QWidget *parent)
     buildControls();
     // The data modules: the catalogue, the company, then the reports.
     m_ctx.createDataModules();
-    if (!m_ctx.dmRapor)
-        m_ctx.dmRapor = new TFrm_DataModule_Rapor(m_ctx);
+    TFrm_DataModule_Rapor::of(m_ctx);
 }
 
 void TFrm_Giris::buildControls()

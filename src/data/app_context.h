@@ -11,7 +11,6 @@ namespace kasiva {
 
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
-class TFrm_DataModule_Rapor;
 
 // Where the databases are and how to log in to them, from Ayarlar/Db_Ayar.ini.
 struct DbSettings
@@ -26,8 +25,10 @@ struct DbSettings
 };
 
 // What every window is given: the program's folder, the database settings, the
-// three data modules and the events the windows tell each other. The data modules are
-// children of the context and live as long as it does. Tests build one over a temporary
+// catalogue and company data modules and the events the windows tell each other. The
+// data modules are children of the context and live as long as it does; what the layers
+// above keep per company (the till's basket, the report module) is made through
+// companyObject. Tests build one over a temporary
 // folder and temporary databases.
 class AppContext : public QObject
 {
@@ -49,7 +50,6 @@ public:
 
     TFrm_DataModule_Firma *dmFirma = nullptr;
     TFrm_DataModule *dm = nullptr;
-    TFrm_DataModule_Rapor *dmRapor = nullptr;
 
     AppEvents events;
 

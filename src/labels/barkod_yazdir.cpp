@@ -326,7 +326,7 @@ void TFrm_Barkod_Yazdir::Etiketleri_Bagla()
     // Weighed-goods labels read their scale barcodes after the definitions as they stand now.
     auto etiketler = std::make_shared<tartili_etiket::Kaynak>(std::make_shared<reports::DatasetSource>(&Tbl_Barkod),
                                                               tartili_etiket::tanimlar(m_ctx.dm->Tr_List));
-    reports::ReportEngine &engine = m_ctx.dmRapor->frxReport;
+    reports::ReportEngine &engine = TFrm_DataModule_Rapor::of(m_ctx).frxReport;
     engine.bind(QStringLiteral("Fr_FU"), etiketler);
     engine.bind(QStringLiteral("Fr_FT"), &tanimlar);
 }
@@ -346,7 +346,7 @@ void TFrm_Barkod_Yazdir::Etiket_Yazdir(int sablon)
                           QStringLiteral("Uyarı"));
         return;
     }
-    reports::ReportEngine &engine = m_ctx.dmRapor->frxReport;
+    reports::ReportEngine &engine = TFrm_DataModule_Rapor::of(m_ctx).frxReport;
     engine.loadFromFile(path);
     engine.preview(this);
 }

@@ -128,7 +128,7 @@ std::shared_ptr<reports::MemorySource> fisSatirlari(Transaction &tr, const QStri
 void fisBas(AppContext &context, std::shared_ptr<const reports::ReportSource> lines,
             const std::optional<NakitOdeme> &nakit, QWidget *parent)
 {
-    TFrm_DataModule_Rapor &rapor = *context.dmRapor;
+    TFrm_DataModule_Rapor &rapor = TFrm_DataModule_Rapor::of(context);
     bindReceipt(rapor, std::move(lines), nakit);
     const QString path = rapor.templatePath(kReceipt);
     // A missing template prints nothing and says nothing.
@@ -155,7 +155,7 @@ bool fisYazdir(AppContext &context, const QString &fisNo, const std::optional<Na
 
 void fisOnizle(AppContext &context, Dataset *basket, const std::optional<NakitOdeme> &nakit, QWidget *parent)
 {
-    TFrm_DataModule_Rapor &rapor = *context.dmRapor;
+    TFrm_DataModule_Rapor &rapor = TFrm_DataModule_Rapor::of(context);
     bindReceipt(rapor, std::make_shared<reports::DatasetSource>(basket), nakit);
     rapor.frxReport.loadFromFile(rapor.templatePath(kReceipt));
     rapor.frxReport.preview(parent);

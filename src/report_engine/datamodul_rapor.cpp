@@ -51,6 +51,11 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(AppContext &context)
     }
 }
 
+TFrm_DataModule_Rapor &TFrm_DataModule_Rapor::of(AppContext &context)
+{
+    return context.companyObject<TFrm_DataModule_Rapor>();
+}
+
 void TFrm_DataModule_Rapor::followFormats()
 {
     frxReport.setNumberFormats(m_ctx.dm->para_ondalik_format.decimals, m_ctx.dm->miktar_ondalik_format.decimals);

@@ -17,6 +17,9 @@ class TFrm_DataModule_Rapor : public QObject
 
 public:
     explicit TFrm_DataModule_Rapor(AppContext &context);
+    // The context's report module, made on first use after the company module and
+    // destroyed before it (AppContext::companyObject).
+    static TFrm_DataModule_Rapor &of(AppContext &context);
 
     reports::ReportEngine frxReport;
 

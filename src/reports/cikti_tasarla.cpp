@@ -145,7 +145,7 @@ void TFrm_Cikti_Tasarla::Tasarla()
 {
     if (m_mod == Etiket && m_bindLabels)
         m_bindLabels();
-    reports::ReportEngine &engine = m_ctx.dmRapor->frxReport;
+    reports::ReportEngine &engine = TFrm_DataModule_Rapor::of(m_ctx).frxReport;
     // No file: the designer starts a new report and asks for its name when it is saved.
     const QString path = selectedFile();
     engine.loadFromFile(path.isEmpty() ? QDir(m_folder).filePath(QStringLiteral("Yeni Rapor.fr3")) : path);

@@ -226,7 +226,7 @@ void TFrm_Gun_Sonu::showSums(DataGrid *grid, Dataset &rows, const QStringList &f
 void TFrm_Gun_Sonu::Yazdir()
 {
     auto rows = gunSonuRaporu(m_ctx.dm->Tr_List, gosterilenAralik(ed_ilk, ed_son));
-    TFrm_DataModule_Rapor &rapor = *m_ctx.dmRapor;
+    TFrm_DataModule_Rapor &rapor = TFrm_DataModule_Rapor::of(m_ctx);
     rapor.frxReport.bind(QStringLiteral("Fr_Rapor"), rows);
     rapor.bindCompany();
     raporOnizle(m_ctx, this, rapor.templatePath(QStringLiteral("Gun_Sonu.fr3")));

@@ -122,7 +122,7 @@ void TFrm_Rapor_Islem::raporla(const RaporKriteri &kriter)
 {
     const int fiyat = cb_fiyat->currentIndex() + 1;
     auto rows = tarihAraligiRaporu(m_ctx.dm->Tr_List, kriter, fiyat);
-    TFrm_DataModule_Rapor &rapor = *m_ctx.dmRapor;
+    TFrm_DataModule_Rapor &rapor = TFrm_DataModule_Rapor::of(m_ctx);
     rapor.frxReport.bind(QStringLiteral("Fr_Rapor"), rows);
     rapor.bindCompany();
     raporOnizle(m_ctx, this, rapor.templatePath(QStringLiteral("Rp1.fr3")));

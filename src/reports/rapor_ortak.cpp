@@ -107,7 +107,7 @@ bool raporOnizle(AppContext &ctx, QWidget *parent, const QString &path)
                                       .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    reports::ReportEngine &engine = ctx.dmRapor->frxReport;
+    reports::ReportEngine &engine = TFrm_DataModule_Rapor::of(ctx).frxReport;
     engine.loadFromFile(path);
     engine.preview(parent);
     return true;

@@ -44,7 +44,7 @@ void TFrm_Raporlar::raporla(const RaporKriteri &secilen)
     if (cb_odeme->currentIndex() >= 0)
         kriter.odeme = cb_odeme->currentIndex() + 1;
     auto rows = satisDetayRaporu(m_ctx.dm->Tr_List, kriter);
-    TFrm_DataModule_Rapor &rapor = *m_ctx.dmRapor;
+    TFrm_DataModule_Rapor &rapor = TFrm_DataModule_Rapor::of(m_ctx);
     rapor.frxReport.bind(QStringLiteral("R1"), rows);
     rapor.frxReport.bind(QStringLiteral("F1"), &m_ctx.dmFirma->Tbl_Firmalar);
     raporOnizle(m_ctx, this, rapor.templatePath(QStringLiteral("RpHS2.fr3")));

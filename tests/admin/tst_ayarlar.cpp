@@ -144,7 +144,7 @@ void TestAyarlar::moneyDecimalsReachOpenDisplaysAtOnce()
     // Without a new login: the open sale screen's price column and the report engine follow.
     QCOMPARE(shownPrice(), QString("7,000"));
     QCOMPARE(m_main.satis()->Ed_Toplam->text().trimmed(), QString("7,000"));
-    QCOMPARE(m_main.context().dmRapor->frxReport.layoutOptions().moneyDecimals, 3);
+    QCOMPARE(TFrm_DataModule_Rapor::of(m_main.context()).frxReport.layoutOptions().moneyDecimals, 3);
     QCOMPARE(m_main.context().dm->para_ondalik_format.decimals, 3);
 }
 

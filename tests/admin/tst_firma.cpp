@@ -274,8 +274,8 @@ void TestFirma::changeReachesReportChannels()
     QVERIFY(m_main.start("yonetici"));
     const int files = databaseCount();
     AppContext &ctx = m_main.context();
-    ctx.dmRapor->bindCompany();
-    ctx.dmRapor->frxReport.bind("F1", &ctx.dmFirma->Tbl_Firmalar);
+    TFrm_DataModule_Rapor::of(ctx).bindCompany();
+    TFrm_DataModule_Rapor::of(ctx).frxReport.bind("F1", &ctx.dmFirma->Tbl_Firmalar);
     test::MessageRecorder recorder;
     const auto run = openWindow([&](TFrm_Firma &w) {
         QVERIFY(w.grid->dataset()->locate("FIRMA_KODU", "TEST"));
@@ -293,7 +293,7 @@ void TestFirma::changeReachesReportChannels()
              QString("Test Market Ltd.|1234567890|TEST"));
     QCOMPARE(databaseCount(), files);
     for (const QString &channel : {QString("Fr_Firma"), QString("F1")}) {
-        const auto source = ctx.dmRapor->frxReport.source(channel);
+        const auto source = TFrm_DataModule_Rapor::of(ctx).frxReport.source(channel);
         QVERIFY(source);
         QCOMPARE(source->value(source->currentRow(), "UNVANI").toString(), QString("Test Market Ltd."));
         QCOMPARE(source->value(source->currentRow(), "FIRMA_KODU").toString(), QString("TEST"));

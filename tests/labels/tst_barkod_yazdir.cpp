@@ -625,7 +625,7 @@ void TestBarkodYazdir::tartiliEtiketKasada()
 
     TFrm_Barkod_Yazdir &window = openWindow();
     window.Etiketleri_Bagla();
-    reports::ReportEngine &engine = m_login->context().dmRapor->frxReport;
+    reports::ReportEngine &engine = TFrm_DataModule_Rapor::of(m_login->context()).frxReport;
     QVERIFY(engine.loadFromFile(KASIVA_TEMPLATE_DIR "/Barkod/36.fr3"));
     const reports::LayoutResult layout = engine.prepare();
     QVERIFY2(layout.issues.isEmpty(), qPrintable(reports::ReportEngine::describeIssues(layout.issues)));

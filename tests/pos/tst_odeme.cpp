@@ -446,7 +446,7 @@ void TestOdeme::receiptShowsPostedLinesAndPrinterFailureKeepsSale()
     QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
     QCOMPARE(rows("select count(*) from STOK_HAREKET"), "2");
     QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
-    const auto receipt = m_main.context().dmRapor->frxReport.source("Fr_Rapor");
+    const auto receipt = TFrm_DataModule_Rapor::of(m_main.context()).frxReport.source("Fr_Rapor");
     QVERIFY(receipt);
     QCOMPARE(receipt->rowCount(), 2);
     QCOMPARE(receipt->value(0, "STOK_ADI").toString(), "Elma");
@@ -468,7 +468,7 @@ void TestOdeme::printOnTamam()
 
 QStringList TestOdeme::receiptTexts()
 {
-    const reports::LayoutResult layout = m_main.context().dmRapor->frxReport.prepare();
+    const reports::LayoutResult layout = TFrm_DataModule_Rapor::of(m_main.context()).frxReport.prepare();
     [&] { QVERIFY2(layout.issues.isEmpty(), qPrintable(reports::ReportEngine::describeIssues(layout.issues))); }();
     QStringList shown;
     for (const reports::ReportPage &page : layout.pages) {
@@ -559,7 +559,7 @@ void TestOdeme::receiptAndReprint()
     // for the amount received, which is not stored. A manual movement under the same
     // number is no part of it.
     addManualMovement("000042");
-    m_main.context().dmRapor->frxReport.unbind("Fr_Rapor");
+    TFrm_DataModule_Rapor::of(m_main.context()).frxReport.unbind("Fr_Rapor");
     m_main.window()->command("Son Fişi Yazdır")->trigger();
     QCOMPARE(recorder.messages().size(), 2);
     QCOMPARE(recorder.messages().last().kind, messages::Kind::Warning);
@@ -647,7 +647,7 @@ void TestOdeme::vatPerRateOnReceipt()
     QCOMPARE(vatLines(printed), expected);
     QVERIFY(printed.contains("TOPLAM KDV"));
     // "Son Fişi Yazdır" reads the receipt back from the movements: the same VAT lines.
-    m_main.context().dmRapor->frxReport.unbind("Fr_Odeme");
+    TFrm_DataModule_Rapor::of(m_main.context()).frxReport.unbind("Fr_Odeme");
     m_main.window()->command("Son Fişi Yazdır")->trigger();
     QCOMPARE(vatLines(receiptTexts()), expected);
 }

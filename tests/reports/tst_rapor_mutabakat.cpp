@@ -624,7 +624,7 @@ void TestRaporMutabakat::designerKeepsUnsavedWorkUnlessToldTo()
     QFile::remove(path);
     QVERIFY(QFile::copy(QStringLiteral(KASIVA_TEMPLATE_DIR "/Rp1.fr3"), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    ReportEngine &engine = m_program->context().dmRapor->frxReport;
+    ReportEngine &engine = TFrm_DataModule_Rapor::of(m_program->context()).frxReport;
     QVERIFY(engine.loadFromFile(path));
     ReportDesigner designer(&engine);
     designer.show();

@@ -21,7 +21,7 @@ DemoSession::DemoSession()
     setup::createDemo(m_folder.path());
     m_context.db.dataFolder = m_folder.path();
     m_context.createDataModules();
-    m_context.dmRapor = new TFrm_DataModule_Rapor(m_context);
+    TFrm_DataModule_Rapor::of(m_context);
     TFrm_DataModule_Firma &firma = *m_context.dmFirma;
     firma.IBDatabase.open(ConnectionParams(datafiles::cataloguePath(m_folder.path())));
     firma.Tbl_Firmalar.open();

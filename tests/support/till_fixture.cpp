@@ -27,7 +27,7 @@ LoggedIn::LoggedIn(const QString &userName)
     auto &databases = TestDatabases::instance();
     m_context->db.dataFolder = databases.folder();
     m_context->createDataModules();
-    m_context->dmRapor = new TFrm_DataModule_Rapor(*m_context);
+    TFrm_DataModule_Rapor::of(*m_context);
     TFrm_DataModule_Firma &firma = *m_context->dmFirma;
     firma.IBDatabase.open(databases.params(QStringLiteral("FIRMA.FDB")));
     firma.Tbl_Firmalar.open();
