@@ -178,7 +178,7 @@ int runRapor(const QString &folder)
                                       std::pair{QStringLiteral("tarih_araligi_ay"), month}}) {
         int pages = 0;
         const Olcum full = measure([&] {
-            const auto rows = tarihAraligiRaporu(tr, range, 1);
+            const auto rows = tarihAraligiRaporu(tr, range, Fiyatlama::OrtalamaAlis);
             pages = layOut(QStringLiteral("Rp1.fr3"), QStringLiteral("Fr_Rapor"), rows);
             return rows->rowCount();
         });
@@ -186,9 +186,10 @@ int runRapor(const QString &folder)
             bare(range, QStringLiteral("H.TARIH, H.STOK_ID, H.GIRIS, H.CIKIS, H.GIRIS_TUTAR, H.CIKIS_TUTAR"));
         // The other bases, for the record: the same rows, another cost.
         QStringList bases;
-        for (int fiyat = 2; fiyat <= 5; ++fiyat) {
+        for (const Fiyatlama fiyat :
+             {Fiyatlama::KartAlis, Fiyatlama::EnPahaliAlis, Fiyatlama::EnUcuzAlis, Fiyatlama::EnSonAlis}) {
             const Olcum other = measure([&] { return tarihAraligiRaporu(tr, range, fiyat)->rowCount(); });
-            bases << QStringLiteral("fiyat%1=%2 ms").arg(fiyat).arg(ms(other.ms));
+            bases << QStringLiteral("fiyat%1=%2 ms").arg(int(fiyat)).arg(ms(other.ms));
         }
         report(name, full, floor,
                QStringLiteral("%1 gün, %2 sayfa; taban %3 hareket; %4").arg(full.rows).arg(pages).arg(floor.rows).arg(bases.join(QStringLiteral(", "))));

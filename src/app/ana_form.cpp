@@ -253,7 +253,7 @@ void TFrm_Ana_Form::wireCommands()
         window.exec();
     });
     wireCommand(QStringLiteral("Çıktı Tasarla"), [this] {
-        TFrm_Cikti_Tasarla window(m_ctx, TFrm_Cikti_Tasarla::Rapor, this);
+        TFrm_Cikti_Tasarla window(m_ctx, TFrm_Cikti_Tasarla::Mod::Rapor, this);
         window.exec();
     });
     wireCommand(QStringLiteral("Hızlı Fiyat Değişiklik"),

@@ -67,7 +67,6 @@ TFrm_Barkod_Yazdir::TFrm_Barkod_Yazdir(AppContext &context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(baslik());
     layout->addWidget(sayfalar, 1);
-    setCancelButton(bt_kapat);
     setFixedSize(1000, 640);
 }
 
@@ -95,7 +94,7 @@ QWidget *TFrm_Barkod_Yazdir::baslik()
     font.setBold(true);
     title->setFont(font);
     bt_kapat = button(QStringLiteral("KAPAT"), "bt_kapat");
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
+    setCloseButton(bt_kapat);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(title, 1);
@@ -354,7 +353,7 @@ void TFrm_Barkod_Yazdir::Etiket_Yazdir(int sablon)
 void TFrm_Barkod_Yazdir::Cikti_Tasarla()
 {
     Duzenlemeyi_Kaydet();
-    TFrm_Cikti_Tasarla window(m_ctx, TFrm_Cikti_Tasarla::Etiket, this, [this] { Etiketleri_Bagla(); });
+    TFrm_Cikti_Tasarla window(m_ctx, TFrm_Cikti_Tasarla::Mod::Etiket, this, [this] { Etiketleri_Bagla(); });
     window.exec();
 }
 

@@ -91,7 +91,7 @@ TFrm_Cikti_Tasarla::TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *pa
 void TFrm_Cikti_Tasarla::prepare()
 {
     const QDir program(m_ctx.programDir());
-    setFolder(m_mod == Etiket ? program.filePath(QStringLiteral("Rapor/Barkod")) : program.filePath(QStringLiteral("Rapor")));
+    setFolder(m_mod == Mod::Etiket ? program.filePath(QStringLiteral("Rapor/Barkod")) : program.filePath(QStringLiteral("Rapor")));
 }
 
 void TFrm_Cikti_Tasarla::setFolder(const QString &folder)
@@ -143,7 +143,7 @@ QString TFrm_Cikti_Tasarla::selectedFile() const
 
 void TFrm_Cikti_Tasarla::Tasarla()
 {
-    if (m_mod == Etiket && m_bindLabels)
+    if (m_mod == Mod::Etiket && m_bindLabels)
         m_bindLabels();
     reports::ReportEngine &engine = TFrm_DataModule_Rapor::of(m_ctx).frxReport;
     // No file: the designer starts a new report and asks for its name when it is saved.
@@ -155,7 +155,7 @@ void TFrm_Cikti_Tasarla::Tasarla()
 
 void TFrm_Cikti_Tasarla::Yazdir()
 {
-    if (m_mod == Etiket && m_bindLabels)
+    if (m_mod == Mod::Etiket && m_bindLabels)
         m_bindLabels();
     const QString path = selectedFile();
     raporOnizle(m_ctx, this, path.isEmpty() ? QDir(m_folder).filePath(QStringLiteral("*.fr3")) : path);

@@ -24,7 +24,7 @@ class TFrm_Cikti_Tasarla : public KeyedDialog
     Q_OBJECT
 
 public:
-    enum Mod { Etiket = 1, Rapor = 2 };
+    enum class Mod { Etiket = 1, Rapor = 2 };
 
     // bindLabels (label mode): re-reads the label list and binds Fr_FU and Fr_FT.
     TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *parent = nullptr,

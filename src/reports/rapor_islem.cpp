@@ -17,17 +17,17 @@ const QString kGirisler = QStringLiteral("K.GIRIS_CIKIS = 1 AND K.ISLEM_YERI = 1
 // The purchases of every product, one row per product that has any or is among
 // `satilanlar` (which then has N = 0): N stock-in rows, M their quantity, T their
 // quantity x price narrowed to scale 6 as the procedure narrows it, EN_YUKSEK and
-// EN_DUSUK the highest and lowest price. For the latest price (5) only each product's
+// EN_DUSUK the highest and lowest price. For the latest price only each product's
 // latest stock-in is kept, so EN_YUKSEK is that price.
 //
 // One pass over the movements, grouped: looking each sold product's movements up
 // through the STOK_ID index reads nearly every page of the table in random order
 // once a day has thousands of products (measured: 230,000 page reads for a day of
 // 2,000 receipts at 1,000,000 movements, against 15,600 for the pass).
-QString alislar(const QString &satilanlar, int fiyat)
+QString alislar(const QString &satilanlar, Fiyatlama fiyat)
 {
     QString girisler = QStringLiteral("SELECT K.STOK_ID, K.ID, K.MIKTAR, K.FIYAT FROM STOK_HAREKET K WHERE %1").arg(kGirisler);
-    if (fiyat == 5)
+    if (fiyat == Fiyatlama::EnSonAlis)
         girisler = QStringLiteral("SELECT L.STOK_ID, L.ID, L.MIKTAR, L.FIYAT FROM (SELECT K.STOK_ID, K.ID, K.MIKTAR, K.FIYAT, "
                                   "ROW_NUMBER() OVER (PARTITION BY K.STOK_ID ORDER BY K.TARIH DESC NULLS LAST, "
                                   "K.SAAT DESC NULLS LAST, K.ID DESC) AS SIRA FROM STOK_HAREKET K WHERE %1) L "
@@ -43,24 +43,25 @@ QString alislar(const QString &satilanlar, int fiyat)
 
 // A product's unit cost on the basis, from its purchases A and its card S, with the
 // rules of ORTALAMA_FIYAT; NUMERIC(18,4) as the procedure's output column.
-QString birimMaliyet(int fiyat)
+QString birimMaliyet(Fiyatlama fiyat)
 {
     const QString kart = QStringLiteral("COALESCE(S.ALIS_FIYAT, 0)");
     QString cost;
     switch (fiyat) {
-    case 1:
+    case Fiyatlama::OrtalamaAlis:
         cost = QStringLiteral("CASE WHEN A.N = 0 OR COALESCE(A.M, 0) = 0 THEN %1 ELSE CAST(A.T / A.M AS NUMERIC(18,4)) END")
                    .arg(kart);
         break;
-    case 3:
+    case Fiyatlama::EnPahaliAlis:
         cost = QStringLiteral("CASE WHEN A.N = 0 THEN %1 ELSE A.EN_YUKSEK END").arg(kart);
         break;
-    case 4:
+    case Fiyatlama::EnUcuzAlis:
         cost = QStringLiteral("CASE WHEN A.N = 0 THEN %1 ELSE A.EN_DUSUK END").arg(kart);
         break;
-    case 5:
+    case Fiyatlama::EnSonAlis:
         cost = QStringLiteral("COALESCE(A.EN_YUKSEK, S.ALIS_FIYAT, 0)");
         break;
+    case Fiyatlama::KartAlis:
     default:
         cost = kart;
         break;
@@ -78,14 +79,14 @@ const QStringList &fiyatlamaAdlari()
     return names;
 }
 
-QString tarihAraligiSorgusu(const RaporKriteri &kriter, int fiyat, QVariantHash &params)
+QString tarihAraligiSorgusu(const RaporKriteri &kriter, Fiyatlama fiyat, QVariantHash &params)
 {
     const QString kosul = hareketKosulu(kriter, QStringLiteral("H"), params);
     const QString netler = QStringLiteral("SELECT H.TARIH, H.STOK_ID, SUM(H.CIKIS - H.GIRIS) AS NET FROM STOK_HAREKET H "
                                           "WHERE %1 GROUP BY H.TARIH, H.STOK_ID")
                                .arg(kosul);
     // The card's price needs no purchases.
-    const bool purchases = fiyat == 1 || fiyat == 3 || fiyat == 4 || fiyat == 5;
+    const bool purchases = fiyat != Fiyatlama::KartAlis;
     const QString satilanlar = QStringLiteral("SELECT DISTINCT H.STOK_ID FROM STOK_HAREKET H WHERE %1").arg(kosul);
     const QString maliyet =
         QStringLiteral("SELECT G.TARIH, G.NET * %1, NULL, NULL FROM (%2) G %3JOIN STOK S ON S.ID = G.STOK_ID")
@@ -102,7 +103,7 @@ QString tarihAraligiSorgusu(const RaporKriteri &kriter, int fiyat, QVariantHash 
         .arg(kosul, maliyet);
 }
 
-std::shared_ptr<reports::MemorySource> tarihAraligiRaporu(Transaction &tr, const RaporKriteri &kriter, int fiyat)
+std::shared_ptr<reports::MemorySource> tarihAraligiRaporu(Transaction &tr, const RaporKriteri &kriter, Fiyatlama fiyat)
 {
     QVariantHash params;
     const QString sql = tarihAraligiSorgusu(kriter, fiyat, params);
@@ -120,7 +121,7 @@ TFrm_Rapor_Islem::TFrm_Rapor_Islem(AppContext &context, QWidget *parent)
 
 void TFrm_Rapor_Islem::raporla(const RaporKriteri &kriter)
 {
-    const int fiyat = cb_fiyat->currentIndex() + 1;
+    const auto fiyat = Fiyatlama(cb_fiyat->currentIndex() + 1);
     auto rows = tarihAraligiRaporu(m_ctx.dm->Tr_List, kriter, fiyat);
     TFrm_DataModule_Rapor &rapor = TFrm_DataModule_Rapor::of(m_ctx);
     rapor.frxReport.bind(QStringLiteral("Fr_Rapor"), rows);

@@ -349,7 +349,7 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
 
     // Date range over the day and the next: one row a day, the sale after midnight on its own day.
     const RaporKriteri twoDays = gun(kGun, kGun.addDays(1));
-    const auto range = tarihAraligiRaporu(m_dm->Tr_List, twoDays, 1);
+    const auto range = tarihAraligiRaporu(m_dm->Tr_List, twoDays, Fiyatlama::OrtalamaAlis);
     QCOMPARE(range->rowCount(), 2);
     QCOMPARE(range->value(0, QStringLiteral("TARIH")).toDate(), kGun);
     QCOMPARE(amountOf(range->value(0, QStringLiteral("CIRO"))), sold);
@@ -367,7 +367,7 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
     const RaporKriteri wider{QDateTime(kGun.addDays(-3), QTime(8, 30)), QDateTime(kGun.addDays(2), QTime(18, 0)), {}, {}};
     const QString period = QStringLiteral("Dönem: 07.03.2026 08:30 - 12.03.2026 18:00");
     const LayoutResult widerRange =
-        layOut(QStringLiteral("Rp1.fr3"), {{QStringLiteral("Fr_Rapor"), tarihAraligiRaporu(m_dm->Tr_List, wider, 1)}});
+        layOut(QStringLiteral("Rp1.fr3"), {{QStringLiteral("Fr_Rapor"), tarihAraligiRaporu(m_dm->Tr_List, wider, Fiyatlama::OrtalamaAlis)}});
     QVERIFY2(textsOf(widerRange, BandKind::ReportHeader).contains(period),
              qPrintable(textsOf(widerRange, BandKind::ReportHeader).join(u'|')));
     const LayoutResult widerDetail =
@@ -428,7 +428,7 @@ void TestRaporMutabakat::costMatchesTheProcedure()
     tr.commit();
 
     const RaporKriteri range = gun(kGun, kGun.addDays(2));
-    const auto rows = tarihAraligiRaporu(m_dm->Tr_List, range, fiyat);
+    const auto rows = tarihAraligiRaporu(m_dm->Tr_List, range, Fiyatlama(fiyat));
     const auto expected = expectedCost(range, fiyat);
     QCOMPARE(rows->rowCount(), 3);
     for (int row = 0; row < rows->rowCount(); ++row) {
@@ -537,7 +537,7 @@ void TestRaporMutabakat::reportWindowsClose()
         start = w->ed_ftarih;
         dialog.reset(w);
     } else {
-        auto *w = new TFrm_Cikti_Tasarla(m_program->context(), TFrm_Cikti_Tasarla::Rapor);
+        auto *w = new TFrm_Cikti_Tasarla(m_program->context(), TFrm_Cikti_Tasarla::Mod::Rapor);
         cancel = w->bt_kapat;
         dialog.reset(w);
     }
@@ -575,13 +575,13 @@ void TestRaporMutabakat::templateWindowListsAndBinds()
         return names;
     };
     int bound = 0;
-    TFrm_Cikti_Tasarla labels(m_program->context(), TFrm_Cikti_Tasarla::Etiket, nullptr, [&] { ++bound; });
+    TFrm_Cikti_Tasarla labels(m_program->context(), TFrm_Cikti_Tasarla::Mod::Etiket, nullptr, [&] { ++bound; });
     QCOMPARE(listed(labels), (QStringList{QStringLiteral("1.fr3"), QStringLiteral("2.fr3"), QStringLiteral("10.fr3")}));
     QCOMPARE(labels.selectedFile(), program.filePath(QStringLiteral("Rapor/Barkod/1.fr3")));
     // Many folders before "Rapor", as in a shop's program folder that has seen some years.
     for (int folder = 0; folder < 60; ++folder)
         QVERIFY(program.mkpath(QStringLiteral("Arsiv_%1").arg(folder, 2, 10, QLatin1Char('0'))));
-    TFrm_Cikti_Tasarla reports(m_program->context(), TFrm_Cikti_Tasarla::Rapor);
+    TFrm_Cikti_Tasarla reports(m_program->context(), TFrm_Cikti_Tasarla::Mod::Rapor);
     QCOMPARE(listed(reports), (QStringList{QStringLiteral("Rp1.fr3"), QStringLiteral("Satis_Fisi.fr3")}));
 
     // The folder tree shows where the list comes from: its folder is chosen and in sight, also
