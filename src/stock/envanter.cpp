@@ -192,10 +192,8 @@ EnvanterKriteri TFrm_Envanter::kriter() const
     kriter.stokAdi = ed_stok_adi->text();
     if (cb_kategori->currentIndex() >= 0)
         kriter.grupId = cb_kategori->currentData().toInt();
-    if (!tarihBos(ed_ftarih))
-        kriter.ftarih = ed_ftarih->date();
-    if (!tarihBos(ed_etarih))
-        kriter.etarih = ed_etarih->date();
+    kriter.ftarih = kutudakiTarih(ed_ftarih);
+    kriter.etarih = kutudakiTarih(ed_etarih);
     kriter.seviye = StokSeviyesi(std::max(rg_diger->checkedId(), 0));
     return kriter;
 }

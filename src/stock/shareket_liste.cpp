@@ -237,10 +237,8 @@ HareketKriteri TFrm_Stok_Hareket::kriter() const
 {
     HareketKriteri kriter;
     kriter.evrakNo = ed_evrak_no->text();
-    if (!tarihBos(ed_ftarih))
-        kriter.ftarih = ed_ftarih->date();
-    if (!tarihBos(ed_etarih))
-        kriter.etarih = ed_etarih->date();
+    kriter.ftarih = kutudakiTarih(ed_ftarih);
+    kriter.etarih = kutudakiTarih(ed_etarih);
     kriter.girisCikis = chosenCode(cb_giris_cikis);
     kriter.islemYeri = chosenCode(cb_islem_yeri);
     if (cb_kullanici->currentIndex() >= 0)

@@ -99,6 +99,13 @@ void tarihTemizle(QDateEdit *box)
     box->setDate(kNoDate);
 }
 
+std::optional<QDate> kutudakiTarih(const QDateEdit *box)
+{
+    if (tarihBos(box))
+        return std::nullopt;
+    return box->date();
+}
+
 SorguPenceresi::SorguPenceresi(AppContext &context, const QString &title, QStringList parametreler, QWidget *parent)
     : KeyedDialog(parent, title, {Enter::Default, Escape::Cancels, true})
     , Tbl_Stok_Liste(&context.dm->Tr_List)

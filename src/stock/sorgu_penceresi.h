@@ -5,7 +5,10 @@
 #include "keyed_dialog.h"
 
 #include <QSize>
+#include <QDate>
 #include <QVariantHash>
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -27,6 +30,8 @@ struct ListeSorgusu
 QDateEdit *tarihKutusu(QWidget *parent);
 bool tarihBos(const QDateEdit *box);
 void tarihTemizle(QDateEdit *box);
+// The date a box shows; none while it is empty.
+std::optional<QDate> kutudakiTarih(const QDateEdit *box);
 
 // The back office's filter-plus-grid windows (the stock count, the movement list): a
 // heading, a row of criteria, a read-only grid over Tbl_Stok_Liste read in the list
