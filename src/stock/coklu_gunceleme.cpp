@@ -95,8 +95,7 @@ void TFrm_Coklu_Gunceleme::buildControls()
     layout->addLayout(commands);
 
     connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { exportGrid(this, grid); });
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
-    setCancelButton(bt_kapat);
+    setCloseButton(bt_kapat);
     resize(1000, 600);
 }
 

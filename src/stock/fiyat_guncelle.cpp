@@ -394,8 +394,7 @@ void TFrm_Fiyat_Guncelle::buildControls()
     connectAction(bt_fiyat_degistir, &QPushButton::clicked, this, [this] { FiyatDegistir(); },
                   {{&Tbl_Stok_Liste}, {}});
     connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { exportGrid(this, grid); });
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
-    setCancelButton(bt_kapat);
+    setCloseButton(bt_kapat);
     resize(1000, 600);
 }
 

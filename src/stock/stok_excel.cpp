@@ -128,8 +128,7 @@ TFrm_Stok_Excel::TFrm_Stok_Excel(AppContext &context, QWidget *parent)
     buttons->addWidget(bt_kapat);
     layout->addLayout(buttons);
     connectAction(bt_aktar, &QPushButton::clicked, this, [this] { ExceldenAktar(); });
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
-    setCancelButton(bt_kapat);
+    setCloseButton(bt_kapat);
     resize(620, 420);
 
     runAction(this, [this] { Tbl_Stok_Grup.open(); });

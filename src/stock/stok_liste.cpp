@@ -143,8 +143,7 @@ void TFrm_Stok_Liste::buildControls()
     refreshOnMovements(this, m_ctx.events, Tbl_Stok_Liste);
     // A product saved on a card, wherever the card was opened, shows as saved.
     connect(&m_ctx.events, &AppEvents::productsChanged, this, [this] { runAction(this, [this] { Listeyi_Yenile(); }); });
-    connect(bt_kapat, &QPushButton::clicked, this, [this] { done(Rejected); });
-    setCancelButton(bt_kapat);
+    setCloseButton(bt_kapat);
     resize(1000, 600);
 }
 
