@@ -40,11 +40,7 @@ namespace {
 // Movements are written through the table, so STOK_MEVCUT is kept by its triggers.
 void seed()
 {
-    auto &databases = test::TestDatabases::instance();
-    databases.clearCompany();
-    Transaction tr(&databases.company(), "seed");
-    Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000001')");
-    Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (1, 'MEYVE')");
+    Transaction tr(&test::emptyShop(), "seed");
     const QStringList products{"1, 'ALMA', '111', 1, 20, 10", "2, 'BAL', '222', null, null, null",
                                "3, 'CEVİZ', '333', 1, 0, null", "4, 'DUT', '444', null, 5, null",
                                "5, 'ERİK', '1115', 1, null, 2"};

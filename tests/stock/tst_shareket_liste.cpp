@@ -42,11 +42,7 @@ namespace {
 // five movements on both sides of midnight between the 1st and 2nd of March.
 void seed()
 {
-    auto &databases = test::TestDatabases::instance();
-    databases.clearCompany();
-    Transaction tr(&databases.company(), "seed");
-    Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000001')");
-    Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (1, 'MEYVE')");
+    Transaction tr(&test::emptyShop(), "seed");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (2, 'İÇECEK')");
     Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, SATIS_FIYAT) values (1, 'ELMA', '123', 1, 5)");
     Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, SATIS_FIYAT) "
