@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void storedPriceIsTheBase();
     void priceTypedIntoGrid();
     void formulaText();
+    void closing_data();
+    void closing();
 
 private:
     TFrm_Fiyat_Guncelle &open();
@@ -452,6 +455,28 @@ void TestFiyatGuncelle::formulaText()
     m_window->cb_islem->setCurrentIndex(m_window->cb_islem->findData(6));
     QCOMPARE(m_window->cb_islem->currentText(), QString("Matematiksel (/)"));
     QCOMPARE(m_window->lb_bilgi->text(), QString("YeniFiyat=Fiyat/Değer Olarak Değiştirir."));
+}
+
+void TestFiyatGuncelle::closing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("KAPAT") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestFiyatGuncelle::closing()
+{
+    // Esc presses "KAPAT"; either closes the window, once.
+    QFETCH(bool, escape);
+    TFrm_Fiyat_Guncelle &w = open();
+    query();
+    QSignalSpy closed(&w, &QDialog::finished);
+    if (escape)
+        QTest::keyClick(w.grid, Qt::Key_Escape);
+    else
+        QTest::mouseClick(w.bt_kapat, Qt::LeftButton);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!w.isVisible());
 }
 
 KASIVA_TEST_MAIN(TestFiyatGuncelle)
