@@ -316,10 +316,11 @@ void TFrm_Giris::rememberLogin()
     const bool remember = cb_animsa->isChecked();
     // A fresh token for every remembered login; without "remember" the old one dies.
     const QString token = remember ? password::randomToken() : QString();
+    TransactionGuard guard(firma.IBTransaction);
     Query::exec(&firma.IBTransaction, QStringLiteral("update KULLANICI set ANIMSA_OZET = :OZET where ID = :ID"),
                 {{QStringLiteral("OZET"), remember ? password::hash(token) : QVariant()},
                  {QStringLiteral("ID"), firma.Tbl_Kullanicilar.value(QStringLiteral("ID"))}});
-    firma.IBTransaction.commitRetaining();
+    guard.commit();
 
     IniFile ini(m_ctx.settingsFile(QStringLiteral("Acilis.ini")));
     ini.setValue(kSection, QStringLiteral("ANIMSA"), remember ? kTrue : QStringLiteral("False"));

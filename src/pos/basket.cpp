@@ -162,13 +162,6 @@ void Basket::addToTotals(int row)
     m_net += sumOf(Tbl_TmpSatis.value(row, QStringLiteral("SATIR_TUTAR")));
 }
 
-void Basket::committed()
-{
-    m_ctx.dm->Tr_Satis.commitRetaining();
-    // The basket holds the line as the database stored it: the sums need no query.
-    sumLines();
-}
-
 void Basket::addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price,
                      const std::function<void()> &whileStoring)
 {
@@ -205,22 +198,28 @@ void Basket::writeCurrentLine()
     checkLineFits(decimalOf(Tbl_TmpSatis.value(QStringLiteral("MIKTAR"))),
                   decimalOf(Tbl_TmpSatis.value(QStringLiteral("FIYAT"))),
                   decimalOf(Tbl_TmpSatis.value(QStringLiteral("ISK_ORAN"))));
+    TransactionGuard guard(m_ctx.dm->Tr_Satis);
     Tbl_TmpSatis.post();
-    committed();
+    guard.commit();
+    // The basket holds the line as the database stored it: the sums need no query.
+    sumLines();
 }
 
 void Basket::removeCurrentLine()
 {
     if (!hasLines())
         return;
+    TransactionGuard guard(m_ctx.dm->Tr_Satis);
     Tbl_TmpSatis.remove();
-    committed();
+    guard.commit();
+    sumLines();
 }
 
 void Basket::deleteLines()
 {
+    TransactionGuard guard(m_ctx.dm->Tr_Satis);
     Query::exec(&m_ctx.dm->Tr_Satis, kDeleteLines, {{QStringLiteral("KASA"), m_ctx.db.kasaNo}});
-    m_ctx.dm->Tr_Satis.commitRetaining();
+    guard.commit();
 }
 
 void Basket::clear()
@@ -237,9 +236,10 @@ void Basket::setDiscountRate(const QVariant &rate)
         checkLineFits(decimalOf(Tbl_TmpSatis.value(row, QStringLiteral("MIKTAR"))),
                       decimalOf(Tbl_TmpSatis.value(row, QStringLiteral("FIYAT"))), decimalOf(rate));
     // One statement for the whole basket: every line has the same discount or none changes.
+    TransactionGuard guard(m_ctx.dm->Tr_Satis);
     Query::exec(&m_ctx.dm->Tr_Satis, QStringLiteral("UPDATE TMP_SATIS SET ISK_ORAN=:ORAN WHERE KASA_NO = :KASA"),
                 {{QStringLiteral("ORAN"), rate}, {QStringLiteral("KASA"), m_ctx.db.kasaNo}});
-    m_ctx.dm->Tr_Satis.commitRetaining();
+    guard.commit();
     Tbl_TmpSatis.refresh();
 }
 

@@ -117,7 +117,6 @@ Q_SIGNALS:
     void receiptNumberChanged(const QString &number);
 
 private:
-    void committed();
     void sumLines();
     void addToTotals(int row);
     void deleteLines();
