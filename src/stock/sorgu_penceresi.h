@@ -4,8 +4,8 @@
 #include "dataset.h"
 #include "keyed_dialog.h"
 
-#include <QSize>
 #include <QDate>
+#include <QSize>
 #include <QVariantHash>
 
 #include <optional>
@@ -69,6 +69,7 @@ protected:
     // the grid and the commands before the criteria, as the window is made.
     QList<QPushButton *> build(const QString &heading, const QList<GridColumn> &columns, const QStringList &commands,
                                QSize size);
+    // The window's criteria row, made by build().
     virtual QWidget *buildCriteria() = 0;
     // Quantities and money in the company's formats, as they stand when shown.
     CellText quantityText() const;
