@@ -88,9 +88,9 @@ bool waitUntil(const std::function<bool()> &done, qint64 timeoutMs)
 bool serverAnswers()
 {
     QProcess probe;
-    probe.start(QStringLiteral("fbsvcmgr"), {kHost + QStringLiteral(":service_mgr"), QStringLiteral("user"),
-                                             QStringLiteral("SYSDBA"), QStringLiteral("password"), serverPassword(),
-                                             QStringLiteral("info_server_version")});
+    probe.start(QStringLiteral("fbsvcmgr"),
+                {kHost + QStringLiteral(":service_mgr"), QStringLiteral("user"), QStringLiteral("SYSDBA"),
+                 QStringLiteral("password"), serverPassword(), QStringLiteral("info_server_version")});
     return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
@@ -275,7 +275,7 @@ CpuSnapshot cpuNow(pid_t server)
     rusage children {};
     getrusage(RUSAGE_CHILDREN, &children);
     snapshot.childSeconds = double(children.ru_utime.tv_sec + children.ru_stime.tv_sec)
-                          + double(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
+        + double(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
     return snapshot;
 }
 
@@ -316,11 +316,12 @@ public:
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { readLines(); });
         QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
                          [this] { m_errors += QString::fromUtf8(m_process.readAllStandardError()); });
-        m_process.start(program, {params.path, QString::number(kasa), QString::number(1000 + kasa),
-                                  QString::number(sales), QStringLiteral("--kullanici"), params.user,
-                                  QStringLiteral("--sifre"), params.password, QStringLiteral("--bekletme"),
-                                  QStringLiteral("0"), QStringLiteral("--cagirma"), QStringLiteral("0"),
-                                  QStringLiteral("--satir"), QStringLiteral("1-5"), QStringLiteral("--bekle")});
+        m_process.start(program,
+                        {params.path, QString::number(kasa), QString::number(1000 + kasa), QString::number(sales),
+                         QStringLiteral("--kullanici"), params.user, QStringLiteral("--sifre"), params.password,
+                         QStringLiteral("--bekletme"), QStringLiteral("0"), QStringLiteral("--cagirma"),
+                         QStringLiteral("0"), QStringLiteral("--satir"), QStringLiteral("1-5"),
+                         QStringLiteral("--bekle")});
     }
     ~TillRun()
     {
@@ -393,8 +394,7 @@ struct RoundResult {
 
 // Till k posts on companies[k - 1]: all on one database as a shop runs, or each on its
 // own to take the shared receipt counter out of the round.
-RoundResult runRound(const QString &program, const std::vector<ConnectionParams> &companies, int sales,
-                     pid_t server)
+RoundResult runRound(const QString &program, const std::vector<ConnectionParams> &companies, int sales, pid_t server)
 {
     const int tills = int(companies.size());
     RoundLog log;
@@ -416,16 +416,16 @@ RoundResult runRound(const QString &program, const std::vector<ConnectionParams>
     for (const auto &run : runs)
         run->go();
     const auto allFinishedOrOneEnded = [&] {
-        return log.finished == tills
-            || std::any_of(runs.begin(), runs.end(), [](const auto &run) { return !run->finished() && !run->running(); });
+        return log.finished == tills || std::any_of(runs.begin(), runs.end(), [](const auto &run) {
+                   return !run->finished() && !run->running();
+               });
     };
     waitUntil(allFinishedOrOneEnded, kRoundTimeoutMs);
     CpuSnapshot after = cpuNow(server);
     for (const auto &run : runs) {
         if (!run->finished() || !run->end() || run->posted() != sales)
-            throw BenchError(QStringLiteral("Kasa satışlarını bitirmedi (%1 satış): %2")
-                                 .arg(run->posted())
-                                 .arg(run->failure()));
+            throw BenchError(
+                QStringLiteral("Kasa satışlarını bitirmedi (%1 satış): %2").arg(run->posted()).arg(run->failure()));
     }
     if (!log.unreadable.isEmpty())
         throw BenchError(QStringLiteral("Okunamayan satırlar: %1").arg(log.unreadable.join(QStringLiteral(" | "))));
@@ -481,8 +481,9 @@ void measureCounterHold(const ConnectionParams &params)
                         {{QStringLiteral("M"), mark}});
         QElapsedTimer timer;
         timer.start();
-        Query counter(&tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM "
-                                          "TANIMLAR) RETURNING ID, FIS_NO"));
+        Query counter(&tr,
+                      QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM "
+                                     "TANIMLAR) RETURNING ID, FIS_NO"));
         counter.execute();
         if (!counter.next())
             throw BenchError(QStringLiteral("TANIMLAR satırı yok."));
@@ -521,10 +522,10 @@ int runKasalar(const QString &folder, const KasalarAyarlari &ayarlar)
         if (!work.isValid())
             throw BenchError(QStringLiteral("Çalışma klasörü açılamadı: %1").arg(folder));
         // The server reads and writes the files as its own user.
-        QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                               | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                               | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        QFile::setPermissions(work.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
         std::vector<RoundResult> results;
         for (int tills = 1; tills <= kMostTills; ++tills) {
             const QString file = QDir(work.path()).filePath(QStringLiteral("KASALAR%1.Fdb").arg(tills));
@@ -538,8 +539,8 @@ int runKasalar(const QString &folder, const KasalarAyarlari &ayarlar)
             Database watch;
             watch.open(params);
             const pid_t serverPid = serverHolding(file).first;
-            results.push_back(runRound(program, std::vector<ConnectionParams>(size_t(tills), params), ayarlar.satis,
-                                       serverPid));
+            results.push_back(
+                runRound(program, std::vector<ConnectionParams>(size_t(tills), params), ayarlar.satis, serverPid));
             watch.close();
             measureCounterHold(params);
         }
@@ -554,7 +555,8 @@ int runKasalar(const QString &folder, const KasalarAyarlari &ayarlar)
         }
         Database watch;
         watch.open(own.front());
-        runRound(program, own, ayarlar.satis, serverHolding(QDir(work.path()).filePath(QStringLiteral("AYRI1.Fdb"))).first);
+        runRound(program, own, ayarlar.satis,
+                 serverHolding(QDir(work.path()).filePath(QStringLiteral("AYRI1.Fdb"))).first);
         watch.close();
         for (int tills = 1; tills <= kMostTills; ++tills)
             say(QStringLiteral("kasa%1 sps=%2 p99_ms=%3")

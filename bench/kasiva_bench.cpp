@@ -76,9 +76,9 @@
 #include "rapor_bench.h"
 #include "satis_bench.h"
 #include "stok_bench.h"
-#include "urunler_bench.h"
 #include "transaction.h"
 #include "urun_arama.h"
+#include "urunler_bench.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,7 +173,7 @@ int run(const QStringList &args)
     if (args.value(0) == QLatin1String("urunler"))
         return runUrunler(folder);
     say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|rapor|stok [--klasor KLASOR] [--gun SATIS] "
-                           "[--gun-fw on|off] [--yalniz tarama|odeme|gun] [--satis SATIS] [--fw on|off]"));
+                       "[--gun-fw on|off] [--yalniz tarama|odeme|gun] [--satis SATIS] [--fw on|off]"));
     return 2;
 }
 

@@ -14,8 +14,7 @@ constexpr int kProducts = 100000;
 constexpr int kMovements = 1000000;
 
 // What a bench stops with: the message is printed and the run ends with a failure.
-class BenchError : public std::runtime_error
-{
+class BenchError : public std::runtime_error {
 public:
     explicit BenchError(const QString &message)
         : std::runtime_error(message.toStdString())
@@ -62,8 +61,7 @@ void syncToDisk(const QString &path);
 // to date once in the work folder (as `pristineName`; its products keep their IDs and new
 // ones follow them), then copied for every run with forced writes on, as a shop's data
 // folder runs.
-class WritableCopies
-{
+class WritableCopies {
 public:
     WritableCopies(const QString &company, const QString &workFolder, const QString &pristineName);
     // A new copy at `name` in the work folder, on disk.
@@ -77,8 +75,7 @@ private:
 // A copy of the bench database for figures that only read, at `name` in `workFolder`,
 // brought up to date and opened; nothing else has it open, and it goes with the object.
 // The cached database itself is never opened: every bench starts from it as it was built.
-class ReadCopy
-{
+class ReadCopy {
 public:
     ReadCopy(const QString &company, const QString &workFolder, const QString &name);
     ~ReadCopy();

@@ -42,7 +42,8 @@ void addDay(const QString &path)
             "execute block as declare r integer = 0; declare l integer; begin "
             "while (r < %1) do begin l = 0; "
             "while (l < %2) do begin "
-            "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, ISLEM_YERI, EVRAK_NO, KULLANICI, "
+            "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, ISLEM_YERI, EVRAK_NO, "
+            "KULLANICI, "
             "ODEME, KDV) values (mod((:r * %2 + :l) * 7919, %3) + 1, '%4', dateadd(mod(:r * 37, 86000) second to time "
             "'00:00:00'), 1 + mod(:l, 3), 2.5 + mod(:l, 7), iif(mod(:r * %2 + :l, 20) = 0, 1, 2), 2, lpad(:r, 6, '0'), "
             "iif(mod(:r, 2) = 0, 'Kasiyer', 'Yönetici'), 1 + mod(:r, 3) / 2, iif(mod(:l, 2) = 0, 10, 20)); "
@@ -61,8 +62,7 @@ void addDay(const QString &path)
     db.close();
 }
 
-struct Olcum
-{
+struct Olcum {
     double ms;
     int rows;
 };
@@ -109,7 +109,8 @@ int layOut(const QString &file, const QString &channel, std::shared_ptr<const re
 void report(const QString &name, const Olcum &full, const Olcum &floor, const QString &detail)
 {
     say(QStringLiteral("  %1: %2").arg(name, detail));
-    say(QStringLiteral("%1 ms=%2 floor_ms=%3 ratio=%4").arg(name, ms(full.ms), ms(floor.ms), ratio(full.ms / floor.ms)));
+    say(QStringLiteral("%1 ms=%2 floor_ms=%3 ratio=%4")
+            .arg(name, ms(full.ms), ms(floor.ms), ratio(full.ms / floor.ms)));
 }
 
 } // namespace
@@ -121,7 +122,8 @@ int runRapor(const QString &folder)
     QDir().mkpath(work);
     // Made once per report day and kept: reports only read. An interrupted build leaves
     // no file under the finished name.
-    const QString path = QDir(work).filePath(QStringLiteral("RAPOR-%1.Fdb").arg(kDay.toString(QStringLiteral("yyyyMMdd"))));
+    const QString path
+        = QDir(work).filePath(QStringLiteral("RAPOR-%1.Fdb").arg(kDay.toString(QStringLiteral("yyyyMMdd"))));
     if (!QFile::exists(path)) {
         const QString unfinished = path + QStringLiteral(".yapim");
         copyOver(source, unfinished);
@@ -137,8 +139,8 @@ int runRapor(const QString &folder)
     Database db;
     db.open(ConnectionParams(path));
     Transaction tr(&db, QStringLiteral("Tr_List"), Transaction::Mode::ReadOnly);
-    const RaporKriteri day{QDateTime(kDay, QTime(0, 0)), QDateTime(kDay, QTime(23, 59, 59)), {}, {}};
-    const RaporKriteri month{QDateTime(kDay.addDays(-29), QTime(0, 0)), QDateTime(kDay, QTime(23, 59, 59)), {}, {}};
+    const RaporKriteri day {QDateTime(kDay, QTime(0, 0)), QDateTime(kDay, QTime(23, 59, 59)), {}, {}};
+    const RaporKriteri month {QDateTime(kDay.addDays(-29), QTime(0, 0)), QDateTime(kDay, QTime(23, 59, 59)), {}, {}};
     // The floor: the range's till movements with the columns the report reads, through the TARIH index.
     const auto bare = [&](const RaporKriteri &kriter, const QString &columns) {
         QVariantHash params;
@@ -154,7 +156,8 @@ int runRapor(const QString &folder)
             pages = layOut(QStringLiteral("Gun_Sonu.fr3"), QStringLiteral("Fr_Rapor"), rows);
             return rows->rowCount();
         });
-        const Olcum floor = bare(day, QStringLiteral("H.ODEME, H.TARIH, H.KULLANICI, H.KDV, H.GIRIS_TUTAR, H.CIKIS_TUTAR"));
+        const Olcum floor
+            = bare(day, QStringLiteral("H.ODEME, H.TARIH, H.KULLANICI, H.KDV, H.GIRIS_TUTAR, H.CIKIS_TUTAR"));
         report(QStringLiteral("gunsonu"), full, floor,
                QStringLiteral("%1 satır, %2 sayfa; taban %3 hareket").arg(full.rows).arg(pages).arg(floor.rows));
     }
@@ -174,16 +177,16 @@ int runRapor(const QString &folder)
                    .arg(ms(query.ms))
                    .arg(floor.rows));
     }
-    for (const auto &[name, range] : {std::pair{QStringLiteral("tarih_araligi_gun"), day},
-                                      std::pair{QStringLiteral("tarih_araligi_ay"), month}}) {
+    for (const auto &[name, range] : {std::pair {QStringLiteral("tarih_araligi_gun"), day},
+                                      std::pair {QStringLiteral("tarih_araligi_ay"), month}}) {
         int pages = 0;
         const Olcum full = measure([&] {
             const auto rows = tarihAraligiRaporu(tr, range, Fiyatlama::OrtalamaAlis);
             pages = layOut(QStringLiteral("Rp1.fr3"), QStringLiteral("Fr_Rapor"), rows);
             return rows->rowCount();
         });
-        const Olcum floor =
-            bare(range, QStringLiteral("H.TARIH, H.STOK_ID, H.GIRIS, H.CIKIS, H.GIRIS_TUTAR, H.CIKIS_TUTAR"));
+        const Olcum floor
+            = bare(range, QStringLiteral("H.TARIH, H.STOK_ID, H.GIRIS, H.CIKIS, H.GIRIS_TUTAR, H.CIKIS_TUTAR"));
         // The other bases, for the record: the same rows, another cost.
         QStringList bases;
         for (const Fiyatlama fiyat :
@@ -192,7 +195,11 @@ int runRapor(const QString &folder)
             bases << QStringLiteral("fiyat%1=%2 ms").arg(int(fiyat)).arg(ms(other.ms));
         }
         report(name, full, floor,
-               QStringLiteral("%1 gün, %2 sayfa; taban %3 hareket; %4").arg(full.rows).arg(pages).arg(floor.rows).arg(bases.join(QStringLiteral(", "))));
+               QStringLiteral("%1 gün, %2 sayfa; taban %3 hareket; %4")
+                   .arg(full.rows)
+                   .arg(pages)
+                   .arg(floor.rows)
+                   .arg(bases.join(QStringLiteral(", "))));
     }
     tr.rollback();
     db.close();

@@ -604,8 +604,9 @@ Olcum measureScans(WorkFolder &work, bool forcedWrites)
             }
         }
         const Floor::Parts &parts = floor.parts();
-        say(QStringLiteral("  ekran: p50 %1 ms (Enter işlendi: %7; ızgara boyamaya başladı: %8, commit döndü: %9), p99 %2 ms; "
-                           "taban: p50 %3 ms (bul+satır %4, commit %5, toplam %6)")
+        say(QStringLiteral(
+                "  ekran: p50 %1 ms (Enter işlendi: %7; ızgara boyamaya başladı: %8, commit döndü: %9), p99 %2 ms; "
+                "taban: p50 %3 ms (bul+satır %4, commit %5, toplam %6)")
                 .arg(ms(percentile(olcum.screen, 0.5)), ms(percentile(olcum.screen, 0.99)),
                      ms(percentile(olcum.floor, 0.5)), ms(percentile(parts.line, 0.5)),
                      ms(percentile(parts.commit, 0.5)), ms(percentile(parts.total, 0.5)),
@@ -676,18 +677,20 @@ struct MotorSayaclari {
 MotorSayaclari motorSayaclari(Database &db)
 {
     Transaction tr(&db, QStringLiteral("bench_izle"), Transaction::Mode::ReadOnly);
-    Query query(&tr, QStringLiteral(
-        "select d.MON$OLDEST_TRANSACTION, d.MON$OLDEST_ACTIVE, d.MON$OLDEST_SNAPSHOT, d.MON$NEXT_TRANSACTION, "
-        "d.MON$PAGES, io.MON$PAGE_FETCHES, io.MON$PAGE_READS, io.MON$PAGE_WRITES, r.MON$RECORD_IDX_READS, "
-        "r.MON$RECORD_SEQ_READS, r.MON$BACKVERSION_READS, r.MON$RECORD_PURGES, r.MON$RECORD_EXPUNGES "
-        "from MON$DATABASE d join MON$IO_STATS io on io.MON$STAT_ID = d.MON$STAT_ID "
-        "join MON$RECORD_STATS r on r.MON$STAT_ID = d.MON$STAT_ID"));
+    Query query(
+        &tr,
+        QStringLiteral(
+            "select d.MON$OLDEST_TRANSACTION, d.MON$OLDEST_ACTIVE, d.MON$OLDEST_SNAPSHOT, d.MON$NEXT_TRANSACTION, "
+            "d.MON$PAGES, io.MON$PAGE_FETCHES, io.MON$PAGE_READS, io.MON$PAGE_WRITES, r.MON$RECORD_IDX_READS, "
+            "r.MON$RECORD_SEQ_READS, r.MON$BACKVERSION_READS, r.MON$RECORD_PURGES, r.MON$RECORD_EXPUNGES "
+            "from MON$DATABASE d join MON$IO_STATS io on io.MON$STAT_ID = d.MON$STAT_ID "
+            "join MON$RECORD_STATS r on r.MON$STAT_ID = d.MON$STAT_ID"));
     query.execute();
     if (!query.next())
         throw BenchError(QStringLiteral("MON$DATABASE okunamadı"));
     MotorSayaclari s;
-    qint64 *fields[] = {&s.oit, &s.oat, &s.ost, &s.next, &s.pages, &s.fetches, &s.reads, &s.writes,
-                        &s.idxReads, &s.seqReads, &s.backversions, &s.purges, &s.expunges};
+    qint64 *fields[] = {&s.oit,    &s.oat,      &s.ost,      &s.next,         &s.pages,  &s.fetches, &s.reads,
+                        &s.writes, &s.idxReads, &s.seqReads, &s.backversions, &s.purges, &s.expunges};
     for (int i = 0; i < int(std::size(fields)); ++i)
         *fields[i] = query.value(i).toLongLong();
     query.close();
@@ -703,7 +706,11 @@ QString motorFarki(const MotorSayaclari &now, const MotorSayaclari &before, int 
     };
     return QStringLiteral("OIT=%1 OAT=%2 OST=%3 NEXT=%4 sayfa=%5; satış başına fetch=%6 read=%7 write=%8 "
                           "idx=%9 seq=%10 geri_sürüm=%11 purge=%12 expunge=%13")
-        .arg(now.oit).arg(now.oat).arg(now.ost).arg(now.next).arg(now.pages)
+        .arg(now.oit)
+        .arg(now.oat)
+        .arg(now.ost)
+        .arg(now.next)
+        .arg(now.pages)
         .arg(perSale(&MotorSayaclari::fetches), perSale(&MotorSayaclari::reads), perSale(&MotorSayaclari::writes),
              perSale(&MotorSayaclari::idxReads), perSale(&MotorSayaclari::seqReads),
              perSale(&MotorSayaclari::backversions), perSale(&MotorSayaclari::purges),
@@ -768,7 +775,8 @@ GunSonucu measureDay(WorkFolder &work, const SatisAyarlari &ayarlar)
                     .arg(sales)
                     .arg(day.elapsed() / 1000.0, 0, 'f', 0)
                     .arg(report)
-                    .arg(ms(percentile(last.scans, 0.5)), ms(percentile(handled, 0.5)), ms(percentile(last.tamam, 0.5))));
+                    .arg(ms(percentile(last.scans, 0.5)), ms(percentile(handled, 0.5)),
+                         ms(percentile(last.tamam, 0.5))));
             const MotorSayaclari now = motorSayaclari(kasa->dm().IBDatabase);
             say(QStringLiteral("    motor: %1").arg(motorFarki(now, motor, report)));
             motor = now;
@@ -833,7 +841,8 @@ int runSatis(const QString &folder, const SatisAyarlari &ayarlar)
                 .arg(kTillScreen.height()));
         // One measurement alone when asked for; the lines end in the same order either way,
         // the shipped configuration last.
-        const auto wanted = [&](const char *name) { return ayarlar.yalniz.isEmpty() || ayarlar.yalniz == QLatin1String(name); };
+        const auto wanted
+            = [&](const char *name) { return ayarlar.yalniz.isEmpty() || ayarlar.yalniz == QLatin1String(name); };
         std::optional<Olcum> scansOff;
         std::optional<Olcum> scansOn;
         std::optional<Olcum> posting;

@@ -33,8 +33,7 @@ constexpr int kRuns = 3;
 
 constexpr int kImportRows = 20000;
 
-struct ImportRow
-{
+struct ImportRow {
     QString barcode;
     QString name;
     QString unit;
@@ -52,7 +51,7 @@ std::vector<ImportRow> importRows()
     for (int i = 1; i <= kImportRows; ++i)
         rows.push_back({QString::number(8690500000000LL + i), QStringLiteral("Aktarılan ürün %1").arg(i),
                         i % 3 ? QStringLiteral("ADET") : QStringLiteral("KG"),
-                        QString::number(QList<int>{1, 8, 10, 20}.at(i % 4)), Decimal(100 + i * 25, 2),
+                        QString::number(QList<int> {1, 8, 10, 20}.at(i % 4)), Decimal(100 + i * 25, 2),
                         Decimal(150 + i * 35, 2)});
     return rows;
 }
@@ -157,8 +156,7 @@ void checkImported(const QString &database, const ImportRow &last)
     tr.commit();
     db.close();
     if (count != kImportRows || whole != 1)
-        throw BenchError(
-            QStringLiteral("Aktarım eksik: %1 ürün, son satır %2 kez").arg(count).arg(whole));
+        throw BenchError(QStringLiteral("Aktarım eksik: %1 ürün, son satır %2 kez").arg(count).arg(whole));
 }
 
 // ---------------------------------------------------------------- fiyat_tum
@@ -173,7 +171,7 @@ double timePriceUpdate(const QString &database, int *changed)
     db.open(ConnectionParams(database));
     QElapsedTimer timer;
     timer.start();
-    FiyatGuncelleme run(db, UrunAramaKriteri{}, {FiyatSecimi::Satis, FiyatIslemi::YuzdeArtir, Decimal(10, 0)});
+    FiyatGuncelleme run(db, UrunAramaKriteri {}, {FiyatSecimi::Satis, FiyatIslemi::YuzdeArtir, Decimal(10, 0)});
     *changed = run.denetle();
     if (!run.yaz([](int, int) { return true; }))
         throw std::runtime_error("Fiyat güncellemesi yazılmadı");
@@ -234,10 +232,12 @@ void fiyatTum(const QString &company, const QString &workFolder)
         const QString updated = priceSum(updateCopy);
         const QString bare = priceSum(floorCopy);
         if (changed != kProducts || updated != bare)
-            throw BenchError(QStringLiteral("Fiyatlar farklı: %1 ürün, toplam %2 / %3")
-                                                    .arg(changed)
-                                                    .arg(updated, bare));
-        say(QStringLiteral("  %1. guncelleme_ms=%2 taban_ms=%3").arg(run + 1).arg(ms(updates.back())).arg(ms(floors.back())));
+            throw BenchError(
+                QStringLiteral("Fiyatlar farklı: %1 ürün, toplam %2 / %3").arg(changed).arg(updated, bare));
+        say(QStringLiteral("  %1. guncelleme_ms=%2 taban_ms=%3")
+                .arg(run + 1)
+                .arg(ms(updates.back()))
+                .arg(ms(floors.back())));
         QFile::remove(updateCopy);
         QFile::remove(floorCopy);
     }
@@ -264,7 +264,10 @@ void aktar20000(const QString &company, const QString &workFolder)
         checkImported(importCopy, rows.back());
         const QString floorCopy = copies.fresh(QStringLiteral("AKTAR_TABAN.Fdb"));
         floors.push_back(timeBareInserts(floorCopy, rows));
-        say(QStringLiteral("  %1. aktarım_ms=%2 taban_ms=%3").arg(run + 1).arg(ms(imports.back())).arg(ms(floors.back())));
+        say(QStringLiteral("  %1. aktarım_ms=%2 taban_ms=%3")
+                .arg(run + 1)
+                .arg(ms(imports.back()))
+                .arg(ms(floors.back())));
         QFile::remove(importCopy);
         QFile::remove(floorCopy);
     }
@@ -353,7 +356,7 @@ QVariant scalarOf(Database &db, const QString &sql)
 
 void sayimTum(Database &db)
 {
-    const EnvanterSorgusu sorgu = envanterSorgusu(EnvanterKriteri{});
+    const EnvanterSorgusu sorgu = envanterSorgusu(EnvanterKriteri {});
     timeList(db, QStringLiteral("sayim_tum"), sorgu.sql, sorgu.params);
 }
 
@@ -372,8 +375,9 @@ void hareketUrun(Database &db)
 {
     // The product of the middle movement, by its key, as the stock count opens it.
     HareketKriteri kriter;
-    kriter.stokId = scalarOf(db, QStringLiteral("select STOK_ID from STOK_HAREKET where ID = (select max(ID) / 2 "
-                                                "from STOK_HAREKET)"));
+    kriter.stokId = scalarOf(db,
+                             QStringLiteral("select STOK_ID from STOK_HAREKET where ID = (select max(ID) / 2 "
+                                            "from STOK_HAREKET)"));
     const HareketSorgusu sorgu = hareketSorgusu(kriter);
     timeList(db, QStringLiteral("hareket_urun"), sorgu.sql, sorgu.params);
 }

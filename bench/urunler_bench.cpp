@@ -3,10 +3,10 @@
 #include "app_context.h"
 #include "database.h"
 #include "datamodul.h"
+#include "kdv_orani_kutusu.h"
 #include "number_edit.h"
 #include "ortak.h"
 #include "query.h"
-#include "kdv_orani_kutusu.h"
 #include "stok_kart.h"
 #include "stok_liste.h"
 #include "transaction.h"
@@ -47,7 +47,7 @@ void line(const QString &name, const std::vector<double> &times, const std::vect
 }
 
 // Runs `open` (which shows a modal card) and, once the card's loop runs, `onCard` on it.
-template <typename Open, typename OnCard>
+template<typename Open, typename OnCard>
 void withCard(Open open, OnCard onCard)
 {
     QTimer poll;
@@ -64,8 +64,7 @@ void withCard(Open open, OnCard onCard)
     poll.stop();
 }
 
-class Olcum
-{
+class Olcum {
 public:
     explicit Olcum(const QString &database)
         : m_ctx(m_programDir.path())
@@ -134,15 +133,15 @@ public:
 
             timer.restart();
             Transaction tr(&m_ctx.dm->IBDatabase, QStringLiteral("floor"));
-            for (const QString &sql : {QStringLiteral("select * from stok where ID = :ID"),
-                                       QStringLiteral("select ID, KATEGORI from KATEGORI order by KATEGORI"),
-                                       QStringLiteral("select distinct BIRIM from BIRIM where BIRIM is not null order by BIRIM")}) {
+            for (const QString &sql :
+                 {QStringLiteral("select * from stok where ID = :ID"),
+                  QStringLiteral("select ID, KATEGORI from KATEGORI order by KATEGORI"),
+                  QStringLiteral("select distinct BIRIM from BIRIM where BIRIM is not null order by BIRIM")}) {
                 Query query(&tr, sql);
                 if (query.hasParam(QStringLiteral("ID")))
                     query.setParam(QStringLiteral("ID"), id);
                 query.execute();
-                while (query.next()) {
-                }
+                while (query.next()) { }
             }
             tr.rollback();
             floors.push_back(millis(timer));
@@ -170,17 +169,20 @@ public:
             timer.restart();
             Transaction tr(&m_ctx.dm->IBDatabase, QStringLiteral("floor"));
             const QString barcode = QStringLiteral("8692%1").arg(run, 9, 10, QLatin1Char('0'));
-            Query::exec(&tr,
-                        QStringLiteral("insert into STOK (STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KISAYOL) "
-                                       "values (:AD, :BARKOD, 12.5, 19.99, 0)"),
-                        {{QStringLiteral("AD"), QStringLiteral("Taban %1").arg(run)}, {QStringLiteral("BARKOD"), barcode}});
+            Query::exec(
+                &tr,
+                QStringLiteral("insert into STOK (STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KISAYOL) "
+                               "values (:AD, :BARKOD, 12.5, 19.99, 0)"),
+                {{QStringLiteral("AD"), QStringLiteral("Taban %1").arg(run)}, {QStringLiteral("BARKOD"), barcode}});
             Query::scalar(&tr, QStringLiteral("select count(*) from stok where BARKOD = :BARKOD"),
                           {{QStringLiteral("BARKOD"), barcode}});
             tr.commit();
             floors.push_back(millis(timer));
         }
         Transaction check(&m_ctx.dm->IBDatabase, QStringLiteral("check"), Transaction::Mode::ReadOnly);
-        const int saved = Query::scalar(&check, QStringLiteral("select count(*) from STOK where BARKOD starting with '8691'")).toInt();
+        const int saved
+            = Query::scalar(&check, QStringLiteral("select count(*) from STOK where BARKOD starting with '8691'"))
+                  .toInt();
         if (saved != kCardRuns)
             throw std::runtime_error("kart ürünleri kaydetmedi");
         line(QStringLiteral("kart_kaydet"), times, floors);

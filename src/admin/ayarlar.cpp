@@ -161,16 +161,18 @@ bool TFrm_Ayarlar::Kaydet()
                                    {QStringLiteral("FIS_NO"), fisNo},
                                    {QStringLiteral("KDV"), kdv ? QVariant::fromValue(*kdv) : QVariant()}};
         // One settings row for all tills: the first, as the till writes it.
-        const int updated = Query::exec(&tr,
-                                        QStringLiteral("update TANIMLAR set PARA_ONDALIK = :PARA, MIKTAR_ONDALIK = :MIKTAR, "
-                                                       "FIS_NO = :FIS_NO, VARSAYILAN_KDV = :KDV "
-                                                       "where ID = (select min(ID) from TANIMLAR)"),
-                                        values);
+        const int updated
+            = Query::exec(&tr,
+                          QStringLiteral("update TANIMLAR set PARA_ONDALIK = :PARA, MIKTAR_ONDALIK = :MIKTAR, "
+                                         "FIS_NO = :FIS_NO, VARSAYILAN_KDV = :KDV "
+                                         "where ID = (select min(ID) from TANIMLAR)"),
+                          values);
         if (updated == 0)
-            Query::exec(&tr,
-                        QStringLiteral("insert into TANIMLAR (ID, PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO, VARSAYILAN_KDV) "
-                                       "values (1, :PARA, :MIKTAR, :FIS_NO, :KDV)"),
-                        values);
+            Query::exec(
+                &tr,
+                QStringLiteral("insert into TANIMLAR (ID, PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO, VARSAYILAN_KDV) "
+                               "values (1, :PARA, :MIKTAR, :FIS_NO, :KDV)"),
+                values);
         guard.commitFully();
     }
     Dataset &tanim = dm.Tbl_Tanimlar;

@@ -199,7 +199,8 @@ void KayitEditoru::setEditing(bool editing)
 }
 
 KayitPenceresi::KayitPenceresi(AppContext &context, const Tanim &tanim, QWidget *parent)
-    : KeyedDialog(parent, tanim.kayit + QStringLiteral(" Bilgisi"), {Enter::MovesOn, Escape::Ignored, /*closeBox=*/false})
+    : KeyedDialog(parent, tanim.kayit + QStringLiteral(" Bilgisi"),
+                  {Enter::MovesOn, Escape::Ignored, /*closeBox=*/false})
     , m_ctx(context)
     , m_liste(tanim.liste)
     , m_kullanilan(tanim.kullanilan)

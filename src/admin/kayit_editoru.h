@@ -128,10 +128,10 @@ protected:
     void finishPages();
 
     // The new row's values before the editor shows it.
-    virtual void prepareNewRow(Dataset &) {}
+    virtual void prepareNewRow(Dataset &) { }
     // The window's own state around an edit (the password box, the administrator flag).
-    virtual void editingStarted() {}
-    virtual void editingLeft() {}
+    virtual void editingStarted() { }
+    virtual void editingLeft() { }
     // Checks the edited row and writes it in the session; false when it was refused.
     virtual bool saveRow() = 0;
     bool mayClose() override;

@@ -186,8 +186,7 @@ void readEveryTable(Transaction &tr)
     for (const QString &name : std::as_const(names)) {
         Query rows(&tr, QStringLiteral("select * from \"%1\"").arg(name));
         rows.execute();
-        while (rows.next()) {
-        }
+        while (rows.next()) { }
     }
 }
 
@@ -229,7 +228,8 @@ void checkRestored(const ConnectionParams &params, Hazirlik &hazirlik)
     else if (present(QStringLiteral("'FIRMA_TANIM', 'KULLANICI', 'SURUM'")) == 3)
         hazirlik.katalog = true;
     else
-        throw AppError(QStringLiteral("Seçilen dosya bu programın bir veritabanı yedeği değil; geri yükleme yapılmadı."));
+        throw AppError(
+            QStringLiteral("Seçilen dosya bu programın bir veritabanı yedeği değil; geri yükleme yapılmadı."));
     const int version = schemaVersion(database);
     const int own = currentSchemaVersion(hazirlik.katalog ? SchemaKind::Catalogue : SchemaKind::Company);
     if (version > own)
@@ -332,9 +332,8 @@ ConnectionParams catalogueParams(const AppContext &context)
 QString recoverCompany(const AppContext &context, const Journal &journal)
 {
     const QString oldPath = journal.value(QStringLiteral("ESKI_YOL"));
-    const ConnectionParams old = oldPath.isEmpty()
-        ? companyParams(context, journal.value(QStringLiteral("ESKI")))
-        : ConnectionParams(oldPath, context.db.user, context.db.password);
+    const ConnectionParams old = oldPath.isEmpty() ? companyParams(context, journal.value(QStringLiteral("ESKI")))
+                                                   : ConnectionParams(oldPath, context.db.user, context.db.password);
     const ConnectionParams restored = companyParams(context, journal.value(QStringLiteral("YENI")));
     // The catalogue's row is the switch itself: once it names the new database, the switch is done.
     QString current;
@@ -405,10 +404,10 @@ QString swapCatalogue(AppContext &context, const Hazirlik &hazirlik, const StepH
     const QString old
         = info.dir().filePath(info.completeBaseName() + QStringLiteral("_eski_") + stamp + u'.' + info.suffix());
     const QString path = journalPath(context);
-    Journal journal{{QStringLiteral("TUR"), QStringLiteral("katalog")},
-                    {QStringLiteral("ESKI"), live.path},
-                    {QStringLiteral("ESKI_AD"), old},
-                    {QStringLiteral("YENI"), restored.path}};
+    Journal journal {{QStringLiteral("TUR"), QStringLiteral("katalog")},
+                     {QStringLiteral("ESKI"), live.path},
+                     {QStringLiteral("ESKI_AD"), old},
+                     {QStringLiteral("YENI"), restored.path}};
     step(path, journal, QStringLiteral("kapatma"), hook);
     context.dmFirma->IBDatabase.close();
     closed = true;
@@ -633,11 +632,11 @@ void backupCompany(AppContext &context, const QString &file, const Progress &pro
     const ConnectionParams catalogue = context.dmFirma->IBDatabase.params();
     const Dataset &firma = context.dmFirma->Tbl_Firmalar;
     const QString when = QDateTime::currentDateTime().toString(Qt::ISODate);
-    stamp(company, QStringList{kFirmaIsareti,
-                               QStringLiteral("KOD: ") + firma.value(QStringLiteral("FIRMA_KODU")).toString(),
-                               QStringLiteral("UNVAN: ") + firma.value(QStringLiteral("UNVANI")).toString(),
-                               QStringLiteral("TARIH: ") + when}
-                       .join(u'\n'));
+    stamp(company,
+          QStringList {kFirmaIsareti, QStringLiteral("KOD: ") + firma.value(QStringLiteral("FIRMA_KODU")).toString(),
+                       QStringLiteral("UNVAN: ") + firma.value(QStringLiteral("UNVANI")).toString(),
+                       QStringLiteral("TARIH: ") + when}
+              .join(u'\n'));
     backup(company, file, progress);
     stamp(catalogue, kKatalogIsareti + QStringLiteral("\nTARIH: ") + when);
     backup(catalogue, catalogueBackupPath(file));
@@ -673,17 +672,16 @@ Hazirlik prepareRestore(AppContext &context, const QString &file, const Progress
     const Dataset &firma = context.dmFirma->Tbl_Firmalar;
     const QString dataYol = firma.value(QStringLiteral("DATA_YOL")).toString();
     Hazirlik hazirlik;
-    hazirlik.ad = freeName(context, dataYol,
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    hazirlik.ad = freeName(context, dataYol, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
     const ConnectionParams restored = companyParams(context, hazirlik.ad);
     const QString path = journalPath(context);
-    Journal journal{{QStringLiteral("TUR"), QStringLiteral("firma")},
-                    {QStringLiteral("FIRMA_ID"), firma.value(QStringLiteral("ID")).toString()},
-                    {QStringLiteral("ESKI"), dataYol},
-                    {QStringLiteral("ESKI_YOL"), context.dm->IBDatabase.params().path},
-                    {QStringLiteral("KATALOG"), context.dmFirma->IBDatabase.params().path},
-                    {QStringLiteral("YENI"), hazirlik.ad},
-                    {QStringLiteral("ADIM"), QStringLiteral("geri_yukleme")}};
+    Journal journal {{QStringLiteral("TUR"), QStringLiteral("firma")},
+                     {QStringLiteral("FIRMA_ID"), firma.value(QStringLiteral("ID")).toString()},
+                     {QStringLiteral("ESKI"), dataYol},
+                     {QStringLiteral("ESKI_YOL"), context.dm->IBDatabase.params().path},
+                     {QStringLiteral("KATALOG"), context.dmFirma->IBDatabase.params().path},
+                     {QStringLiteral("YENI"), hazirlik.ad},
+                     {QStringLiteral("ADIM"), QStringLiteral("geri_yukleme")}};
     writeJournal(path, journal);
     bool halfTold = false;
     try {

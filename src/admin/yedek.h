@@ -43,13 +43,12 @@ void backupCompany(AppContext &context, const QString &file, const Progress &pro
 
 // What a backup holds, read from its restored copy before anything of the live
 // database changes: the confirmation names its company and date from here.
-struct Hazirlik
-{
-    bool katalog = false;           // the catalogue's backup rather than a company's
-    QString ad;                     // the restored database's name (DATA_YOL)
-    QString firmaKodu;              // the company it was taken of; empty when it does not say
+struct Hazirlik {
+    bool katalog = false; // the catalogue's backup rather than a company's
+    QString ad; // the restored database's name (DATA_YOL)
+    QString firmaKodu; // the company it was taken of; empty when it does not say
     QString unvan;
-    QDateTime tarih;                // when it was taken; invalid when unknown
+    QDateTime tarih; // when it was taken; invalid when unknown
 };
 
 // Called with the name of each step of a restore once it is recorded and before it

@@ -101,8 +101,9 @@ bool onayla(AppContext &context, QWidget *parent, const yedek::Hazirlik &hazirli
     else
         ne = QStringLiteral("\"%1\" firmasının %2 yedeği").arg(kimin(hazirlik.firmaKodu, hazirlik.unvan), tarih);
     if (!messages::question(parent,
-                            ne + QStringLiteral(" geri yüklenecek. Yedekten sonra yapılan işlemler "
-                                                "kaybolur ve program kapanır. Devam edilsin mi?"),
+                            ne
+                                + QStringLiteral(" geri yüklenecek. Yedekten sonra yapılan işlemler "
+                                                 "kaybolur ve program kapanır. Devam edilsin mi?"),
                             QStringLiteral("Onay"), messages::Kind::Warning, messages::Default::No))
         return false;
     const Dataset &firma = context.dmFirma->Tbl_Firmalar;

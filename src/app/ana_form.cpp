@@ -1,11 +1,11 @@
 #include "ana_form.h"
 
 #include "app_context.h"
-#include "basket.h"
-#include "coklu_gunceleme.h"
 #include "ayarlar.h"
 #include "barkod_yazdir.h"
+#include "basket.h"
 #include "cikti_tasarla.h"
+#include "coklu_gunceleme.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "envanter.h"
@@ -23,12 +23,12 @@
 #include "raporlar.h"
 #include "satis_ekrani.h"
 #include "shareket_liste.h"
-#include "stok_sec.h"
 #include "single_instance.h"
 #include "stok_liste.h"
+#include "stok_sec.h"
 #include "urun_butonlari.h"
-#include "yedekle.h"
 #include "user_action.h"
+#include "yedekle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,26 +62,27 @@ const char *const kCommandProperty = "kasivaKomut";
 const char *const kWiredProperty = "kasivaBagli";
 
 // Commands that only an administrator may run: wiring one puts the check before its window.
-const QStringList kGuarded{QStringLiteral("Ürün Tanımları"),
-                           QStringLiteral("Ürün Hareketler"),
-                           QStringLiteral("Ürün Mevcut Listesi"),
-                           QStringLiteral("Barkod Yazdır"),
-                           QStringLiteral("Ürün Hızlı Güncelleme"),
-                           QStringLiteral("Hızlı Fiyat Değişiklik"),
-                           QStringLiteral("Gün Sonu Özet Rapor"),
-                           QStringLiteral("Günlük Satış Raporu"),
-                           QStringLiteral("Günlük Satış Raporu Detaylı"),
-                           QStringLiteral("Ayarlar"),
-                           QStringLiteral("Kullanıcı Tanımları"),
-                           QStringLiteral("Şirketim"),
-                           QStringLiteral("Yedekle"),
-                           QStringLiteral("Geri Yükle")};
+const QStringList kGuarded {QStringLiteral("Ürün Tanımları"),
+                            QStringLiteral("Ürün Hareketler"),
+                            QStringLiteral("Ürün Mevcut Listesi"),
+                            QStringLiteral("Barkod Yazdır"),
+                            QStringLiteral("Ürün Hızlı Güncelleme"),
+                            QStringLiteral("Hızlı Fiyat Değişiklik"),
+                            QStringLiteral("Gün Sonu Özet Rapor"),
+                            QStringLiteral("Günlük Satış Raporu"),
+                            QStringLiteral("Günlük Satış Raporu Detaylı"),
+                            QStringLiteral("Ayarlar"),
+                            QStringLiteral("Kullanıcı Tanımları"),
+                            QStringLiteral("Şirketim"),
+                            QStringLiteral("Yedekle"),
+                            QStringLiteral("Geri Yükle")};
 
 } // namespace
 
 TFrm_Ana_Form::TFrm_Ana_Form(AppContext &context, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                              | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                      | Qt::WindowCloseButtonHint)
     , m_ctx(context)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -236,7 +237,8 @@ void TFrm_Ana_Form::wireCommands()
     // At most one product list, on top of the till; closing it after a saved card or group
     // window rebuilds the till's buttons.
     wireCommand(QStringLiteral("Ürün Tanımları"), [this] {
-        SingleInstance<TFrm_Stok_Liste>::open(m_ctx, [this] { GrupStokGuncel(); }, this);
+        SingleInstance<TFrm_Stok_Liste>::open(
+            m_ctx, [this] { GrupStokGuncel(); }, this);
     });
     // At most one label window, on top of the till; it takes no arguments.
     wireCommand(QStringLiteral("Barkod Yazdır"), [this] { SingleInstance<TFrm_Barkod_Yazdir>::open(m_ctx, this); });
@@ -258,11 +260,11 @@ void TFrm_Ana_Form::wireCommands()
     });
     wireCommand(QStringLiteral("Hızlı Fiyat Değişiklik"),
                 [this] { SingleInstance<TFrm_Fiyat_Guncelle>::open(m_ctx, this); });
-    wireCommand(QStringLiteral("Ürün Hareketler"),
-                [this] { SingleInstance<TFrm_Stok_Hareket>::open(m_ctx, this); });
+    wireCommand(QStringLiteral("Ürün Hareketler"), [this] { SingleInstance<TFrm_Stok_Hareket>::open(m_ctx, this); });
     wireCommand(QStringLiteral("Ürün Mevcut Listesi"), [this] { SingleInstance<TFrm_Envanter>::open(m_ctx, this); });
     wireCommand(QStringLiteral("Ürün Hızlı Güncelleme"), [this] {
-        SingleInstance<TFrm_Coklu_Gunceleme>::open(m_ctx, [this] { GrupStokGuncel(); }, this);
+        SingleInstance<TFrm_Coklu_Gunceleme>::open(
+            m_ctx, [this] { GrupStokGuncel(); }, this);
     });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });

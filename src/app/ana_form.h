@@ -19,8 +19,7 @@ class UrunButonlari;
 // The main window: the command bar, the sale screen on the left and the touch
 // buttons on the right. It sees every key before the focused control does, and
 // closing it ends the program.
-class TFrm_Ana_Form : public QMainWindow
-{
+class TFrm_Ana_Form : public QMainWindow {
     Q_OBJECT
 
 public:

@@ -136,9 +136,9 @@ void TFrm_Giris::buildControls()
     grid->addLayout(buttons, 4, 0, 1, 2);
     ed_kullanici->setMinimumWidth(200);
 
-    for (QObject *watched : {static_cast<QObject *>(cb_firma), static_cast<QObject *>(cb_firma->lineEdit()),
-                             static_cast<QObject *>(ed_kullanici), static_cast<QObject *>(ed_sifre),
-                             static_cast<QObject *>(bt_tamam)})
+    for (QObject *watched :
+         {static_cast<QObject *>(cb_firma), static_cast<QObject *>(cb_firma->lineEdit()),
+          static_cast<QObject *>(ed_kullanici), static_cast<QObject *>(ed_sifre), static_cast<QObject *>(bt_tamam)})
         watched->installEventFilter(this);
     connectAction(bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); });
     connect(bt_iptal, &QPushButton::clicked, this, &QDialog::reject);
@@ -295,15 +295,16 @@ bool TFrm_Giris::checkPassword()
 bool TFrm_Giris::openCompany()
 {
     const Dataset &company = m_ctx.dmFirma->Tbl_Firmalar;
-    const QString path = datafiles::companyDatabasePath(m_ctx.db.dataFolder,
-                                                        company.value(QStringLiteral("DATA_YOL")).toString());
+    const QString path
+        = datafiles::companyDatabasePath(m_ctx.db.dataFolder, company.value(QStringLiteral("DATA_YOL")).toString());
     if (!datafiles::isServerFolder(m_ctx.db.dataFolder) && !QFileInfo::exists(path)) {
-        messages::error(this,
-                        QStringLiteral("\"%1\" firmasının veritabanı bulunamadı:\n%2\n\n"
-                                       "Firma tanımındaki veritabanı adını (DATA_YOL) ya da Ayarlar/Db_Ayar.ini "
-                                       "dosyasındaki \"Veri Tabani Yol\" ayarını düzeltin.")
-                            .arg(company.value(QStringLiteral("FIRMA_KODU")).toString(), QDir::toNativeSeparators(path)),
-                        QStringLiteral("Uyarı"));
+        messages::error(
+            this,
+            QStringLiteral("\"%1\" firmasının veritabanı bulunamadı:\n%2\n\n"
+                           "Firma tanımındaki veritabanı adını (DATA_YOL) ya da Ayarlar/Db_Ayar.ini "
+                           "dosyasındaki \"Veri Tabani Yol\" ayarını düzeltin.")
+                .arg(company.value(QStringLiteral("FIRMA_KODU")).toString(), QDir::toNativeSeparators(path)),
+            QStringLiteral("Uyarı"));
         return false;
     }
     m_ctx.dm->open(ConnectionParams(path, m_ctx.db.user, m_ctx.db.password));
@@ -328,8 +329,8 @@ void TFrm_Giris::rememberLogin()
     ini.setValue(kSection, QStringLiteral("KULLANICI"), remember ? ed_kullanici->text() : QString());
     ini.setValue(kSection, QStringLiteral("SIFRE"), remember ? Sifre_Kodla(token) : QString());
     if (!saveOwnerOnly(ini))
-        messages::warning(this, QStringLiteral("Giriş bilgileri kaydedilemedi: %1")
-                                    .arg(QDir::toNativeSeparators(ini.path())));
+        messages::warning(
+            this, QStringLiteral("Giriş bilgileri kaydedilemedi: %1").arg(QDir::toNativeSeparators(ini.path())));
 }
 
 } // namespace kasiva

@@ -14,8 +14,7 @@ class TFrm_Ana_Form;
 
 // The login window: company, user name and password; optionally remembers the
 // company, the name and a login token (never the password) in Ayarlar/Acilis.ini.
-class TFrm_Giris : public QDialog
-{
+class TFrm_Giris : public QDialog {
     Q_OBJECT
 
 public:

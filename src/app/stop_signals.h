@@ -11,8 +11,7 @@ namespace kasiva {
 // blocked in every thread and read from a signalfd: no handler runs at all, not even
 // the Firebird client's own, which would shut the engine down from another thread
 // while the program still detaches.
-class StopSignals : public QObject
-{
+class StopSignals : public QObject {
     Q_OBJECT
 
 public:

@@ -13,8 +13,7 @@ class TFrm_DataModule;
 class TFrm_DataModule_Firma;
 
 // Where the databases are and how to log in to them, from Ayarlar/Db_Ayar.ini.
-struct DbSettings
-{
+struct DbSettings {
     QString dataFolder;
     // The account the connections were built with; the embedded engine does not check it.
     QString user = QStringLiteral("SYSDBA");
@@ -30,8 +29,7 @@ struct DbSettings
 // above keep per company (the till's basket, the report module) is made through
 // companyObject. Tests build one over a temporary
 // folder and temporary databases.
-class AppContext : public QObject
-{
+class AppContext : public QObject {
     Q_OBJECT
 
 public:
@@ -56,7 +54,7 @@ public:
     // The one object of type T a higher layer keeps over the company module's
     // transactions (the till's sale in progress), made from this context on first use.
     // Such objects go before the company module whose transactions they use.
-    template <typename T>
+    template<typename T>
     T &companyObject()
     {
         if (T *object = m_companyObjects->findChild<T *>(QString(), Qt::FindDirectChildrenOnly))

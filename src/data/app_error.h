@@ -9,8 +9,7 @@ namespace kasiva {
 // An error of the program's own rules (a value out of range, a file that cannot be
 // read), already worded for the user in Turkish. The action that raised it is
 // undone and the text shown, as with a database error.
-class AppError : public std::runtime_error
-{
+class AppError : public std::runtime_error {
 public:
     explicit AppError(const QString &text, const QString &detail = {})
         : std::runtime_error(text.toStdString())

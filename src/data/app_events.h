@@ -7,8 +7,7 @@ namespace kasiva {
 // What the windows tell each other while the program runs: a window says what has
 // happened, and whoever shows that data listens. One per application context, kept in
 // memory only.
-class AppEvents : public QObject
-{
+class AppEvents : public QObject {
     Q_OBJECT
 
 public:

@@ -42,7 +42,7 @@ QString templatePath(const QString &dataFolder)
 
 bool isServerFolder(const QString &dataFolder)
 {
-    return ConnectionParams{dataFolder}.isRemote();
+    return ConnectionParams {dataFolder}.isRemote();
 }
 
 QString companyDatabasePath(const QString &dataFolder, const QString &dataYol)
@@ -53,8 +53,7 @@ QString companyDatabasePath(const QString &dataFolder, const QString &dataYol)
     const QDir folder(dataFolder);
     const QStringList candidates = folder.entryList({dataYol + QStringLiteral(".*")}, QDir::Files);
     for (const QString &name : candidates) {
-        if (name.compare(dataYol + QStringLiteral(".fdb"), Qt::CaseInsensitive) == 0
-            && name.startsWith(dataYol))
+        if (name.compare(dataYol + QStringLiteral(".fdb"), Qt::CaseInsensitive) == 0 && name.startsWith(dataYol))
             return folder.filePath(name);
     }
     return preferred;

@@ -5,8 +5,8 @@
 // Where the databases of a data folder lie.
 namespace kasiva::datafiles {
 
-QString catalogueFileName();                          // "FIRMA.FDB"
-QString templateRelativePath();                       // "Bos_Data/DATA.FDB"
+QString catalogueFileName(); // "FIRMA.FDB"
+QString templateRelativePath(); // "Bos_Data/DATA.FDB"
 QString cataloguePath(const QString &dataFolder);
 QString templatePath(const QString &dataFolder);
 

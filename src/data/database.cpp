@@ -17,8 +17,7 @@ namespace {
 
 using Firebird::IXpbBuilder;
 
-class XpbHolder
-{
+class XpbHolder {
 public:
     explicit XpbHolder(IXpbBuilder *builder)
         : m_builder(builder)
@@ -31,8 +30,7 @@ private:
     IXpbBuilder *m_builder;
 };
 
-void addConnectionItems(Firebird::ThrowStatusWrapper *status, IXpbBuilder *dpb,
-                        const ConnectionParams &params)
+void addConnectionItems(Firebird::ThrowStatusWrapper *status, IXpbBuilder *dpb, const ConnectionParams &params)
 {
     dpb->insertString(status, isc_dpb_user_name, params.user.toUtf8().constData());
     if (!params.password.isEmpty())
@@ -131,8 +129,8 @@ void Database::executeScript(const QString &script)
     for (const QString &statement : sql::splitScript(script)) {
         const QByteArray text = statement.toUtf8();
         fb::call(statement, [&](Firebird::ThrowStatusWrapper *status) {
-            attachment()->execute(status, transaction.handle(), 0, text.constData(), 3, nullptr,
-                                  nullptr, nullptr, nullptr);
+            attachment()->execute(status, transaction.handle(), 0, text.constData(), 3, nullptr, nullptr, nullptr,
+                                  nullptr);
         });
         transaction.commit();
     }
@@ -162,8 +160,7 @@ Firebird::IAttachment *Database::attachment() const
 
 void Database::removeTransaction(Transaction *t)
 {
-    m_transactions.erase(std::remove(m_transactions.begin(), m_transactions.end(), t),
-                         m_transactions.end());
+    m_transactions.erase(std::remove(m_transactions.begin(), m_transactions.end(), t), m_transactions.end());
 }
 
 void Database::removeQuery(Query *q)

@@ -20,8 +20,7 @@ class Query;
 // Where a database lies and how to log in. A path without a host ("/data/FIRMA.FDB")
 // opens the file with the embedded engine; "host:/path" or "host/port:/path" goes to
 // a Firebird server, which checks the user and password.
-struct ConnectionParams
-{
+struct ConnectionParams {
     ConnectionParams() = default;
     explicit ConnectionParams(QString path, QString user = QStringLiteral("SYSDBA"), QString password = {})
         : path(std::move(path))
@@ -37,8 +36,7 @@ struct ConnectionParams
     bool isRemote() const;
 };
 
-struct CreateOptions
-{
+struct CreateOptions {
     int pageSize = 8192;
     // Off only for throw-away test databases: the engine then need not flush every page.
     bool forcedWrites = true;
@@ -47,8 +45,7 @@ struct CreateOptions
 // One attachment to a Firebird database. Transactions and queries made on it are
 // tracked, so closing the database commits open work (never rolls it back) and
 // frees every statement before detaching.
-class Database : public QObject
-{
+class Database : public QObject {
     Q_OBJECT
 
 public:

@@ -22,8 +22,8 @@ void editable(Dataset &dataset, const char *select, const char *table, const cha
     dataset.setGenerator(QLatin1String(generator));
 }
 
-const char *const kStokColumns =
-    "STOK_ADI BARKOD BIRIM ALIS_FIYAT SATIS_FIYAT KDV KATEGORI_ID MINIMUM MAKSIMUM KISAYOL RESIM";
+const char *const kStokColumns
+    = "STOK_ADI BARKOD BIRIM ALIS_FIYAT SATIS_FIYAT KDV KATEGORI_ID MINIMUM MAKSIMUM KISAYOL RESIM";
 
 } // namespace
 
@@ -60,7 +60,8 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent)
     editable(Tbl_Beklet_Stok,
              "select beklet_stok .*,stok.stok_adi from beklet_stok LEFT join stok on "
              "(beklet_stok.stok_id = stok.id) where beklet_id=:id",
-             "BEKLET_STOK", "BEKLET_ID STOK_ID TARIH SAAT MIKTAR FIYAT EVRAK_NO GIRIS_CIKIS ISLEM_YERI KULLANICI ISK_ORAN ODEME",
+             "BEKLET_STOK",
+             "BEKLET_ID STOK_ID TARIH SAAT MIKTAR FIYAT EVRAK_NO GIRIS_CIKIS ISLEM_YERI KULLANICI ISK_ORAN ODEME",
              "GEN_BEKLET_STOK_ID");
     Tbl_Beklet_Stok.setMaster(&Tbl_Beklet, QStringLiteral("id"));
 }
@@ -132,8 +133,9 @@ bool TFrm_DataModule::startReceiptCounter()
         if (Tbl_Tanimlar.isEmpty())
             Query::exec(&Tr_Tanim, QStringLiteral("INSERT INTO TANIMLAR (ID, FIS_NO) VALUES (1, '000000')"));
         else
-            Query::exec(&Tr_Tanim, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000000' "
-                                                  "WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) AND FIS_NO IS NULL"));
+            Query::exec(&Tr_Tanim,
+                        QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000000' "
+                                       "WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) AND FIS_NO IS NULL"));
         Tr_Tanim.commitRetaining();
         return true;
     } catch (const DbError &error) {

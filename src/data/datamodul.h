@@ -10,8 +10,7 @@
 namespace kasiva {
 
 // A money or quantity format that every box and grid column of its kind uses.
-struct NumberFormatItem
-{
+struct NumberFormatItem {
     int decimals;
     QString displayFormat;
     QString editFormat;
@@ -19,8 +18,7 @@ struct NumberFormatItem
 
 // The company database: its connection, the program's named transactions, the
 // datasets several windows share, the two number formats and the pending receipt number.
-class TFrm_DataModule : public QObject
-{
+class TFrm_DataModule : public QObject {
     Q_OBJECT
 
 public:
@@ -29,37 +27,37 @@ public:
 
     Database IBDatabase;
 
-    Transaction Tr_Satis{&IBDatabase, QStringLiteral("Tr_Satis")};
+    Transaction Tr_Satis {&IBDatabase, QStringLiteral("Tr_Satis")};
     // Lists and reports only read: their transaction never holds back garbage collection.
-    Transaction Tr_List{&IBDatabase, QStringLiteral("Tr_List"), Transaction::Mode::ReadOnly};
-    Transaction Tr_Tmp{&IBDatabase, QStringLiteral("Tr_Tmp")};
-    Transaction Tr_Edit{&IBDatabase, QStringLiteral("Tr_Edit")};
-    Transaction Tr_Edit1{&IBDatabase, QStringLiteral("Tr_Edit1")};
-    Transaction Tr_Tanim{&IBDatabase, QStringLiteral("Tr_Tanim")};
+    Transaction Tr_List {&IBDatabase, QStringLiteral("Tr_List"), Transaction::Mode::ReadOnly};
+    Transaction Tr_Tmp {&IBDatabase, QStringLiteral("Tr_Tmp")};
+    Transaction Tr_Edit {&IBDatabase, QStringLiteral("Tr_Edit")};
+    Transaction Tr_Edit1 {&IBDatabase, QStringLiteral("Tr_Edit1")};
+    Transaction Tr_Tanim {&IBDatabase, QStringLiteral("Tr_Tanim")};
     // The posting of a sale: the only transaction that waits (briefly) for a lock, on
     // the receipt number that the tills of a company share.
-    Transaction Tr_Fis{&IBDatabase, QStringLiteral("Tr_Fis")};
+    Transaction Tr_Fis {&IBDatabase, QStringLiteral("Tr_Fis")};
     static constexpr int kReceiptLockSeconds = 5;
 
-    Dataset Tbl_Birim{&Tr_Tanim};
-    Dataset Tbl_Stok_Grup{&Tr_Tanim};
-    Dataset Tbl_Tanimlar{&Tr_Tanim};
-    Dataset Tbl_Stok_Kart{&Tr_Edit1};
-    Dataset Tbl_StokKontrol{&Tr_Edit1};
-    Dataset Tbl_StokTus{&Tr_Edit1};
-    Dataset Tbl_Islem{&Tr_Edit1};
-    Dataset Tbl_Barkod{&Tr_Edit1};
-    Dataset Tbl_Kur{&Tr_Edit1};
-    Dataset Tbl_Rapor11{&Tr_Edit1};
-    Dataset Tbl_Ozel_Barkod{&Tr_Edit1};
-    Dataset Tbl_Beklet{&Tr_List};
-    Dataset Tbl_Beklet_Stok{&Tr_List};
+    Dataset Tbl_Birim {&Tr_Tanim};
+    Dataset Tbl_Stok_Grup {&Tr_Tanim};
+    Dataset Tbl_Tanimlar {&Tr_Tanim};
+    Dataset Tbl_Stok_Kart {&Tr_Edit1};
+    Dataset Tbl_StokKontrol {&Tr_Edit1};
+    Dataset Tbl_StokTus {&Tr_Edit1};
+    Dataset Tbl_Islem {&Tr_Edit1};
+    Dataset Tbl_Barkod {&Tr_Edit1};
+    Dataset Tbl_Kur {&Tr_Edit1};
+    Dataset Tbl_Rapor11 {&Tr_Edit1};
+    Dataset Tbl_Ozel_Barkod {&Tr_Edit1};
+    Dataset Tbl_Beklet {&Tr_List};
+    Dataset Tbl_Beklet_Stok {&Tr_List};
     // Statement holders for short look-ups; callers set the statement.
-    Query Tbl_Tmp{&Tr_List};
-    Query Tbl_Genel{&Tr_Edit};
+    Query Tbl_Tmp {&Tr_List};
+    Query Tbl_Genel {&Tr_Edit};
 
-    NumberFormatItem para_ondalik_format{3, QString(), QString()};
-    NumberFormatItem miktar_ondalik_format{0, QString(), QString()};
+    NumberFormatItem para_ondalik_format {3, QString(), QString()};
+    NumberFormatItem miktar_ondalik_format {0, QString(), QString()};
 
     // The exchange-rate statements of Tbl_Kur, for a window that keeps rates of its own.
     static void defineKur(Dataset &rates);

@@ -45,7 +45,8 @@ QString TFrm_DataModule_Firma::currentUserFullName() const
 
 bool TFrm_DataModule_Firma::isAdministrator() const
 {
-    return Tbl_Kullanicilar.isOpen() && Tbl_Kullanicilar.value(QStringLiteral("YONETICI")).toString() == QLatin1String("True");
+    return Tbl_Kullanicilar.isOpen()
+        && Tbl_Kullanicilar.value(QStringLiteral("YONETICI")).toString() == QLatin1String("True");
 }
 
 } // namespace kasiva

@@ -11,8 +11,7 @@ namespace kasiva {
 // The company catalogue: the companies and the users. After login the cursor of
 // Tbl_Firmalar stands on the current company and that of Tbl_Kullanicilar on the
 // current user; nothing moves them afterwards.
-class TFrm_DataModule_Firma : public QObject
-{
+class TFrm_DataModule_Firma : public QObject {
     Q_OBJECT
 
 public:
@@ -20,12 +19,12 @@ public:
     ~TFrm_DataModule_Firma() override;
 
     Database IBDatabase;
-    Transaction IBTransaction{&IBDatabase, QStringLiteral("IBTransaction")};
+    Transaction IBTransaction {&IBDatabase, QStringLiteral("IBTransaction")};
 
-    Dataset Tbl_Firma_Tanim{&IBTransaction};
-    Dataset Tbl_Kullanici{&IBTransaction};
-    Dataset Tbl_Firmalar{&IBTransaction};
-    Dataset Tbl_Kullanicilar{&IBTransaction};
+    Dataset Tbl_Firma_Tanim {&IBTransaction};
+    Dataset Tbl_Kullanici {&IBTransaction};
+    Dataset Tbl_Firmalar {&IBTransaction};
+    Dataset Tbl_Kullanicilar {&IBTransaction};
 
     // The current user record's full name, stamped on basket lines and movements.
     QString currentUserFullName() const;

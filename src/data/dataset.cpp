@@ -89,23 +89,23 @@ void Dataset::prepareTableStatements()
     }
     const QString table = quoted(m_updateTable);
     const QString key = quoted(m_keyField);
-    QStringList names{key}, values{QLatin1Char(':') + m_keyField}, assignments;
+    QStringList names {key}, values {QLatin1Char(':') + m_keyField}, assignments;
     for (const QString &column : std::as_const(m_updateColumns)) {
         names << quoted(column);
         values << QLatin1Char(':') + column;
         assignments << quoted(column) + QStringLiteral(" = :") + column;
     }
     const QString keyCondition = key + QStringLiteral(" = :OLD_") + m_keyField;
-    const QString returning =
-        m_returnsStoredRow ? QStringLiteral(" returning ") + names.join(QStringLiteral(", ")) : QString();
+    const QString returning
+        = m_returnsStoredRow ? QStringLiteral(" returning ") + names.join(QStringLiteral(", ")) : QString();
     if (m_insertSql.isEmpty())
         m_insertSql = QStringLiteral("insert into %1 (%2) values (%3)")
                           .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
-                      + returning;
+            + returning;
     if (m_updateSql.isEmpty())
         m_updateSql = QStringLiteral("update %1 set %2 where %3")
                           .arg(table, assignments.join(QStringLiteral(", ")), keyCondition)
-                      + returning;
+            + returning;
     if (m_deleteSql.isEmpty())
         m_deleteSql = QStringLiteral("delete from %1 where %2").arg(table, keyCondition);
     if (m_refreshSql.isEmpty())
@@ -146,8 +146,8 @@ void Dataset::setMaster(Dataset *master, const QString &paramName, const QString
 
 void Dataset::followMaster()
 {
-    const QVariant key = m_master && m_master->isOpen() && !m_master->isEmpty() ? m_master->value(m_masterField)
-                                                                                 : QVariant();
+    const QVariant key
+        = m_master && m_master->isOpen() && !m_master->isEmpty() ? m_master->value(m_masterField) : QVariant();
     if (isOpen() && m_params.value(m_masterParam) == key && key.isValid())
         return;
     setParam(m_masterParam, key);
@@ -159,8 +159,8 @@ void Dataset::open()
 {
     close();
     if (m_master)
-        m_params.insert(m_masterParam, m_master->isOpen() && !m_master->isEmpty() ? m_master->value(m_masterField)
-                                                                                  : QVariant());
+        m_params.insert(m_masterParam,
+                        m_master->isOpen() && !m_master->isEmpty() ? m_master->value(m_masterField) : QVariant());
     if (!m_select)
         m_select = std::make_unique<Query>(m_transaction, m_selectSql);
     Query &cursor = *m_select;

@@ -16,14 +16,12 @@ namespace kasiva {
 
 class Query;
 
-
 // The program's unit of data access: the rows of a select statement with a current
 // row, written back through insert / update / delete statements and re-read through
 // a refresh statement, because the database computes some columns. Write statements
 // take :FIELD for the row's values and :OLD_FIELD for the values it was read with.
 // It is also a table model, so a grid shows it directly.
-class Dataset : public QAbstractTableModel
-{
+class Dataset : public QAbstractTableModel {
     Q_OBJECT
 
 public:

@@ -23,8 +23,7 @@ QList<long> gdsCodes(const intptr_t *errors)
     return codes;
 }
 
-struct Explanation
-{
+struct Explanation {
     QList<long> codes;
     const char16_t *text;
 };
@@ -39,8 +38,9 @@ const Explanation kExplanations[] = {
       isc_lost_db_connection, isc_shutdown, isc_unavailable},
      u"Veritabanı sunucusuna ulaşılamıyor. Sunucu bilgisayarın açık ve ağa bağlı olduğunu denetleyip "
      u"programı yeniden başlatın."},
-    {{isc_login}, u"Veritabanı kullanıcı adı ya da şifresi kabul edilmedi. Ayarlar/Db_Ayar.ini dosyasındaki "
-                  u"kullanıcı ve şifre ayarlarını denetleyin."},
+    {{isc_login},
+     u"Veritabanı kullanıcı adı ya da şifresi kabul edilmedi. Ayarlar/Db_Ayar.ini dosyasındaki "
+     u"kullanıcı ve şifre ayarlarını denetleyin."},
     {{isc_read_only_database, isc_read_only_trans},
      u"Veritabanı salt okunur: değişiklik yazılamadı. Veri klasörünün yazma izinlerini denetleyin."},
     {{isc_bad_db_format, isc_db_corrupt, isc_bug_check},
@@ -50,7 +50,8 @@ const Explanation kExplanations[] = {
     {{isc_foreign_key}, u"Bu kayıt başka kayıtlarda kullanıldığı için silinemez ya da değiştirilemez."},
     {{isc_arith_except, isc_numeric_out_of_range, isc_exception_integer_overflow, isc_string_truncation},
      u"Girilen değer bu alan için çok büyük ya da çok uzun. Değeri düzeltip yeniden deneyin."},
-    {{isc_check_constraint, isc_not_valid, isc_integ_fail}, u"Girilen değer kabul edilmedi. Değeri düzeltip yeniden deneyin."},
+    {{isc_check_constraint, isc_not_valid, isc_integ_fail},
+     u"Girilen değer kabul edilmedi. Değeri düzeltip yeniden deneyin."},
 };
 
 } // namespace
@@ -67,8 +68,7 @@ DbError::DbError(const QString &message, const QString &sql, long gdsCode, QList
 DbError DbError::fromStatus(const Firebird::IStatus *status, const QString &sql)
 {
     char buffer[2048];
-    const unsigned length =
-        fb::util()->formatStatus(buffer, sizeof buffer, const_cast<Firebird::IStatus *>(status));
+    const unsigned length = fb::util()->formatStatus(buffer, sizeof buffer, const_cast<Firebird::IStatus *>(status));
     const intptr_t *errors = const_cast<Firebird::IStatus *>(status)->getErrors();
     const long code = (errors && errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
     return DbError(QString::fromUtf8(buffer, int(length)).trimmed(), sql, code, gdsCodes(errors));
@@ -77,7 +77,7 @@ DbError DbError::fromStatus(const Firebird::IStatus *status, const QString &sql)
 bool DbError::isLockConflict() const
 {
     return hasCode(isc_deadlock) || hasCode(isc_lock_conflict) || hasCode(isc_update_conflict)
-           || hasCode(isc_lock_timeout);
+        || hasCode(isc_lock_timeout);
 }
 
 QString DbError::userText() const

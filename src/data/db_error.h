@@ -13,8 +13,7 @@ namespace kasiva {
 
 // The one error type of the data layer: the server's message, its error code and
 // the statement that failed. Windows let it reach the application's error display.
-class DbError : public std::runtime_error
-{
+class DbError : public std::runtime_error {
 public:
     DbError(const QString &message, const QString &sql = {}, long gdsCode = 0, QList<long> codes = {});
 

@@ -45,7 +45,8 @@ qint64 power10(int n)
 // 10^n for n up to 36, the widest shift a quotient needs.
 Wide widePower10(int n)
 {
-    return n <= Decimal::kMaxScale ? Wide(power10(n)) : Wide(power10(Decimal::kMaxScale)) * power10(n - Decimal::kMaxScale);
+    return n <= Decimal::kMaxScale ? Wide(power10(n))
+                                   : Wide(power10(Decimal::kMaxScale)) * power10(n - Decimal::kMaxScale);
 }
 
 [[noreturn]] void throwOverflow()

@@ -12,14 +12,12 @@ namespace kasiva {
 
 // Thrown when a result does not fit the 64-bit scaled integer that Firebird's
 // NUMERIC(18, x) holds: a wrong total must stop the work, never wrap around.
-class DecimalOverflow : public std::overflow_error
-{
+class DecimalOverflow : public std::overflow_error {
 public:
     using std::overflow_error::overflow_error;
 };
 
-class DecimalDivisionByZero : public std::domain_error
-{
+class DecimalDivisionByZero : public std::domain_error {
 public:
     using std::domain_error::domain_error;
 };
@@ -34,8 +32,7 @@ public:
 // exact; a result that does not fit in 64 bits at its scale throws DecimalOverflow, and a
 // stated scale outside 0..18 throws std::invalid_argument. Values that differ only in
 // trailing zeros (1.5 and 1.50) compare equal.
-class Decimal
-{
+class Decimal {
 public:
     static constexpr int kMaxScale = 18;
 

@@ -17,8 +17,7 @@ class Dataset;
 // cancel undoes only its own work, whatever other windows have open at the same time.
 // Leaving the session rolls back what was not saved and returns the datasets, closed,
 // to the transactions they came from.
-class EditSession
-{
+class EditSession {
 public:
     EditSession(Database &database, const QString &name, std::initializer_list<Dataset *> datasets = {});
     ~EditSession();
@@ -35,8 +34,7 @@ public:
     void cancel();
 
 private:
-    struct Borrowed
-    {
+    struct Borrowed {
         QPointer<Dataset> dataset;
         QPointer<Transaction> home;
     };

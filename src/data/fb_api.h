@@ -16,8 +16,7 @@ Firebird::IMaster *master();
 Firebird::IUtil *util();
 Firebird::IProvider *provider();
 
-class Status
-{
+class Status {
 public:
     Status();
     ~Status();

@@ -86,9 +86,8 @@ bool IniFile::contains(const QString &section, const QString &key) const
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    auto sectionIt = std::find_if(m_sections.begin(), m_sections.end(), [&](const Section &s) {
-        return s.name.compare(section, Qt::CaseInsensitive) == 0;
-    });
+    auto sectionIt = std::find_if(m_sections.begin(), m_sections.end(),
+                                  [&](const Section &s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
     if (sectionIt == m_sections.end()) {
         m_sections.append({section, {}});
         sectionIt = m_sections.end() - 1;

@@ -11,8 +11,7 @@ namespace kasiva {
 // hold blanks ("Veri Tabani Yol") and values are UTF-8 text, both kept exactly as
 // written; sections and keys are found without regard to letter case, as INI files
 // always were. Writing keeps the order of what was read.
-class IniFile
-{
+class IniFile {
 public:
     IniFile() = default;
     explicit IniFile(QString path);
@@ -29,8 +28,7 @@ public:
     void setValue(const QString &section, const QString &key, const QString &value);
 
 private:
-    struct Section
-    {
+    struct Section {
         QString name;
         QList<std::pair<QString, QString>> entries;
     };

@@ -9,8 +9,7 @@ namespace kasiva::numbers {
 
 namespace {
 
-struct Section
-{
+struct Section {
     QString prefix;
     QString suffix;
     int minIntegerDigits = 0;
@@ -121,8 +120,7 @@ QString scaledDigits(const Decimal &magnitude, int decimals)
 }
 
 // A pattern read once: the cells of a grid show thousands of values with a handful of patterns.
-struct ParsedPattern
-{
+struct ParsedPattern {
     int parts = 0;
     bool ownNegative = false;
     Section positive;
@@ -247,8 +245,8 @@ std::optional<Decimal> parse(const QString &text)
             ++digits;
             ++j;
         }
-        const bool grouping = digits == 3 && (j == plain.size() || plain.at(j) == kThousandsSeparator
-                                              || plain.at(j) == kDecimalSeparator);
+        const bool grouping = digits == 3
+            && (j == plain.size() || plain.at(j) == kThousandsSeparator || plain.at(j) == kDecimalSeparator);
         if (!grouping)
             normalised += u'.';
     }

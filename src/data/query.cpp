@@ -139,8 +139,7 @@ void Query::prepare()
     if (m_statement)
         return;
     fb::call(m_sql, [&](ThrowStatusWrapper *status) {
-        m_statement = m_database->attachment()->prepare(status, m_transaction->handle(), 0,
-                                                        m_positional.constData(), 3,
+        m_statement = m_database->attachment()->prepare(status, m_transaction->handle(), 0, m_positional.constData(), 3,
                                                         Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         m_type = m_statement->getType(status);
         m_inMeta = m_statement->getInputMetadata(status);
@@ -244,11 +243,11 @@ QByteArray Query::buildInput(IMessageMetadata **metadata)
                 break;
             }
             case SQL_BLOB: {
-                const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                                                 : value.toString().toUtf8();
-                ISC_QUAD id{};
-                Firebird::IBlob *blob =
-                    m_database->attachment()->createBlob(status, m_transaction->handle(), &id, 0, nullptr);
+                const QByteArray bytes
+                    = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+                ISC_QUAD id {};
+                Firebird::IBlob *blob
+                    = m_database->attachment()->createBlob(status, m_transaction->handle(), &id, 0, nullptr);
                 for (qsizetype at = 0; at < bytes.size(); at += kBlobSegment)
                     blob->putSegment(status, unsigned(qMin<qsizetype>(kBlobSegment, bytes.size() - at)),
                                      bytes.constData() + at);

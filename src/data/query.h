@@ -15,7 +15,7 @@ namespace Firebird {
 class IStatement;
 class IResultSet;
 class IMessageMetadata;
-}
+} // namespace Firebird
 
 namespace kasiva {
 
@@ -26,8 +26,7 @@ class Transaction;
 // transaction. Values come back as QVariant: integers, Decimal for NUMERIC and
 // DECIMAL (exact), double, QString, QDate, QTime, QDateTime, QByteArray for binary
 // BLOBs and QString for text BLOBs; an invalid QVariant is NULL.
-class Query
-{
+class Query {
 public:
     explicit Query(Transaction *transaction, const QString &sql = {});
     ~Query();
@@ -67,8 +66,7 @@ public:
     int run(const QVariantHash &params);
 
     // Runs a statement and returns the first column of its first row (NULL if none).
-    static QVariant scalar(Transaction *transaction, const QString &sql,
-                           const QVariantHash &params = {});
+    static QVariant scalar(Transaction *transaction, const QString &sql, const QVariantHash &params = {});
     // Runs a statement that returns no rows; gives the number of rows it changed.
     static int exec(Transaction *transaction, const QString &sql, const QVariantHash &params = {});
 
@@ -80,8 +78,7 @@ private:
     QVariant readBlob(ISC_QUAD id, bool text);
     QByteArray buildInput(Firebird::IMessageMetadata **metadata);
 
-    struct Column
-    {
+    struct Column {
         unsigned type;
         int subType;
         int scale;

@@ -33,91 +33,90 @@ QString createVersionTable()
 
 // Stock in and out per product (STOK_MEVCUT), kept by triggers on the movements and on
 // commit; the texts are those of db/company.sql, whose sources the migration test compares.
-const char kStokMevcutEkle[] =
-    "CREATE PROCEDURE STOK_MEVCUT_EKLE (\n"
-    "  P_STOK_ID INTEGER,\n"
-    "  P_GIRIS   NUMERIC(18,4),\n"
-    "  P_CIKIS   NUMERIC(18,4)\n"
-    ")\n"
-    "AS\n"
-    "  DECLARE VARIABLE G NUMERIC(18,4);\n"
-    "  DECLARE VARIABLE C NUMERIC(18,4);\n"
-    "BEGIN\n"
-    "  G = COALESCE(P_GIRIS, 0);\n"
-    "  C = COALESCE(P_CIKIS, 0);\n"
-    "  IF (P_STOK_ID IS NULL OR (G = 0 AND C = 0)) THEN\n"
-    "    EXIT;\n"
-    "  UPDATE STOK_MEVCUT_FARK SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
-    "  IF (ROW_COUNT = 0) THEN\n"
-    "    INSERT INTO STOK_MEVCUT_FARK (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);\n"
-    "END";
+const char kStokMevcutEkle[]
+    = "CREATE PROCEDURE STOK_MEVCUT_EKLE (\n"
+      "  P_STOK_ID INTEGER,\n"
+      "  P_GIRIS   NUMERIC(18,4),\n"
+      "  P_CIKIS   NUMERIC(18,4)\n"
+      ")\n"
+      "AS\n"
+      "  DECLARE VARIABLE G NUMERIC(18,4);\n"
+      "  DECLARE VARIABLE C NUMERIC(18,4);\n"
+      "BEGIN\n"
+      "  G = COALESCE(P_GIRIS, 0);\n"
+      "  C = COALESCE(P_CIKIS, 0);\n"
+      "  IF (P_STOK_ID IS NULL OR (G = 0 AND C = 0)) THEN\n"
+      "    EXIT;\n"
+      "  UPDATE STOK_MEVCUT_FARK SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
+      "  IF (ROW_COUNT = 0) THEN\n"
+      "    INSERT INTO STOK_MEVCUT_FARK (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);\n"
+      "END";
 
-const char kStokHareketMevcut[] =
-    "CREATE TRIGGER STOK_HAREKET_MEVCUT FOR STOK_HAREKET\n"
-    "ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0\n"
-    "AS\n"
-    "BEGIN\n"
-    "  IF (UPDATING AND NEW.STOK_ID IS NOT DISTINCT FROM OLD.STOK_ID\n"
-    "      AND NEW.GIRIS IS NOT DISTINCT FROM OLD.GIRIS AND NEW.CIKIS IS NOT DISTINCT FROM OLD.CIKIS) THEN\n"
-    "    EXIT;\n"
-    "  IF (UPDATING OR DELETING) THEN\n"
-    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;\n"
-    "  IF (INSERTING OR UPDATING) THEN\n"
-    "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;\n"
-    "END";
+const char kStokHareketMevcut[]
+    = "CREATE TRIGGER STOK_HAREKET_MEVCUT FOR STOK_HAREKET\n"
+      "ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0\n"
+      "AS\n"
+      "BEGIN\n"
+      "  IF (UPDATING AND NEW.STOK_ID IS NOT DISTINCT FROM OLD.STOK_ID\n"
+      "      AND NEW.GIRIS IS NOT DISTINCT FROM OLD.GIRIS AND NEW.CIKIS IS NOT DISTINCT FROM OLD.CIKIS) THEN\n"
+      "    EXIT;\n"
+      "  IF (UPDATING OR DELETING) THEN\n"
+      "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE OLD.STOK_ID, -OLD.GIRIS, -OLD.CIKIS;\n"
+      "  IF (INSERTING OR UPDATING) THEN\n"
+      "    EXECUTE PROCEDURE STOK_MEVCUT_EKLE NEW.STOK_ID, NEW.GIRIS, NEW.CIKIS;\n"
+      "END";
 
-const char kStokMevcutIsle[] =
-    "CREATE TRIGGER STOK_MEVCUT_ISLE\n"
-    "ACTIVE ON TRANSACTION COMMIT POSITION 0\n"
-    "AS\n"
-    "  DECLARE VARIABLE P_STOK_ID INTEGER;\n"
-    "  DECLARE VARIABLE G NUMERIC(18,4);\n"
-    "  DECLARE VARIABLE C NUMERIC(18,4);\n"
-    "  DECLARE VARIABLE SON TIMESTAMP;\n"
-    "  DECLARE VARIABLE YAZILDI SMALLINT;\n"
-    "  DECLARE VARIABLE ISLENDI SMALLINT = 0;\n"
-    "BEGIN\n"
-    "  FOR SELECT STOK_ID, GIRIS, CIKIS FROM STOK_MEVCUT_FARK\n"
-    "       WHERE GIRIS <> 0 OR CIKIS <> 0\n"
-    "       ORDER BY STOK_ID\n"
-    "        INTO :P_STOK_ID, :G, :C\n"
-    "  DO\n"
-    "  BEGIN\n"
-    "    ISLENDI = 1;\n"
-    "    YAZILDI = 0;\n"
-    "    SON = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));\n"
-    "    WHILE (YAZILDI = 0) DO\n"
-    "    BEGIN\n"
-    "      UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
-    "      IF (ROW_COUNT = 0) THEN\n"
-    "        INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);\n"
-    "      YAZILDI = 1;\n"
-    "      WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE UNIQUE_KEY_VIOLATION DO\n"
-    "        IF (CAST('NOW' AS TIMESTAMP) > SON) THEN\n"
-    "          EXCEPTION;\n"
-    "    END\n"
-    "  END\n"
-    "  IF (ISLENDI = 1) THEN\n"
-    "    DELETE FROM STOK_MEVCUT_FARK;\n"
-    "END";
+const char kStokMevcutIsle[]
+    = "CREATE TRIGGER STOK_MEVCUT_ISLE\n"
+      "ACTIVE ON TRANSACTION COMMIT POSITION 0\n"
+      "AS\n"
+      "  DECLARE VARIABLE P_STOK_ID INTEGER;\n"
+      "  DECLARE VARIABLE G NUMERIC(18,4);\n"
+      "  DECLARE VARIABLE C NUMERIC(18,4);\n"
+      "  DECLARE VARIABLE SON TIMESTAMP;\n"
+      "  DECLARE VARIABLE YAZILDI SMALLINT;\n"
+      "  DECLARE VARIABLE ISLENDI SMALLINT = 0;\n"
+      "BEGIN\n"
+      "  FOR SELECT STOK_ID, GIRIS, CIKIS FROM STOK_MEVCUT_FARK\n"
+      "       WHERE GIRIS <> 0 OR CIKIS <> 0\n"
+      "       ORDER BY STOK_ID\n"
+      "        INTO :P_STOK_ID, :G, :C\n"
+      "  DO\n"
+      "  BEGIN\n"
+      "    ISLENDI = 1;\n"
+      "    YAZILDI = 0;\n"
+      "    SON = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));\n"
+      "    WHILE (YAZILDI = 0) DO\n"
+      "    BEGIN\n"
+      "      UPDATE STOK_MEVCUT SET GIRIS = GIRIS + :G, CIKIS = CIKIS + :C WHERE STOK_ID = :P_STOK_ID;\n"
+      "      IF (ROW_COUNT = 0) THEN\n"
+      "        INSERT INTO STOK_MEVCUT (STOK_ID, GIRIS, CIKIS) VALUES (:P_STOK_ID, :G, :C);\n"
+      "      YAZILDI = 1;\n"
+      "      WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE UNIQUE_KEY_VIOLATION DO\n"
+      "        IF (CAST('NOW' AS TIMESTAMP) > SON) THEN\n"
+      "          EXCEPTION;\n"
+      "    END\n"
+      "  END\n"
+      "  IF (ISLENDI = 1) THEN\n"
+      "    DELETE FROM STOK_MEVCUT_FARK;\n"
+      "END";
 
-const char kSpStokMevcut[] =
-    "ALTER PROCEDURE SP_STOK_MEVCUT\n"
-    "RETURNS (\n"
-    "  OP_STOK_ID INTEGER,\n"
-    "  OP_MEVCUT  NUMERIC(18,4)\n"
-    ")\n"
-    "AS\n"
-    "BEGIN\n"
-    "  FOR SELECT S.ID, COALESCE(M.GIRIS - M.CIKIS, 0) + COALESCE(F.GIRIS - F.CIKIS, 0)\n"
-    "        FROM STOK S\n"
-    "        LEFT JOIN STOK_MEVCUT M ON M.STOK_ID = S.ID\n"
-    "        LEFT JOIN STOK_MEVCUT_FARK F ON F.STOK_ID = S.ID\n"
-    "       ORDER BY S.ID\n"
-    "        INTO :OP_STOK_ID, :OP_MEVCUT\n"
-    "  DO\n"
-    "    SUSPEND;\n"
-    "END";
+const char kSpStokMevcut[] = "ALTER PROCEDURE SP_STOK_MEVCUT\n"
+                             "RETURNS (\n"
+                             "  OP_STOK_ID INTEGER,\n"
+                             "  OP_MEVCUT  NUMERIC(18,4)\n"
+                             ")\n"
+                             "AS\n"
+                             "BEGIN\n"
+                             "  FOR SELECT S.ID, COALESCE(M.GIRIS - M.CIKIS, 0) + COALESCE(F.GIRIS - F.CIKIS, 0)\n"
+                             "        FROM STOK S\n"
+                             "        LEFT JOIN STOK_MEVCUT M ON M.STOK_ID = S.ID\n"
+                             "        LEFT JOIN STOK_MEVCUT_FARK F ON F.STOK_ID = S.ID\n"
+                             "       ORDER BY S.ID\n"
+                             "        INTO :OP_STOK_ID, :OP_MEVCUT\n"
+                             "  DO\n"
+                             "    SUSPEND;\n"
+                             "END";
 
 // KDV_ORANI, the rate a product's KDV text stands for, as the texts of db/company.sql give
 // it: made by one step, changed by a later one in what an unreadable text reads as.
@@ -167,14 +166,16 @@ QString kdvTriggerText(const char *table, const char *verb, const char *rate)
 
 QString kdvTrigger(const char *table)
 {
-    return kdvTriggerText(table, "CREATE", "COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0)");
+    return kdvTriggerText(table, "CREATE",
+                          "COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = NEW.STOK_ID), 0)");
 }
 
 // Lines made before rates were kept read as their product's current rate.
 QString kdvFill(const char *table)
 {
-    return QStringLiteral("UPDATE %1 L SET KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = L.STOK_ID), 0) "
-                          "WHERE KDV IS NULL")
+    return QStringLiteral(
+               "UPDATE %1 L SET KDV = COALESCE((SELECT KDV_ORANI(S.KDV) FROM STOK S WHERE S.ID = L.STOK_ID), 0) "
+               "WHERE KDV IS NULL")
         .arg(QLatin1String(table));
 }
 
@@ -224,10 +225,10 @@ Step settingsFilled()
 // column for example, is the next step.
 const std::vector<Step> &steps(SchemaKind kind)
 {
-    static const std::vector<Step> catalogue{
+    static const std::vector<Step> catalogue {
         /* 1 */ {createVersionTable()},
     };
-    static const std::vector<Step> company{
+    static const std::vector<Step> company {
         /* 1 */ {createVersionTable()},
         // Several tills on one company database: basket lines, parked sales and the
         // movements a till posts carry its number (a column a statement leaves out is
@@ -272,8 +273,7 @@ const std::vector<Step> &steps(SchemaKind kind)
         // The default VAT rate of new products; a product without a readable rate has none,
         // and neither have the lines made for it from now on ...
         /* 8 */
-        Step{QStringLiteral("ALTER TABLE TANIMLAR ADD VARSAYILAN_KDV NUMERIC(5,2)"),
-             kdvOraniFunction("ALTER", "NULL")}
+        Step {QStringLiteral("ALTER TABLE TANIMLAR ADD VARSAYILAN_KDV NUMERIC(5,2)"), kdvOraniFunction("ALTER", "NULL")}
             + kdvStep(kdvTriggerWithoutRate),
         // ... nor the lines made for it before; and every company has its settings row with
         // its decimals.
@@ -355,9 +355,10 @@ void refuseSharedFile(Database &db)
 {
     // Reads only: the transaction ends with its scope, there is nothing to commit.
     Transaction transaction(&db, QStringLiteral("Tr_Surum"), Transaction::Mode::ReadOnly);
-    const int others = Query::scalar(&transaction, QStringLiteral("select count(*) from MON$ATTACHMENTS "
-                                                                  "where MON$ATTACHMENT_ID <> current_connection "
-                                                                  "and MON$SYSTEM_FLAG = 0"))
+    const int others = Query::scalar(&transaction,
+                                     QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                    "where MON$ATTACHMENT_ID <> current_connection "
+                                                    "and MON$SYSTEM_FLAG = 0"))
                            .toInt();
     if (others > 0)
         throw DbError(QStringLiteral("Veritabanının bu programın sürümüne güncellenmesi gerekiyor, ancak dosya başka "
@@ -420,7 +421,8 @@ DbError stepFailed(const Database &db, const MigrationResult &result, const DbEr
                        .arg(result.toVersion)
                        .arg(shownPath(db), error.message());
     if (!result.backupPath.isEmpty())
-        text += QStringLiteral("\n\nGüncellemeden önce alınan yedek: %1").arg(QDir::toNativeSeparators(result.backupPath));
+        text += QStringLiteral("\n\nGüncellemeden önce alınan yedek: %1")
+                    .arg(QDir::toNativeSeparators(result.backupPath));
     return DbError(text, error.sql(), error.gdsCode());
 }
 
@@ -453,12 +455,13 @@ MigrationResult migrate(Database &db, SchemaKind kind, const MigrationOptions &o
     MigrationResult result;
     result.fromVersion = result.toVersion = schemaVersion(db);
     if (result.fromVersion > known)
-        throw DbError(QStringLiteral("Veritabanı bu programdan daha yeni bir sürümde (veritabanı sürümü %1, bu programın "
-                                     "sürümü %2):\n%3\n\nBu veritabanı bu programla açılamaz; programın yeni "
-                                     "sürümünü kurun.")
-                          .arg(result.fromVersion)
-                          .arg(known)
-                          .arg(shownPath(db)));
+        throw DbError(
+            QStringLiteral("Veritabanı bu programdan daha yeni bir sürümde (veritabanı sürümü %1, bu programın "
+                           "sürümü %2):\n%3\n\nBu veritabanı bu programla açılamaz; programın yeni "
+                           "sürümünü kurun.")
+                .arg(result.fromVersion)
+                .arg(known)
+                .arg(shownPath(db)));
     if (result.toVersion >= target)
         return result;
     if (options.backup && !db.params().isRemote())

@@ -11,8 +11,7 @@ class Database;
 // numbered steps.
 enum class SchemaKind { Catalogue, Company };
 
-struct MigrationOptions
-{
+struct MigrationOptions {
     // An embedded database file is copied beside itself before the first step.
     // Only throw-away databases (tests) go without the copy.
     bool backup = true;
@@ -20,8 +19,7 @@ struct MigrationOptions
     int targetVersion = -1;
 };
 
-struct MigrationResult
-{
+struct MigrationResult {
     int fromVersion = 0;
     int toVersion = 0;
     // The copy made before the first step; empty when no step ran or no copy was made.

@@ -112,10 +112,10 @@ ParsedStatement parseNamedParameters(const QString &statement)
 
 QStringList splitScript(const QString &script)
 {
-    static const QRegularExpression setTerm(
-        QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression commit(
-        QStringLiteral("^\\s*COMMIT(\\s+WORK)?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(QStringLiteral("^\\s*COMMIT(\\s+WORK)?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
 
     QStringList statements;
     QString terminator = QStringLiteral(";");
@@ -171,8 +171,8 @@ QString addCondition(const QString &select, const QString &condition)
         return head + QStringLiteral(" where ") + condition + tail;
     // The existing condition is bracketed so that an OR in it cannot swallow ours.
     const int afterWhere = where + 5;
-    return head.left(afterWhere) + QStringLiteral(" (") + head.mid(afterWhere).trimmed()
-        + QStringLiteral(") and (") + condition + QLatin1Char(')') + tail;
+    return head.left(afterWhere) + QStringLiteral(" (") + head.mid(afterWhere).trimmed() + QStringLiteral(") and (")
+        + condition + QLatin1Char(')') + tail;
 }
 
 bool isIdentifier(const QString &name)

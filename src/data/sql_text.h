@@ -7,10 +7,9 @@
 // splitting scripts into statements, and deriving one statement from another.
 namespace kasiva::sql {
 
-struct ParsedStatement
-{
-    QString positional;   // the statement with every :NAME replaced by ?
-    QStringList names;    // parameter names in order of appearance, upper-case
+struct ParsedStatement {
+    QString positional; // the statement with every :NAME replaced by ?
+    QStringList names; // parameter names in order of appearance, upper-case
 };
 
 // Replaces :NAME parameters outside quotes and comments with ?. A name may appear

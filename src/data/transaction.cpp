@@ -42,8 +42,7 @@ void Transaction::start()
     if (m_handle)
         return;
     m_handle = fb::call(QString(), [&](Firebird::ThrowStatusWrapper *status) {
-        Firebird::IXpbBuilder *tpb =
-            fb::util()->getXpbBuilder(status, Firebird::IXpbBuilder::TPB, nullptr, 0);
+        Firebird::IXpbBuilder *tpb = fb::util()->getXpbBuilder(status, Firebird::IXpbBuilder::TPB, nullptr, 0);
         tpb->insertTag(status, m_mode == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(status, isc_tpb_read_committed);
         tpb->insertTag(status, isc_tpb_rec_version);
@@ -53,8 +52,8 @@ void Transaction::start()
         } else {
             tpb->insertTag(status, isc_tpb_nowait);
         }
-        Firebird::ITransaction *handle = m_database->attachment()->startTransaction(
-            status, tpb->getBufferLength(status), tpb->getBuffer(status));
+        Firebird::ITransaction *handle
+            = m_database->attachment()->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
         tpb->dispose();
         return handle;
     });
@@ -97,8 +96,7 @@ namespace {
 
 // The thread that commits while the screen paints, kept for the program's life so that a
 // commit does not wait for a thread to start. Jobs run one after another, in order.
-class CommitThread
-{
+class CommitThread {
 public:
     static CommitThread &instance()
     {

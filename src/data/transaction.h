@@ -20,8 +20,7 @@ class Query;
 // lock timeout; read-only ones never hold back garbage collection of what they read.
 // It starts on first use; the retaining forms publish or undo the work and keep the
 // transaction, and with it its datasets' cursors, open.
-class Transaction : public QObject
-{
+class Transaction : public QObject {
     Q_OBJECT
 
 public:
@@ -87,16 +86,15 @@ private:
 
 // Work that must be all or nothing: commit() at the end; leaving the scope without it
 // rolls back (retaining, so datasets on the transaction stay usable).
-class TransactionGuard
-{
+class TransactionGuard {
 public:
     explicit TransactionGuard(Transaction &transaction);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard &) = delete;
     TransactionGuard &operator=(const TransactionGuard &) = delete;
 
-    void commit();          // commit retaining
-    void commitFully();     // full commit, for the quiet points that end old record versions
+    void commit(); // commit retaining
+    void commitFully(); // full commit, for the quiet points that end old record versions
     // Ends the transaction undoing its work, for an action refused after it has read: what
     // it read is released at once, where the guard's own rollback would keep it open.
     void rollbackFully();

@@ -36,7 +36,7 @@ inline bool isIntegral(const QVariant &value)
 inline bool isNumber(const QVariant &value)
 {
     return isIntegral(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
-           || value.userType() == qMetaTypeId<Decimal>();
+        || value.userType() == qMetaTypeId<Decimal>();
 }
 
 // The exact value of a whole number or a Decimal. nullopt for a floating number, an unsigned

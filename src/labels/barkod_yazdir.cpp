@@ -53,9 +53,9 @@ TFrm_Barkod_Yazdir::TFrm_Barkod_Yazdir(AppContext &context, QWidget *parent)
     , m_session(context.dm->IBDatabase, QStringLiteral("Tr_Barkod"), {&Tbl_Barkod})
 {
     Tbl_Barkod.setSelectSql(kBarkodListesiSorgusu);
-    Tbl_Barkod.setUpdateTable(QStringLiteral("BARKOD"), {QStringLiteral("STOK_KART_ID"), QStringLiteral("BASIM_ADEDI"),
-                                                        QStringLiteral("OZELALAN1"), QStringLiteral("OZELALAN2"),
-                                                        QStringLiteral("OZELALAN3")});
+    Tbl_Barkod.setUpdateTable(QStringLiteral("BARKOD"),
+                              {QStringLiteral("STOK_KART_ID"), QStringLiteral("BASIM_ADEDI"),
+                               QStringLiteral("OZELALAN1"), QStringLiteral("OZELALAN2"), QStringLiteral("OZELALAN3")});
     Tbl_Barkod.setGenerator(QStringLiteral("GEN_BARKOD_ID"));
     Tbl_Barkod.open();
 
@@ -82,7 +82,7 @@ QPushButton *TFrm_Barkod_Yazdir::button(const QString &caption, const char *name
 
 Undo TFrm_Barkod_Yazdir::undo()
 {
-    return Undo{{&Tbl_Barkod}, {&m_session.transaction()}};
+    return Undo {{&Tbl_Barkod}, {&m_session.transaction()}};
 }
 
 QWidget *TFrm_Barkod_Yazdir::baslik()
@@ -107,7 +107,7 @@ QWidget *TFrm_Barkod_Yazdir::urunSayfasi()
     auto *page = new QWidget(this);
     // What the product list shows, without the stock on hand (and without pictures, which
     // a list never reads): the product search's own statement.
-    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani{}, {}, page);
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani {}, {}, page);
     panel->setListe(&Tbl_Urun_Liste);
     connect(panel, &UrunAramaPaneli::sorgulandi, this, [this] { m_sonKriter = panel->kriter(); });
 
@@ -127,11 +127,13 @@ QWidget *TFrm_Barkod_Yazdir::urunSayfasi()
     urunGrid = new DataGrid(page);
     urunGrid->setObjectName(QStringLiteral("urunGrid"));
     urunGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    urunGrid->setDataset(&Tbl_Urun_Liste, {{kAd, QStringLiteral("Ürün Adı"), {}, left, 300},
-                                           {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 140},
-                                           {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, left, 140},
-                                           {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), patternText(money), right, 110},
-                                           {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), patternText(money), right, 110}});
+    urunGrid->setDataset(
+        &Tbl_Urun_Liste,
+        {{kAd, QStringLiteral("Ürün Adı"), {}, left, 300},
+         {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 140},
+         {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, left, 140},
+         {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), patternText(money), right, 110},
+         {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), patternText(money), right, 110}});
     urunGrid->setFitColumns(true);
 
     auto *top = new QHBoxLayout;
@@ -149,8 +151,10 @@ QWidget *TFrm_Barkod_Yazdir::urunSayfasi()
     layout->addLayout(tools);
     layout->addWidget(urunGrid, 1);
 
-    connectAction(bt_secili_aktar, &QPushButton::clicked, this, [this] { Secili_Urunu_Aktar(); }, undo());
-    connectAction(bt_tumunu_aktar, &QPushButton::clicked, this, [this] { Tum_Urunleri_Aktar(); }, undo());
+    connectAction(
+        bt_secili_aktar, &QPushButton::clicked, this, [this] { Secili_Urunu_Aktar(); }, undo());
+    connectAction(
+        bt_tumunu_aktar, &QPushButton::clicked, this, [this] { Tum_Urunleri_Aktar(); }, undo());
     connectAction(bt_yeni, &QPushButton::clicked, this, [this] { Yeni(); });
     connectAction(bt_kopyala, &QPushButton::clicked, this, [this] { Kopyala(); });
     connectAction(bt_duzenle, &QPushButton::clicked, this, [this] { Duzenle(); });
@@ -182,26 +186,28 @@ QWidget *TFrm_Barkod_Yazdir::etiketSayfasi()
     sablonMenusu = new QMenu(bt_etiket_yazdir);
     for (int sablon = 1; sablon <= kSablonSayisi; ++sablon) {
         QAction *entry = sablonMenusu->addAction(QStringLiteral("Etiket Şablon - %1").arg(sablon));
-        connectAction(entry, &QAction::triggered, this, [this, sablon] { Etiket_Yazdir(sablon); }, undo());
+        connectAction(
+            entry, &QAction::triggered, this, [this, sablon] { Etiket_Yazdir(sablon); }, undo());
     }
     bt_etiket_yazdir->setMenu(sablonMenusu);
 
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     etiketGrid = new EtiketListesiGorunumu(page);
-    etiketGrid->setDataset(
-        &Tbl_Barkod,
-        {{kAd, QStringLiteral("Ürün Adı"), false, {}, left, false, 330},
-         {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), false, {}, left, false, 140},
-         {QStringLiteral("OZELALAN1"), QStringLiteral("Özel Alan 1"), true, {}, left, false, 120},
-         {QStringLiteral("OZELALAN2"), QStringLiteral("Özel Alan 2"), true, {}, left, false, 120},
-         {QStringLiteral("OZELALAN3"), QStringLiteral("Özel Alan 3"), true, {}, left, false, 120},
-         {QStringLiteral("BASIM_ADEDI"), QStringLiteral("Basım Adedi"), true, patternText([] { return QStringLiteral(",0"); }),
-          Qt::AlignCenter, true, 100, true}},
-        {{kAd, EtiketAltBilgisi::Count, QStringLiteral("Satır : ")}, {QStringLiteral("BASIM_ADEDI"), EtiketAltBilgisi::Sum, {}}});
+    etiketGrid->setDataset(&Tbl_Barkod,
+                           {{kAd, QStringLiteral("Ürün Adı"), false, {}, left, false, 330},
+                            {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), false, {}, left, false, 140},
+                            {QStringLiteral("OZELALAN1"), QStringLiteral("Özel Alan 1"), true, {}, left, false, 120},
+                            {QStringLiteral("OZELALAN2"), QStringLiteral("Özel Alan 2"), true, {}, left, false, 120},
+                            {QStringLiteral("OZELALAN3"), QStringLiteral("Özel Alan 3"), true, {}, left, false, 120},
+                            {QStringLiteral("BASIM_ADEDI"), QStringLiteral("Basım Adedi"), true,
+                             patternText([] { return QStringLiteral(",0"); }), Qt::AlignCenter, true, 100, true}},
+                           {{kAd, EtiketAltBilgisi::Count, QStringLiteral("Satır : ")},
+                            {QStringLiteral("BASIM_ADEDI"), EtiketAltBilgisi::Sum, {}}});
     etiketGrid->setFilterHint(kAd, QStringLiteral("Ürün arama için tıklayınız ..."));
     // An edited row becomes durable when the user leaves it.
     connect(etiketGrid, &EtiketListesiGorunumu::rowLeft, this, [this] {
-        runAction(this, [this] { Duzenlemeyi_Kaydet(); }, undo());
+        runAction(
+            this, [this] { Duzenlemeyi_Kaydet(); }, undo());
     });
 
     auto *headingRow = new QHBoxLayout;
@@ -221,11 +227,15 @@ QWidget *TFrm_Barkod_Yazdir::etiketSayfasi()
 
     connect(bt_filtre_iptal, &QPushButton::clicked, etiketGrid, &EtiketListesiGorunumu::clearFilter);
     connect(bt_siralama_iptal, &QPushButton::clicked, etiketGrid, &EtiketListesiGorunumu::clearSorting);
-    connectAction(bt_etiket_excele_aktar, &QPushButton::clicked, this, [this] { exportGrid(this, etiketGrid->table()); });
-    connectAction(bt_secili_sil, &QPushButton::clicked, this, [this] { Secili_Urunu_Sil(); }, undo());
-    connectAction(bt_tumunu_sil, &QPushButton::clicked, this, [this] { Tum_Urunleri_Sil(); }, undo());
+    connectAction(bt_etiket_excele_aktar, &QPushButton::clicked, this,
+                  [this] { exportGrid(this, etiketGrid->table()); });
+    connectAction(
+        bt_secili_sil, &QPushButton::clicked, this, [this] { Secili_Urunu_Sil(); }, undo());
+    connectAction(
+        bt_tumunu_sil, &QPushButton::clicked, this, [this] { Tum_Urunleri_Sil(); }, undo());
     connect(bt_kayit_ara, &QPushButton::clicked, this, &TFrm_Barkod_Yazdir::Kayit_Ara);
-    connectAction(bt_tasarla, &QPushButton::clicked, this, [this] { Cikti_Tasarla(); }, undo());
+    connectAction(
+        bt_tasarla, &QPushButton::clicked, this, [this] { Cikti_Tasarla(); }, undo());
     return page;
 }
 
@@ -423,7 +433,8 @@ void TFrm_Barkod_Yazdir::Excelden_Aktar()
 void TFrm_Barkod_Yazdir::done(int result)
 {
     // Leaving the window settles the last edit; the label list itself stays in the table.
-    runAction(this, [this] { Duzenlemeyi_Kaydet(); }, undo());
+    runAction(
+        this, [this] { Duzenlemeyi_Kaydet(); }, undo());
     Tbl_Urun_Liste.close();
     Tbl_Barkod.close();
     KeyedDialog::done(result);

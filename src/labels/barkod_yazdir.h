@@ -37,8 +37,7 @@ extern const QString kBarkodListesiSorgusu;
 // is a table, so it outlives the window; the window edits it in an edit session of its
 // own, saved after every add and delete and when an edited row is left. Not modal,
 // stays on top, at most one open (SingleInstance); Esc and "KAPAT" close it.
-class TFrm_Barkod_Yazdir : public KeyedDialog
-{
+class TFrm_Barkod_Yazdir : public KeyedDialog {
     Q_OBJECT
 
 public:

@@ -4,8 +4,8 @@
 #include "decimal.h"
 #include "number_format.h"
 #include "turkish_text.h"
-#include "variant_number.h"
 #include "user_action.h"
+#include "variant_number.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -23,8 +23,7 @@ namespace {
 
 // The editor of a cell the user fills in: a write that fails shows its message and
 // leaves the row as the database holds it; no exception crosses Qt's event handling.
-class EtiketHucresi : public CellTextDelegate
-{
+class EtiketHucresi : public CellTextDelegate {
 public:
     EtiketHucresi(const EtiketKolonu &column, Dataset *dataset, QWidget *window)
         : CellTextDelegate(column.text, column.alignment, window)
@@ -74,7 +73,8 @@ public:
         Undo undo;
         if (m_dataset)
             undo.datasets << m_dataset.data();
-        runAction(m_window, [model, index, value] { model->setData(index, value, Qt::EditRole); }, undo);
+        runAction(
+            m_window, [model, index, value] { model->setData(index, value, Qt::EditRole); }, undo);
     }
 
 private:
@@ -86,8 +86,7 @@ private:
 } // namespace
 
 // Filters each column by the text of its box, by Turkish capitals, and sorts numbers as numbers.
-class EtiketFiltresi : public QSortFilterProxyModel
-{
+class EtiketFiltresi : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
@@ -159,8 +158,7 @@ private:
 };
 
 // The table itself, with a way to write an open cell editor from outside (printing).
-class EtiketTablosu : public QTableView
-{
+class EtiketTablosu : public QTableView {
 public:
     using QTableView::QTableView;
 
@@ -316,7 +314,8 @@ void EtiketListesiGorunumu::showSourceRow(int row)
 {
     if (!m_dataset || row < 0)
         return;
-    const QModelIndex shown = m_proxy->mapFromSource(m_dataset->index(row, m_dataset->fieldIndex(m_columns.value(0).field)));
+    const QModelIndex shown
+        = m_proxy->mapFromSource(m_dataset->index(row, m_dataset->fieldIndex(m_columns.value(0).field)));
     if (shown.isValid())
         m_table->setCurrentIndex(shown);
 }

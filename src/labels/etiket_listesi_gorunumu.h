@@ -19,8 +19,7 @@ class EtiketFiltresi;
 class EtiketTablosu;
 
 // A column of the label grid.
-struct EtiketKolonu
-{
+struct EtiketKolonu {
     QString field;
     QString caption;
     bool editable = false;
@@ -33,8 +32,7 @@ struct EtiketKolonu
 
 // What shows under a column in the footer of the grid: the count of the shown rows
 // (",0" after the text) or the sum of the column over them.
-struct EtiketAltBilgisi
-{
+struct EtiketAltBilgisi {
     enum Kind { Count, Sum };
     QString field;
     Kind kind = Count;
@@ -46,8 +44,7 @@ struct EtiketAltBilgisi
 // once, ignoring case by Turkish rules), with a footer of counts and sums under the
 // columns. Sorting and filtering only change the view; the dataset keeps its order, and
 // its current row follows the grid's.
-class EtiketListesiGorunumu : public QWidget
-{
+class EtiketListesiGorunumu : public QWidget {
     Q_OBJECT
 
 public:

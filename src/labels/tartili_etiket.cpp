@@ -10,7 +10,7 @@ namespace kasiva::tartili_etiket {
 
 namespace {
 
-const QStringList kAlanlar{kAgirlik, kTutar, kBarkod, kNot};
+const QStringList kAlanlar {kAgirlik, kTutar, kBarkod, kNot};
 
 // The net weight as typed: a positive number with "," or "." before its decimals, "kg" after it allowed.
 std::optional<Decimal> agirlikOku(const QString &text)
@@ -44,14 +44,15 @@ QString agirlikYazisi(const Decimal &weight, int decimals)
 
 QList<OzelBarkodTanim> tanimlar(Transaction &transaction)
 {
-    Query query(&transaction, QStringLiteral("select ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK "
-                                             "from OZEL_BARKOD order by ID"));
+    Query query(&transaction,
+                QStringLiteral("select ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK "
+                               "from OZEL_BARKOD order by ID"));
     query.execute();
     QList<OzelBarkodTanim> result;
     QSet<int> seen;
     while (query.next()) {
-        const OzelBarkodTanim tanim{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                                    query.value(3).toInt(), query.value(4).toInt()};
+        const OzelBarkodTanim tanim {query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                                     query.value(3).toInt(), query.value(4).toInt()};
         // A later definition of the same flag code is never the one the till decodes with.
         if (seen.contains(tanim.isaretKodu))
             continue;

@@ -21,12 +21,11 @@ namespace tartili_etiket {
 
 // The fields a weighed-goods template reads beside the label list's own.
 inline const QString kAgirlik = QStringLiteral("TARTI_AGIRLIK"); // the net weight as printed
-inline const QString kTutar = QStringLiteral("TARTI_TUTARI");    // its price, to the kuruş
-inline const QString kBarkod = QStringLiteral("TARTI_BARKODU");  // the scale barcode, or nothing
-inline const QString kNot = QStringLiteral("TARTI_NOTU");        // in the barcode's place: why there is none
+inline const QString kTutar = QStringLiteral("TARTI_TUTARI"); // its price, to the kuruş
+inline const QString kBarkod = QStringLiteral("TARTI_BARKODU"); // the scale barcode, or nothing
+inline const QString kNot = QStringLiteral("TARTI_NOTU"); // in the barcode's place: why there is none
 
-struct Etiket
-{
+struct Etiket {
     QString agirlik;
     std::optional<Decimal> tutar;
     QString barkod;
@@ -47,8 +46,7 @@ Etiket hazirla(const QList<OzelBarkodTanim> &tanimlar, const QString &urunKodu, 
 
 // The label list with the fields of a weighed-goods label added to each row, worked out
 // from the row's product, price and "Özel Alan 1" whenever a report reads them.
-class Kaynak : public reports::ReportSource
-{
+class Kaynak : public reports::ReportSource {
 public:
     Kaynak(std::shared_ptr<const reports::ReportSource> etiketler, QList<OzelBarkodTanim> tanimlar);
 

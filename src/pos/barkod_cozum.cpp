@@ -70,8 +70,9 @@ OlusanBarkod olusturOzelBarkod(const QString &urunKodu, const Decimal &deger, co
     if (scaled != deger)
         return fail(OlusanBarkod::Durum::DegerSigmiyor);
     const QString value = QString::number(scaled.units());
-    const QString body = QStringLiteral("%1").arg(tanim.isaretKodu, OzelBarkodTanim::kIsaretUzunlugu, 10, QLatin1Char('0'))
-                         + urunKodu + value.rightJustified(tanim.fmUzunluk, u'0');
+    const QString body
+        = QStringLiteral("%1").arg(tanim.isaretKodu, OzelBarkodTanim::kIsaretUzunlugu, 10, QLatin1Char('0')) + urunKodu
+        + value.rightJustified(tanim.fmUzunluk, u'0');
     result.barkod = body + QChar(u'0' + ean13::gtinCheckDigit(body));
     return result;
 }

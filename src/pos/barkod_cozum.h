@@ -12,16 +12,15 @@ namespace kasiva {
 // A barcode that follows it is, in this order: the flag code (2 characters), the product
 // code, the value field and one check character. Reading at the till and writing on a
 // label both place the parts through the positions below.
-struct OzelBarkodTanim
-{
+struct OzelBarkodTanim {
     static constexpr int kIsaretUzunlugu = 2;
     static constexpr int kKontrolUzunlugu = 1;
 
     int isaretKodu = 0;
-    int fiyatMiktar = 1;      // 1: the value is a quantity, 2: a unit price
-    int pluUzunluk = 0;       // product-code characters after the flag code
-    int fmUzunluk = 0;        // value-field digits after the product code
-    int ondalikUzunluk = 0;   // how many value digits are decimals
+    int fiyatMiktar = 1; // 1: the value is a quantity, 2: a unit price
+    int pluUzunluk = 0; // product-code characters after the flag code
+    int fmUzunluk = 0; // value-field digits after the product code
+    int ondalikUzunluk = 0; // how many value digits are decimals
 
     // No length is negative and the decimals are part of the value field.
     bool uzunluklarGecerli() const
@@ -36,12 +35,11 @@ struct OzelBarkodTanim
 // The flag code of a scanned code: its first two characters as a whole number, else 0.
 int isaretKodu(const QString &code);
 
-struct CozulenBarkod
-{
+struct CozulenBarkod {
     enum class Durum { Tamam, UzunlukUymuyor, DegerSayiDegil };
     Durum durum = Durum::Tamam;
-    QString urunKodu;   // the product-code characters, leading zeros kept
-    Decimal deger;      // the value field with its decimals
+    QString urunKodu; // the product-code characters, leading zeros kept
+    Decimal deger; // the value field with its decimals
 };
 
 // Takes a special barcode apart: 2 flag characters, the product code, the value field,
@@ -49,8 +47,7 @@ struct CozulenBarkod
 // refused; an empty whole part reads as 0.
 CozulenBarkod cozOzelBarkod(const QString &code, const OzelBarkodTanim &tanim);
 
-struct OlusanBarkod
-{
+struct OlusanBarkod {
     enum class Durum { Tamam, TanimUygunDegil, UrunKoduUymuyor, DegerSigmiyor };
     Durum durum = Durum::Tamam;
     QString barkod; // empty unless Tamam

@@ -53,8 +53,8 @@ TFrm_Barkod_Okut::TFrm_Barkod_Okut(AppContext &context, QWidget *parent)
     ed_fiyat->setReadOnly(true);
     ed_fiyat->setFocusPolicy(Qt::NoFocus);
     ed_fiyat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ed_fiyat->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: #d00000; color: white; font-size: 36pt; font-weight: bold; }"));
+    ed_fiyat->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #d00000; color: white; font-size: 36pt; font-weight: bold; }"));
     bt_kapat = new QPushButton(QStringLiteral("Kapat"), this);
     bt_kapat->setAutoDefault(false);
     auto *bottom = new QHBoxLayout;

@@ -14,8 +14,7 @@ class AppContext;
 
 // "Fiyat Gör": name, unit and sale price of a scanned or typed barcode, without
 // touching the basket.
-class TFrm_Barkod_Okut : public QDialog
-{
+class TFrm_Barkod_Okut : public QDialog {
     Q_OBJECT
 
 public:

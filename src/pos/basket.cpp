@@ -12,9 +12,9 @@ namespace kasiva {
 namespace {
 
 // Every statement of the basket reads and writes this till's lines only.
-const QString kSums = QStringLiteral(
-    "Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam From TMP_SATIS "
-    "where KASA_NO = :KASA");
+const QString kSums
+    = QStringLiteral("Select Sum(Tutar) AS Tutar,sum(iskonto) as iskonto,sum(satir_tutar) as toplam From TMP_SATIS "
+                     "where KASA_NO = :KASA");
 const QString kDeleteLines = QStringLiteral("Delete From TMP_SATIS where KASA_NO = :KASA");
 
 // The basket's amounts, quantities and prices are exact (Decimal, or a whole number); an
@@ -33,7 +33,7 @@ Decimal decimalOf(const QVariant &value)
 
 namespace {
 
-template <typename Row>
+template<typename Row>
 BasketProduct productOf(const Row &row)
 {
     return {row.value(QStringLiteral("ID")), row.value(QStringLiteral("SATIS_FIYAT")),
@@ -74,9 +74,10 @@ Basket::Basket(AppContext &context)
     , m_ctx(context)
     , m_sums(&context.dm->Tr_Satis, kSums)
 {
-    Tbl_TmpSatis.setSelectSql(QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
-                                             "LEFT join stok on (tmp_satis.stok_id = stok.id) "
-                                             "where tmp_satis.kasa_no = :KASA"));
+    Tbl_TmpSatis.setSelectSql(
+        QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
+                       "LEFT join stok on (tmp_satis.stok_id = stok.id) "
+                       "where tmp_satis.kasa_no = :KASA"));
     Tbl_TmpSatis.setParam(QStringLiteral("KASA"), context.db.kasaNo);
     m_sums.setParam(QStringLiteral("KASA"), context.db.kasaNo);
     Tbl_TmpSatis.setUpdateTable(QStringLiteral("TMP_SATIS"));
@@ -308,7 +309,7 @@ void Basket::close()
 
 Undo Basket::undo()
 {
-    return Undo{{&Tbl_TmpSatis}, {&m_ctx.dm->Tr_Satis}};
+    return Undo {{&Tbl_TmpSatis}, {&m_ctx.dm->Tr_Satis}};
 }
 
 } // namespace kasiva

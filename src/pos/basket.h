@@ -18,8 +18,7 @@ class AppContext;
 
 // What a line takes from its product: the key and sale price it is written with, and
 // the name, unit and barcode the grid shows beside it.
-struct BasketProduct
-{
+struct BasketProduct {
     QVariant id;
     QVariant salePrice;
     QVariant name;
@@ -45,8 +44,7 @@ void checkLineFits(const Decimal &quantity, const Decimal &price, const Decimal 
 // error leaves through the caller's action, never through a signal: a write tells of
 // its change after its commit, except a new line, which is shown while its commit waits
 // for the disk and, should the commit fail, taken out again by the caller's undo.
-class Basket : public QObject
-{
+class Basket : public QObject {
     Q_OBJECT
 
 public:
@@ -128,9 +126,9 @@ private:
     int m_direction = 2;
     QDateTime m_clock;
     QString m_receiptNumber;
-    Decimal m_gross{0, 2};
-    Decimal m_discount{0, 2};
-    Decimal m_net{0, 2};
+    Decimal m_gross {0, 2};
+    Decimal m_discount {0, 2};
+    Decimal m_net {0, 2};
 };
 
 } // namespace kasiva

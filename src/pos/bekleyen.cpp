@@ -39,13 +39,14 @@ TFrm_Bekleyen::TFrm_Bekleyen(AppContext &context, Basket &basket, QWidget *paren
     grid_beklet = new DataGrid(this);
     // Parked sales of every till, each with the till that parked it: a customer may pay
     // at another till.
-    grid_beklet->setDataset(&dm.Tbl_Beklet,
-                            {{QStringLiteral("TARIH"), QStringLiteral("İşlem Zamanı"),
-                              [](const QVariant &value) -> QString {
-                                  const QDateTime time = value.toDateTime();
-                                  return formats::dateText(time.date()) + u' ' + formats::timeText(time.time());
-                              }},
-                             {QStringLiteral("KASA_NO"), QStringLiteral("Kasa"), {}, Qt::AlignRight | Qt::AlignVCenter, 40}});
+    grid_beklet->setDataset(
+        &dm.Tbl_Beklet,
+        {{QStringLiteral("TARIH"), QStringLiteral("İşlem Zamanı"),
+          [](const QVariant &value) -> QString {
+              const QDateTime time = value.toDateTime();
+              return formats::dateText(time.date()) + u' ' + formats::timeText(time.time());
+          }},
+         {QStringLiteral("KASA_NO"), QStringLiteral("Kasa"), {}, Qt::AlignRight | Qt::AlignVCenter, 40}});
     grid_beklet->setFitColumns(true);
     grid_beklet->setMaximumWidth(260);
     const auto quantity = [this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; };
@@ -70,9 +71,11 @@ TFrm_Bekleyen::TFrm_Bekleyen(AppContext &context, Basket &basket, QWidget *paren
     for (QPushButton *button : {bt_cagir, bt_iptal, bt_kapat})
         buttons->addWidget(button);
     layout->addLayout(buttons);
-    const Undo undo{{&dm.Tbl_Beklet}, {}};
-    connectAction(bt_cagir, &QPushButton::clicked, this, [this] { Cagir(); }, undo);
-    connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
+    const Undo undo {{&dm.Tbl_Beklet}, {}};
+    connectAction(
+        bt_cagir, &QPushButton::clicked, this, [this] { Cagir(); }, undo);
+    connectAction(
+        bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
     setCloseButton(bt_kapat);
     grid_beklet->setFocus();
 }
@@ -94,9 +97,8 @@ void TFrm_Bekleyen::Iptal()
     Dataset &parked = m_ctx.dm->Tbl_Beklet;
     if (parked.isEmpty())
         return;
-    if (!messages::question(this, QStringLiteral("Seçili Beklemeyi İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
-                            messages::Kind::Warning,
-                            messages::Default::No))
+    if (!messages::question(this, QStringLiteral("Seçili Beklemeyi İptal Etmek İstiyor musunuz ?"),
+                            QStringLiteral("Uyarı"), messages::Kind::Warning, messages::Default::No))
         return;
     bekleyenSil(*m_ctx.dm, parked.value(QStringLiteral("ID")));
     parked.refresh();

@@ -10,8 +10,7 @@ class DataGrid;
 
 // "Bekleyen Satışlar": the parked sales, oldest first, with the lines of the selected
 // one; recalls one into the empty basket or deletes one.
-class TFrm_Bekleyen : public KeyedDialog
-{
+class TFrm_Bekleyen : public KeyedDialog {
     Q_OBJECT
 
 public:

@@ -62,12 +62,12 @@ std::shared_ptr<reports::MemorySource> paymentSummary(const reports::ReportSourc
         vat << (line.oran ? numbers::format(line.kdv, kAmountPattern) : QStringLiteral("-"));
         total += line.kdv;
     }
-    auto summary = std::make_shared<reports::MemorySource>(
-        QStringList{QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KDV_ORANLARI"),
-                    QStringLiteral("KDV_DAHIL_TUTARLAR"), QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV")});
+    auto summary = std::make_shared<reports::MemorySource>(QStringList {
+        QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KDV_ORANLARI"),
+        QStringLiteral("KDV_DAHIL_TUTARLAR"), QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV")});
     summary->addRow({nakit ? QVariant::fromValue(nakit->alinan) : QVariant(),
-                     nakit && nakit->paraUstu ? QVariant::fromValue(*nakit->paraUstu) : QVariant(),
-                     rates.join(u'\n'), amounts.join(u'\n'), vat.join(u'\n'), QVariant::fromValue(total)});
+                     nakit && nakit->paraUstu ? QVariant::fromValue(*nakit->paraUstu) : QVariant(), rates.join(u'\n'),
+                     amounts.join(u'\n'), vat.join(u'\n'), QVariant::fromValue(total)});
     return summary;
 }
 

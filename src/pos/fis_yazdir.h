@@ -21,24 +21,22 @@ struct KayitliSatis;
 namespace reports {
 class MemorySource;
 class ReportSource;
-}
+} // namespace reports
 
 // The cash side of a receipt as the cash payment window showed it: the amount
 // received and the change (none when the window showed none).
-struct NakitOdeme
-{
-    Decimal alinan{0, 2};
+struct NakitOdeme {
+    Decimal alinan {0, 2};
     std::optional<Decimal> paraUstu;
 };
 
 // The lines of one VAT rate on a receipt: the rate in per cent (none for the lines of
 // products that had no rate), the sum of the lines' amounts (VAT included) and the VAT
 // included in that sum (0 without a rate: nothing can be worked out).
-struct KdvToplami
-{
+struct KdvToplami {
     std::optional<Decimal> oran;
-    Decimal tutar{0, 2};
-    Decimal kdv{0, 2};
+    Decimal tutar {0, 2};
+    Decimal kdv {0, 2};
 };
 
 // The VAT included in an amount at a rate in per cent: amount × rate / (100 + rate),
@@ -66,8 +64,8 @@ std::shared_ptr<reports::MemorySource> fisSatirlari(Transaction &tr, const QStri
 // when given. Every receipt binds Fr_Odeme, one row: ALINAN and PARA_USTU (null
 // unless cash lines are given), and the "KDV dahil" lines of kdvToplamlari as texts of
 // one line per rate, KDV_ORANLARI ("KDV %20"), KDV_DAHIL_TUTARLAR and KDV_TUTARLARI
-// (amounts as "1.234,56"), with their sum TOPLAM_KDV. A missing template prints nothing and says nothing; the engine reports a
-// missing printer.
+// (amounts as "1.234,56"), with their sum TOPLAM_KDV. A missing template prints nothing and says nothing; the engine
+// reports a missing printer.
 void fisBas(AppContext &context, std::shared_ptr<const reports::ReportSource> lines,
             const std::optional<NakitOdeme> &nakit, QWidget *parent);
 // The receipt of a sale just posted, from the lines as the posting read them in its

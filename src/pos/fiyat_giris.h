@@ -6,8 +6,7 @@ namespace kasiva {
 
 // "Fiyat Giriş": the price of the current basket line (administrators only; the sale
 // screen checks that before opening it).
-class TFrm_FiyatGiris : public SatirPenceresi
-{
+class TFrm_FiyatGiris : public SatirPenceresi {
     Q_OBJECT
 
 public:

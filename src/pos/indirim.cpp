@@ -36,8 +36,10 @@ TFrm_Indirim::TFrm_Indirim(Basket &basket, TFrm_Satis_Onay &payment, QWidget *pa
     bt_iptal = cancelButton();
     for (QPushButton *button : {bt_tamam, bt_iptal})
         button->setFocusPolicy(Qt::NoFocus);
-    connectAction(bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, m_basket.undo());
-    connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, m_basket.undo());
+    connectAction(
+        bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, m_basket.undo());
+    connectAction(
+        bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, m_basket.undo());
 }
 
 void TFrm_Indirim::showEvent(QShowEvent *event)
@@ -64,7 +66,8 @@ void TFrm_Indirim::Tamam()
     if (byAmount) {
         const auto amount = ed_tutar->value();
         // The rate is stored with the four decimals of ISK_ORAN.
-        m_basket.setDiscountRate(amount ? QVariant::fromValue((*amount * Decimal(100, 0)).divided(gross, 4)) : QVariant());
+        m_basket.setDiscountRate(amount ? QVariant::fromValue((*amount * Decimal(100, 0)).divided(gross, 4))
+                                        : QVariant());
     }
     m_payment.showTotals();
     accept();

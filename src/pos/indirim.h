@@ -11,8 +11,7 @@ class TFrm_Satis_Onay;
 // "İndirim Giriş": one discount for the whole basket, as a percentage or as an
 // amount of the payment window's gross total, written as ISK_ORAN of every line.
 // A new discount replaces the old one; 0 removes it.
-class TFrm_Indirim : public KeyedDialog
-{
+class TFrm_Indirim : public KeyedDialog {
     Q_OBJECT
 
 public:

@@ -47,9 +47,11 @@ TFrm_Kur::TFrm_Kur(AppContext &context, TFrm_Satis_Onay *paymentWindow, QWidget 
     layout->addLayout(confirmRow());
     bt_tamam = confirmButton();
     bt_iptal = cancelButton();
-    const Undo undo{{&Tbl_Kur}, {&m_session.transaction()}};
-    connectAction(bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, undo);
-    connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
+    const Undo undo {{&Tbl_Kur}, {&m_session.transaction()}};
+    connectAction(
+        bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, undo);
+    connectAction(
+        bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
 
     runAction(this, [this] {
         Tbl_Kur.open();

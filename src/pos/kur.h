@@ -17,8 +17,7 @@ class TFrm_Satis_Onay;
 // closed. Each window edits in its own transaction, so its "Tamam" and "İptal" settle
 // only its own rates. Opened from a cash payment window, "Tamam" also updates that
 // window's dollar and euro totals while it is still open.
-class TFrm_Kur : public KeyedDialog
-{
+class TFrm_Kur : public KeyedDialog {
     Q_OBJECT
 
 public:

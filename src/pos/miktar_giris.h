@@ -6,8 +6,7 @@ namespace kasiva {
 
 // "Miktar Giriş": the quantity and the price of the current basket line. In new-line
 // mode (a line a touch button has just added) "İptal" removes the line again.
-class TFrm_MiktarGiris : public SatirPenceresi
-{
+class TFrm_MiktarGiris : public SatirPenceresi {
     Q_OBJECT
 
 public:

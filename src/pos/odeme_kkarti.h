@@ -7,8 +7,7 @@ class QLineEdit;
 namespace kasiva {
 
 // "Ödeme Al" for card: the net total only; "Tamam" posts the sale with payment kind 2.
-class TFrm_OdemeKKarti : public OdemePenceresi
-{
+class TFrm_OdemeKKarti : public OdemePenceresi {
     Q_OBJECT
 
 public:

@@ -56,7 +56,8 @@ QHBoxLayout *OdemePenceresi::buildBottomBar(const QList<QPushButton *> &leftButt
     bar->addLayout(row);
     connectAction(bt_yazdir, &QPushButton::clicked, this, [this] { Yazdir(); });
     // A posting that fails leaves the basket as it was, and the window open to try again.
-    connectAction(bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, m_basket.undo());
+    connectAction(
+        bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, m_basket.undo());
     connect(bt_iptal, &QPushButton::clicked, this, [this] { done(Rejected); });
     return bar;
 }

@@ -16,8 +16,7 @@ class Basket;
 // (F5), the print box, "Tamam" (F2) and "İptal" (F3), the print setting in
 // Ayarlar/Yazdir.ini (read on showing, written on every close), the posting of the
 // sale with the window's payment kind and the receipt.
-class OdemePenceresi : public KeyedDialog
-{
+class OdemePenceresi : public KeyedDialog {
     Q_OBJECT
 
 public:

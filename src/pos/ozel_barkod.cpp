@@ -10,8 +10,8 @@
 #include "user_action.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace kasiva {
@@ -39,7 +39,7 @@ TFrm_Ozel_Barkod::TFrm_Ozel_Barkod(AppContext &context, QWidget *parent)
                   {Enter::AlwaysMovesOn, Escape::Cancels, /*closeBox=*/true})
     , m_ctx(context)
     , m_session(std::make_unique<EditSession>(context.dm->IBDatabase, QStringLiteral("Tr_Ozel_Barkod"),
-                                              std::initializer_list<Dataset *>{&context.dm->Tbl_Ozel_Barkod}))
+                                              std::initializer_list<Dataset *> {&context.dm->Tbl_Ozel_Barkod}))
 {
     buildControls();
 }
@@ -70,10 +70,13 @@ void TFrm_Ozel_Barkod::buildControls()
     layout->addLayout(buttons);
 
     Dataset &tbl = m_ctx.dm->Tbl_Ozel_Barkod;
-    const Undo undo{{&tbl}, {&m_session->transaction()}};
-    connectAction(bt_kayit_ekle, &QPushButton::clicked, this, [this] { KayitEkle(); }, undo);
-    connectAction(bt_duzenle, &QPushButton::clicked, this, [this] { Duzenle(); }, undo);
-    connectAction(bt_kayit_sil, &QPushButton::clicked, this, [this] { KayitSil(); }, undo);
+    const Undo undo {{&tbl}, {&m_session->transaction()}};
+    connectAction(
+        bt_kayit_ekle, &QPushButton::clicked, this, [this] { KayitEkle(); }, undo);
+    connectAction(
+        bt_duzenle, &QPushButton::clicked, this, [this] { Duzenle(); }, undo);
+    connectAction(
+        bt_kayit_sil, &QPushButton::clicked, this, [this] { KayitSil(); }, undo);
     setCloseButton(bt_kapat);
     resize(720, 360);
 }
@@ -110,8 +113,7 @@ void TFrm_Ozel_Barkod::KayitSil()
         return;
     }
     if (!messages::question(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), QStringLiteral("Dikkat"),
-                            messages::Kind::Warning,
-                            messages::Default::No))
+                            messages::Kind::Warning, messages::Default::No))
         return;
     tbl.remove();
     m_session->save();

@@ -14,8 +14,7 @@ class EditSession;
 // changed in the card TFrm_OzelBarkod_Kart, which the list opens modally; a deletion is
 // committed at once. Opened modally by the main window. The list and its card edit in
 // an edit session of their own.
-class TFrm_Ozel_Barkod : public KeyedDialog
-{
+class TFrm_Ozel_Barkod : public KeyedDialog {
     Q_OBJECT
 
 public:

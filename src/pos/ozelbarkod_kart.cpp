@@ -24,7 +24,7 @@ constexpr int kFirstFlagCode = 20;
 constexpr int kLastFlagCode = 29;
 
 // FIYAT_MIKTAR: 1 the value field is a quantity, 2 a unit price, in the order of the drop-down.
-const QStringList kFiyatMiktar{QStringLiteral("Miktar"), QStringLiteral("Fiyat")};
+const QStringList kFiyatMiktar {QStringLiteral("Miktar"), QStringLiteral("Fiyat")};
 
 // A one-digit box that takes only the digits of its range; it may stay empty.
 QLineEdit *digitBox(const QString &digits, QWidget *parent)

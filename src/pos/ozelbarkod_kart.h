@@ -18,8 +18,7 @@ class EditSession;
 // has put into inserting or editing before opening the card. The card is modal and is
 // left only through "Kaydet" or "İptal"; both settle the list's edit session (commit
 // or rollback retaining) and re-read the list.
-class TFrm_OzelBarkod_Kart : public KeyedDialog
-{
+class TFrm_OzelBarkod_Kart : public KeyedDialog {
     Q_OBJECT
 
 public:

@@ -38,8 +38,10 @@ SatirPenceresi::SatirPenceresi(AppContext &context, Basket &basket, const QStrin
     bt_tamam = confirmButton();
     bt_iptal = cancelButton();
     // A refused line goes back to what the database holds; the window stays open to try again.
-    connectAction(bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, basket.undo());
-    connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, basket.undo());
+    connectAction(
+        bt_tamam, &QPushButton::clicked, this, [this] { Tamam(); }, basket.undo());
+    connectAction(
+        bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, basket.undo());
     // Typed values go into the line at once.
     m_basket.edit();
 }

@@ -17,8 +17,7 @@ class NumberEdit;
 // the line's barcode and name on top, number fields bound to the line's columns,
 // "Tamam" (F2, or Enter in a field) writes the line and "İptal" (F3) puts it back.
 // They have no close box: they are left through their two buttons only.
-class SatirPenceresi : public KeyedDialog
-{
+class SatirPenceresi : public KeyedDialog {
     Q_OBJECT
 
 public:

@@ -2,8 +2,8 @@
 
 #include "app_context.h"
 #include "barkod_cozum.h"
-#include "basket.h"
 #include "barkod_okut.h"
+#include "basket.h"
 #include "bekleyen.h"
 #include "data_grid.h"
 #include "datamodul.h"
@@ -146,9 +146,9 @@ QWidget *SatisEkrani::buildEntryArea()
     // The boxes the scanner and the cashier type into: square, with a border that shows
     // which one has the focus. They cover their whole area, so what they show is
     // repainted alone at every scan, with nothing beneath it.
-    const QString entryBox = QStringLiteral(
-        "QLineEdit { background: palette(base); border: 2px solid palette(mid); padding: 0 2px; }"
-        "QLineEdit:focus { border-color: palette(highlight); }");
+    const QString entryBox
+        = QStringLiteral("QLineEdit { background: palette(base); border: 2px solid palette(mid); padding: 0 2px; }"
+                         "QLineEdit:focus { border-color: palette(highlight); }");
     QFont bold = Ed_Barkod->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 4);
@@ -172,8 +172,8 @@ QWidget *SatisEkrani::buildEntryArea()
     Ed_Toplam->setReadOnly(true);
     Ed_Toplam->setFocusPolicy(Qt::NoFocus);
     Ed_Toplam->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Ed_Toplam->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: #ffd6d6; color: #d00000; border: 2px solid #d00000; font-size: 30pt; font-weight: bold; }"));
+    Ed_Toplam->setStyleSheet(QStringLiteral("QLineEdit { background: #ffd6d6; color: #d00000; border: 2px solid "
+                                            "#d00000; font-size: 30pt; font-weight: bold; }"));
     // Its square border and background cover it whole: a new total repaints nothing beneath.
     paintsWholeArea(Ed_Toplam);
 
@@ -220,12 +220,12 @@ QWidget *SatisEkrani::buildBasketArea()
     const auto quantity = [this] { return m_ctx.dm->miktar_ondalik_format.displayFormat; };
     const auto money = [this] { return m_ctx.dm->para_ondalik_format.displayFormat; };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    grid->setDataset(&Tbl_TmpSatis, {{QStringLiteral("STOK_ADI"), QStringLiteral("STOK ADI"), {}},
-                                     {QStringLiteral("MIKTAR"), QStringLiteral("MİKTAR"), patternText(quantity), right, 90},
-                                     {QStringLiteral("BIRIM"), QStringLiteral("BİRİM"), {}, Qt::AlignLeft | Qt::AlignVCenter, 60},
-                                     {QStringLiteral("FIYAT"), QStringLiteral("FİYAT"), patternText(money), right, 100},
-                                     {QStringLiteral("TUTAR"), QStringLiteral("TUTAR"),
-                                      patternText(money), right, 110}});
+    grid->setDataset(&Tbl_TmpSatis,
+                     {{QStringLiteral("STOK_ADI"), QStringLiteral("STOK ADI"), {}},
+                      {QStringLiteral("MIKTAR"), QStringLiteral("MİKTAR"), patternText(quantity), right, 90},
+                      {QStringLiteral("BIRIM"), QStringLiteral("BİRİM"), {}, Qt::AlignLeft | Qt::AlignVCenter, 60},
+                      {QStringLiteral("FIYAT"), QStringLiteral("FİYAT"), patternText(money), right, 100},
+                      {QStringLiteral("TUTAR"), QStringLiteral("TUTAR"), patternText(money), right, 110}});
     grid->setFitColumns(true);
     row->addWidget(grid, 1);
     return area;
@@ -310,8 +310,8 @@ bool SatisEkrani::scanSpecial(const QString &code)
 {
     const Dataset &definition = m_ctx.dm->Tbl_Ozel_Barkod;
     const auto field = [&](const char *name) { return definition.value(QLatin1String(name)).toInt(); };
-    const OzelBarkodTanim tanim{field("ISARET_KODU"), field("FIYAT_MIKTAR"), field("PLU_UZUNLUK"), field("FM_UZUNLUK"),
-                                field("ONDALIK_UZUNLUK")};
+    const OzelBarkodTanim tanim {field("ISARET_KODU"), field("FIYAT_MIKTAR"), field("PLU_UZUNLUK"), field("FM_UZUNLUK"),
+                                 field("ONDALIK_UZUNLUK")};
     const CozulenBarkod decoded = cozOzelBarkod(code, tanim);
     if (decoded.durum != CozulenBarkod::Durum::Tamam) {
         messages::information(this, QStringLiteral("Barkod bilgisi özel barkod tanımına uygun değil."),
@@ -326,8 +326,8 @@ bool SatisEkrani::scanSpecial(const QString &code)
     }
     const QVariant value = QVariant::fromValue(decoded.deger);
     const bool quantityKind = tanim.fiyatMiktar == 1;
-    m_basket.addLine(*product, quantityKind ? value : quantityFromBox(), tanim.fiyatMiktar == 2 ? value : product->salePrice,
-                     [this] { finishScanWhileStoring(); });
+    m_basket.addLine(*product, quantityKind ? value : quantityFromBox(),
+                     tanim.fiyatMiktar == 2 ? value : product->salePrice, [this] { finishScanWhileStoring(); });
     return true;
 }
 
@@ -452,7 +452,8 @@ void SatisEkrani::refreshButtons()
     const bool lines = hasLines();
     bt_urun_iade->setEnabled(!lines);
     bt_bekleyen->setEnabled(!lines);
-    for (QPushButton *button : {bt_miktar, bt_fiyat, bt_urun_iptal, bt_nakit, bt_satis_iptal, bt_kredi_karti, bt_beklet})
+    for (QPushButton *button :
+         {bt_miktar, bt_fiyat, bt_urun_iptal, bt_nakit, bt_satis_iptal, bt_kredi_karti, bt_beklet})
         button->setEnabled(lines);
 }
 
@@ -482,8 +483,7 @@ void SatisEkrani::removeCurrentLine()
     if (!hasLines())
         return;
     if (!messages::question(this, QStringLiteral("Seçili Ürünü İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
-                            messages::Kind::Warning,
-                            messages::Default::No))
+                            messages::Kind::Warning, messages::Default::No))
         return;
     m_basket.removeCurrentLine();
     focusBarcode();
@@ -494,8 +494,7 @@ void SatisEkrani::cancelSale()
     if (!hasLines())
         return;
     if (!messages::question(this, QStringLiteral("Satışı İptal Etmek İstiyor musunuz ?"), QStringLiteral("Uyarı"),
-                            messages::Kind::Warning,
-                            messages::Default::No))
+                            messages::Kind::Warning, messages::Default::No))
         return;
     // The number stays: the next sale takes the number shown.
     m_basket.clear();

@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <QWidget>
 #include <functional>
 #include <optional>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -27,8 +27,7 @@ class NumberEdit;
 // The sale screen: the basket of the sale in progress (TMP_SATIS), the barcode and
 // quantity boxes, the total, and the buttons that act on the basket. Every line is
 // committed the moment it is written, so a crash never loses a scanned line.
-class SatisEkrani : public QWidget
-{
+class SatisEkrani : public QWidget {
     Q_OBJECT
 
 public:

@@ -17,13 +17,14 @@ namespace {
 const QString kLines = QStringLiteral("SELECT tmp_satis.*, stok.barkod, stok.birim, stok.stok_adi from tmp_satis "
                                       "LEFT join stok on (tmp_satis.stok_id = stok.id) "
                                       "where tmp_satis.kasa_no = :KASA order by tmp_satis.id");
-const QString kMovements = QStringLiteral("INSERT INTO STOK_HAREKET \n"
-                                          "(STOK_ID,TARIH,SAAT,MIKTAR,TUTAR,FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,"
-                                          "KULLANICI,odeme,KASA_NO,KDV) \n"
-                                          "SELECT \n"
-                                          "STOK_ID,TARIH,SAAT,MIKTAR,SATIR_TUTAR,SATIR_FIYAT,CAST(:MARK AS VARCHAR(20)),"
-                                          "GIRIS_CIKIS,ISLEM_YERI,KULLANICI,CAST(:ODEME AS SMALLINT),KASA_NO,KDV \n"
-                                          "FROM TMP_SATIS WHERE KASA_NO = :KASA");
+const QString kMovements
+    = QStringLiteral("INSERT INTO STOK_HAREKET \n"
+                     "(STOK_ID,TARIH,SAAT,MIKTAR,TUTAR,FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,"
+                     "KULLANICI,odeme,KASA_NO,KDV) \n"
+                     "SELECT \n"
+                     "STOK_ID,TARIH,SAAT,MIKTAR,SATIR_TUTAR,SATIR_FIYAT,CAST(:MARK AS VARCHAR(20)),"
+                     "GIRIS_CIKIS,ISLEM_YERI,KULLANICI,CAST(:ODEME AS SMALLINT),KASA_NO,KDV \n"
+                     "FROM TMP_SATIS WHERE KASA_NO = :KASA");
 const QString kDeleteBasket = QStringLiteral("Delete From TMP_SATIS where KASA_NO = :KASA");
 const QString kStampMovements = QStringLiteral("UPDATE STOK_HAREKET SET EVRAK_NO = :FIS_NO WHERE EVRAK_NO = :MARK");
 const QString kDrawNumber = QStringLiteral(
@@ -105,8 +106,10 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasa
         if (lineCount == 0)
             return std::nullopt;
         const QString mark = temporaryNumber();
-        const int moved = tr.kept(kMovements).run(
-            {{QStringLiteral("KASA"), kasaNo}, {QStringLiteral("MARK"), mark}, {QStringLiteral("ODEME"), odeme}});
+        const int moved = tr.kept(kMovements)
+                              .run({{QStringLiteral("KASA"), kasaNo},
+                                    {QStringLiteral("MARK"), mark},
+                                    {QStringLiteral("ODEME"), odeme}});
         // The deletion locks the lines: a posting of the same lines by another window or
         // till that got there first makes this one fail whole, never post them twice.
         const int deleted = tr.kept(kDeleteBasket).run(till(kasaNo));
@@ -134,13 +137,16 @@ bool satisBeklet(TFrm_DataModule &dm, const QString &kullanici, int kasaNo)
     TransactionGuard guard(tr);
     const QVariant id = Query::scalar(
         &tr, QStringLiteral("INSERT INTO BEKLET (KULLANICI, TARIH, KASA_NO) VALUES (:K, :T, :KASA) RETURNING ID"),
-        {{QStringLiteral("K"), kullanici}, {QStringLiteral("T"), QDateTime::currentDateTime()}, {QStringLiteral("KASA"), kasaNo}});
+        {{QStringLiteral("K"), kullanici},
+         {QStringLiteral("T"), QDateTime::currentDateTime()},
+         {QStringLiteral("KASA"), kasaNo}});
     const int lines = Query::exec(
         &tr,
-        QStringLiteral("INSERT INTO BEKLET_STOK (BEKLET_ID, STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, "
-                       "ISLEM_YERI, KULLANICI, ISK_ORAN, ODEME, KDV) "
-                       "SELECT CAST(:B AS INTEGER), STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, ISLEM_YERI, "
-                       "KULLANICI, ISK_ORAN, ODEME, KDV FROM TMP_SATIS WHERE KASA_NO = :KASA ORDER BY ID"),
+        QStringLiteral(
+            "INSERT INTO BEKLET_STOK (BEKLET_ID, STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, "
+            "ISLEM_YERI, KULLANICI, ISK_ORAN, ODEME, KDV) "
+            "SELECT CAST(:B AS INTEGER), STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, ISLEM_YERI, "
+            "KULLANICI, ISK_ORAN, ODEME, KDV FROM TMP_SATIS WHERE KASA_NO = :KASA ORDER BY ID"),
         {{QStringLiteral("B"), id}, {QStringLiteral("KASA"), kasaNo}});
     if (lines == 0)
         return false;
@@ -155,22 +161,24 @@ bool bekleyenCagir(TFrm_DataModule &dm, const QVariant &bekletId, const QDate &t
     dm.Tr_Satis.commitRetaining();
     Transaction &tr = dm.Tr_Tmp;
     TransactionGuard guard(tr);
-    Query::exec(&tr,
-                QStringLiteral("INSERT INTO TMP_SATIS (TARIH, SAAT, EVRAK_NO, STOK_ID, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, "
-                               "ODEME, ISLEM_YERI, KULLANICI, KASA_NO, KDV) "
-                               "SELECT CAST(:TARIH AS DATE), CAST(:SAAT AS TIME), CAST(:EVRAK_NO AS VARCHAR(20)), STOK_ID, "
-                               "MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, ODEME, ISLEM_YERI, CAST(:KULLANICI AS VARCHAR(60)), "
-                               "CAST(:KASA AS SMALLINT), KDV FROM BEKLET_STOK WHERE BEKLET_ID=:ID ORDER BY ID"),
-                {{QStringLiteral("TARIH"), tarih},
-                 {QStringLiteral("SAAT"), saat},
-                 {QStringLiteral("EVRAK_NO"), evrakNo},
-                 {QStringLiteral("KULLANICI"), kullanici},
-                 {QStringLiteral("KASA"), kasaNo},
-                 {QStringLiteral("ID"), bekletId}});
+    Query::exec(
+        &tr,
+        QStringLiteral("INSERT INTO TMP_SATIS (TARIH, SAAT, EVRAK_NO, STOK_ID, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, "
+                       "ODEME, ISLEM_YERI, KULLANICI, KASA_NO, KDV) "
+                       "SELECT CAST(:TARIH AS DATE), CAST(:SAAT AS TIME), CAST(:EVRAK_NO AS VARCHAR(20)), STOK_ID, "
+                       "MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, ODEME, ISLEM_YERI, CAST(:KULLANICI AS VARCHAR(60)), "
+                       "CAST(:KASA AS SMALLINT), KDV FROM BEKLET_STOK WHERE BEKLET_ID=:ID ORDER BY ID"),
+        {{QStringLiteral("TARIH"), tarih},
+         {QStringLiteral("SAAT"), saat},
+         {QStringLiteral("EVRAK_NO"), evrakNo},
+         {QStringLiteral("KULLANICI"), kullanici},
+         {QStringLiteral("KASA"), kasaNo},
+         {QStringLiteral("ID"), bekletId}});
     // Deleting the parked sale takes its lines with it; gone already means recalled
     // elsewhere, and a lock on it means another till is recalling it right now.
     try {
-        if (Query::exec(&tr, QStringLiteral("DELETE FROM BEKLET WHERE ID=:ID"), {{QStringLiteral("ID"), bekletId}}) == 0)
+        if (Query::exec(&tr, QStringLiteral("DELETE FROM BEKLET WHERE ID=:ID"), {{QStringLiteral("ID"), bekletId}})
+            == 0)
             return false;
     } catch (const DbError &error) {
         if (error.isLockConflict())
@@ -185,8 +193,8 @@ bool bekleyenSil(TFrm_DataModule &dm, const QVariant &bekletId)
 {
     Transaction &tr = dm.Tr_Tmp;
     TransactionGuard guard(tr);
-    const bool deleted =
-        Query::exec(&tr, QStringLiteral("DELETE FROM BEKLET WHERE ID=:ID"), {{QStringLiteral("ID"), bekletId}}) > 0;
+    const bool deleted
+        = Query::exec(&tr, QStringLiteral("DELETE FROM BEKLET WHERE ID=:ID"), {{QStringLiteral("ID"), bekletId}}) > 0;
     guard.commitFully();
     return deleted;
 }

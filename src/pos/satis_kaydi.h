@@ -16,8 +16,7 @@ class TFrm_DataModule;
 
 // A closed sale as it went into the movements: its receipt number and its lines
 // (every basket column with the product's barcode, unit and name), for the receipt.
-struct KayitliSatis
-{
+struct KayitliSatis {
     QString fisNo;
     QStringList fields;
     QList<QVariantList> rows;

@@ -104,8 +104,7 @@ QWidget *TFrm_Satis_Onay::buildQuickButtons()
     auto *box = new QWidget(this);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    struct Quick
-    {
+    struct Quick {
         const char16_t *caption;
         qint64 kurus;
     };
@@ -117,7 +116,8 @@ QWidget *TFrm_Satis_Onay::buildQuickButtons()
         for (int c = 0; c < rows[r].size(); ++c) {
             const Quick quick = rows[r][c];
             QPushButton *button = makeButton(QString::fromUtf16(quick.caption));
-            connectAction(button, &QPushButton::clicked, this, [this, quick] { addToReceived(Decimal(quick.kurus, 2)); });
+            connectAction(button, &QPushButton::clicked, this,
+                          [this, quick] { addToReceived(Decimal(quick.kurus, 2)); });
             grid->addWidget(button, r, c);
             quickButtons << button;
         }
@@ -206,7 +206,7 @@ std::optional<NakitOdeme> TFrm_Satis_Onay::nakitOdeme() const
     const auto received = Ed_Alinan->value();
     if (!received || received->isZero())
         return std::nullopt;
-    return NakitOdeme{received->rescaled(2), m_change};
+    return NakitOdeme {received->rescaled(2), m_change};
 }
 
 void TFrm_Satis_Onay::GKur()

@@ -12,8 +12,7 @@ class NumberEdit;
 // "Ödeme Al" for cash: the basket's gross total, discount and net total, the net
 // total in dollars and euros, the amount received with its quick-amount buttons and
 // the change. "Tamam" posts the sale with payment kind 1.
-class TFrm_Satis_Onay : public OdemePenceresi
-{
+class TFrm_Satis_Onay : public OdemePenceresi {
     Q_OBJECT
 
 public:

@@ -20,8 +20,8 @@ namespace kasiva {
 namespace {
 
 const QString kProducts = QStringLiteral("urunler");
-const QString kProductQuery =
-    QStringLiteral("SELECT * FROM STOK WHERE KISAYOL=1 AND KATEGORI_ID=:P1 ORDER BY STOK_ADI");
+const QString kProductQuery
+    = QStringLiteral("SELECT * FROM STOK WHERE KISAYOL=1 AND KATEGORI_ID=:P1 ORDER BY STOK_ADI");
 const QColor kGolden(255, 204, 0);
 
 } // namespace
@@ -145,11 +145,13 @@ UrunButonlari::UrunButonlari(AppContext &context, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_groupColumn->setFixedWidth(140);
-    m_groupColumn->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #ffffe0; }"));
+    m_groupColumn->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #ffffe0; }"));
     m_groupColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_groupColumn->setWidget(new QWidget);
     m_groupColumn->setWidgetResizable(true);
-    m_productArea->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #e0ffe0; }"));
+    m_productArea->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #e0ffe0; }"));
     m_productArea->setWidget(new QWidget);
     row->addWidget(m_groupColumn);
     row->addWidget(m_productArea, 1);

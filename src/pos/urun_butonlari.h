@@ -21,8 +21,7 @@ QList<QPoint> urunYerlesimi(int count, int areaWidth, QSize button);
 QString fiyatEtiketi(const QVariant &price);
 
 // A touch button: a panel carrying the ID of its group or product, with the pressed look.
-class DokunmaPaneli : public QFrame
-{
+class DokunmaPaneli : public QFrame {
     Q_OBJECT
 
 public:
@@ -46,8 +45,7 @@ private:
 
 // The product area: takes the keyboard focus when the mouse comes over it and scrolls
 // one line per wheel step.
-class UrunAlani : public QScrollArea
-{
+class UrunAlani : public QScrollArea {
     Q_OBJECT
 
 public:
@@ -63,12 +61,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPoint m_leftAt{-1, -1};
+    QPoint m_leftAt {-1, -1};
 };
 
 // The right half of the main window: the group column and the product buttons of one group.
-class UrunButonlari : public QWidget
-{
+class UrunButonlari : public QWidget {
     Q_OBJECT
 
 public:

@@ -36,8 +36,7 @@ QString zintReason(int code, const QString &type)
     }
 }
 
-struct SymbolDeleter
-{
+struct SymbolDeleter {
     void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
 };
 
@@ -111,8 +110,8 @@ BarcodeDrawing drawBarcode(const QString &typeName, const QString &rawValue, con
     symbol->show_hrt = showText ? 1 : 0;
 
     const QByteArray data = encoded.toUtf8();
-    const int code = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()),
-                                                       int(data.size()), 0);
+    const int code = ZBarcode_Encode_and_Buffer_Vector(
+        symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()), 0);
     if (code >= ZINT_ERROR || !symbol->vector) {
         drawing.error = zintReason(code, type);
         return drawing;
@@ -130,8 +129,8 @@ BarcodeDrawing drawBarcode(const QString &typeName, const QString &rawValue, con
         const double scale = std::min(size.width() / vw, size.height() / vh);
         const QPointF offset((size.width() - vw * scale) / 2, (size.height() - vh * scale) / 2);
         for (const zint_vector_rect *r = vector->rectangles; r; r = r->next)
-            drawing.bars.append(QRectF(offset.x() + r->x * scale, offset.y() + r->y * scale, r->width * scale,
-                                       r->height * scale));
+            drawing.bars.append(
+                QRectF(offset.x() + r->x * scale, offset.y() + r->y * scale, r->width * scale, r->height * scale));
         return drawing;
     }
 

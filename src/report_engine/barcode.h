@@ -9,16 +9,14 @@ namespace kasiva::reports {
 
 // Human-readable digits of a barcode, placed by the symbology's own rules (the
 // first EAN-13 digit stands left of the bars).
-struct BarcodeText
-{
+struct BarcodeText {
     QString text;
     QPointF baseline; // anchor on the baseline, mm
     Qt::AlignmentFlag align = Qt::AlignHCenter; // of the text around the anchor
     double size = 3; // font height, mm
 };
 
-struct BarcodeDrawing
-{
+struct BarcodeDrawing {
     QList<QRectF> bars; // dark modules, mm, relative to the item's box
     QList<BarcodeText> texts;
     QString error; // Turkish reason when the value cannot be encoded

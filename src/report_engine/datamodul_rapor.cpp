@@ -26,8 +26,8 @@ QMessageBox::StandardButton answer(const reports::ReportMessage &message)
                                   QStringLiteral("Değişiklikler kaydedilmeden kapatılsın mı?\n\n"
                                                  "Hayır derseniz pencere açık kalır."),
                                   message.title, messages::Kind::Warning, messages::Default::No)
-                   ? QMessageBox::No
-                   : QMessageBox::Cancel;
+            ? QMessageBox::No
+            : QMessageBox::Cancel;
     }
     if (message.icon == QMessageBox::Critical)
         messages::error(message.parent, message.text, message.title);

@@ -11,8 +11,7 @@ class AppContext;
 // The report module: the one report engine of the program, with the money and
 // quantity decimals of the company's settings, and its questions shown through the
 // program's message boxes.
-class TFrm_DataModule_Rapor : public QObject
-{
+class TFrm_DataModule_Rapor : public QObject {
     Q_OBJECT
 
 public:

@@ -6,9 +6,9 @@ namespace kasiva::reports {
 
 const QStringList &reportDatasetNames()
 {
-    static const QStringList names{QStringLiteral("Fr_Rapor"), QStringLiteral("Fr_Firma"), QStringLiteral("R1"),
-                                   QStringLiteral("F1"),       QStringLiteral("Fr_FU"),    QStringLiteral("Fr_FT"),
-                                   QStringLiteral("Fr_Odeme")};
+    static const QStringList names {QStringLiteral("Fr_Rapor"), QStringLiteral("Fr_Firma"), QStringLiteral("R1"),
+                                    QStringLiteral("F1"),       QStringLiteral("Fr_FU"),    QStringLiteral("Fr_FT"),
+                                    QStringLiteral("Fr_Odeme")};
     return names;
 }
 
@@ -25,7 +25,8 @@ namespace {
 
 std::optional<Expression> fieldReference(const QString &text, bool allowDatasetOnly, QString *error)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?:\\.([A-Za-z_][A-Za-z0-9_$]*))?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?:\\.([A-Za-z_][A-Za-z0-9_$]*))?$"));
     const auto match = pattern.match(text.trimmed());
     if (!match.hasMatch() || (!allowDatasetOnly && match.captured(2).isEmpty())) {
         *error = QStringLiteral("Geçersiz ifade: [%1]").arg(text.trimmed());
@@ -48,7 +49,7 @@ std::optional<Expression> fieldReference(const QString &text, bool allowDatasetO
 std::optional<Expression> parseExpression(const QString &body, QString *error)
 {
     const QString text = body.trimmed();
-    static const QList<std::pair<QLatin1String, Expression::Kind>> words{
+    static const QList<std::pair<QLatin1String, Expression::Kind>> words {
         {QLatin1String("PAGE"), Expression::Kind::Page},
         {QLatin1String("PAGES"), Expression::Kind::Pages},
         {QLatin1String("DATE"), Expression::Kind::Date},
@@ -65,7 +66,7 @@ std::optional<Expression> parseExpression(const QString &body, QString *error)
     static const QRegularExpression call(QStringLiteral("^([A-Za-z]+)\\s*\\((.*)\\)$"));
     const auto match = call.match(text);
     if (match.hasMatch()) {
-        static const QList<std::pair<QLatin1String, Expression::Kind>> functions{
+        static const QList<std::pair<QLatin1String, Expression::Kind>> functions {
             {QLatin1String("SUM"), Expression::Kind::Sum},
             {QLatin1String("AVG"), Expression::Kind::Avg},
             {QLatin1String("MIN"), Expression::Kind::Min},
@@ -79,7 +80,8 @@ std::optional<Expression> parseExpression(const QString &body, QString *error)
                 expression->kind = kind;
             return expression;
         }
-        *error = QStringLiteral("Bilinmeyen işlev: %1 (SUM, AVG, MIN, MAX, COUNT kullanılabilir)").arg(match.captured(1));
+        *error
+            = QStringLiteral("Bilinmeyen işlev: %1 (SUM, AVG, MIN, MAX, COUNT kullanılabilir)").arg(match.captured(1));
         return std::nullopt;
     }
     return fieldReference(text, false, error);

@@ -17,8 +17,7 @@ const QStringList &reportDatasetNames();
 // The channel's own spelling for any capitalisation, or empty when it is none of them.
 QString canonicalDatasetName(const QString &name);
 
-struct Expression
-{
+struct Expression {
     enum class Kind { Field, Sum, Avg, Min, Max, Count, Page, Pages, Date, Time, Row };
     Kind kind = Kind::Field;
     QString dataset; // canonical name
@@ -26,19 +25,16 @@ struct Expression
 
     bool isAggregate() const
     {
-        return kind == Kind::Sum || kind == Kind::Avg || kind == Kind::Min || kind == Kind::Max
-               || kind == Kind::Count;
+        return kind == Kind::Sum || kind == Kind::Avg || kind == Kind::Min || kind == Kind::Max || kind == Kind::Count;
     }
 };
 
-struct TextPart
-{
+struct TextPart {
     QString literal;
     std::optional<Expression> expression;
 };
 
-struct ParsedText
-{
+struct ParsedText {
     QList<TextPart> parts;
     QString error; // empty when the text is well formed
 

@@ -17,8 +17,7 @@ namespace {
 // the job would fail in silence. CUPS keeps the status of the last request of the
 // thread; libcups is already loaded by Qt's printing plugin, so its functions are
 // looked up there rather than linked (no CUPS headers are needed to build).
-class CupsStatus
-{
+class CupsStatus {
 public:
     CupsStatus()
     {
@@ -81,14 +80,15 @@ private:
 PrintOutcome printPages(const QList<ReportPage> &pages, const QString &printerName, const QString &documentName)
 {
     PrintOutcome outcome;
-    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    const QPrinterInfo info
+        = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
         outcome.message = printerName.isEmpty()
-                              ? QStringLiteral("Varsayılan yazıcı bulunamadı. Yazdırmak için sisteme bir yazıcı "
-                                               "tanımlayıp varsayılan yapınız.")
-                              : QStringLiteral("\"%1\" yazıcısı bulunamadı. Yazıcının sistemde tanımlı olduğunu "
-                                               "kontrol ediniz.")
-                                    .arg(printerName);
+            ? QStringLiteral("Varsayılan yazıcı bulunamadı. Yazdırmak için sisteme bir yazıcı "
+                             "tanımlayıp varsayılan yapınız.")
+            : QStringLiteral("\"%1\" yazıcısı bulunamadı. Yazıcının sistemde tanımlı olduğunu "
+                             "kontrol ediniz.")
+                  .arg(printerName);
         return outcome;
     }
     if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted) {

@@ -6,8 +6,7 @@
 
 namespace kasiva::reports {
 
-struct PrintOutcome
-{
+struct PrintOutcome {
     bool ok = false;
     QString message; // Turkish, for the user, when not ok
 };

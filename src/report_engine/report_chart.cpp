@@ -90,8 +90,9 @@ ChartDrawing layoutChart(const ReportItem &item, const ReportSource *source, con
     double high = 0;
     for (qsizetype s = 0; s < item.series.size(); ++s) {
         for (int row = 0; row < rows; ++row) {
-            const std::optional<double> value =
-                source->hasField(item.series[s].field) ? numberOf(source->value(row, item.series[s].field)) : std::nullopt;
+            const std::optional<double> value = source->hasField(item.series[s].field)
+                ? numberOf(source->value(row, item.series[s].field))
+                : std::nullopt;
             values[s].append(value);
             if (value) {
                 low = std::min(low, *value);
@@ -114,7 +115,8 @@ ChartDrawing layoutChart(const ReportItem &item, const ReportSource *source, con
             legendHeight = lineHeight + 1;
             const double textWidth = widthMm(metrics, series.title) + 0.5;
             x -= textWidth;
-            chart.legendTexts.prepend({series.title, QRectF(x, 0, textWidth, lineHeight), int(Qt::AlignLeft | Qt::AlignVCenter)});
+            chart.legendTexts.prepend(
+                {series.title, QRectF(x, 0, textWidth, lineHeight), int(Qt::AlignLeft | Qt::AlignVCenter)});
             const double mark = lineHeight * 0.6;
             x -= mark + 1;
             chart.legendMarks.prepend({QRectF(x, (lineHeight - mark) / 2, mark, mark), series.color});
@@ -162,7 +164,7 @@ ChartDrawing layoutChart(const ReportItem &item, const ReportSource *source, con
     for (qsizetype s = 0; s < item.series.size(); ++s) {
         const ChartSeries &series = item.series[s];
         if (series.line) {
-            ChartLine line{int(s), {}, series.color};
+            ChartLine line {int(s), {}, series.color};
             QPolygonF part;
             for (int row = 0; row < rows; ++row) {
                 if (!values[s][row]) {
@@ -194,7 +196,8 @@ ChartDrawing layoutChart(const ReportItem &item, const ReportSource *source, con
     QStringList names;
     double widest = 0;
     for (int row = 0; row < rows; ++row) {
-        const QVariant category = source->hasField(item.chartCategory) ? source->value(row, item.chartCategory) : QVariant();
+        const QVariant category
+            = source->hasField(item.chartCategory) ? source->value(row, item.chartCategory) : QVariant();
         names << formatReportValue(category, item.categoryFormat, options);
         widest = std::max(widest, widthMm(metrics, names.last()));
     }

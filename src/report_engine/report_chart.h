@@ -18,8 +18,7 @@ namespace kasiva::reports {
 
 struct LayoutOptions;
 
-struct ChartBar
-{
+struct ChartBar {
     int series = 0;
     int row = 0;
     double value = 0;
@@ -27,22 +26,19 @@ struct ChartBar
     QColor color;
 };
 
-struct ChartLine
-{
+struct ChartLine {
     int series = 0;
     QList<QPolygonF> parts; // a row without a value breaks the line
     QColor color;
 };
 
-struct ChartText
-{
+struct ChartText {
     QString text;
     QRectF rect;
     int flags = 0; // Qt::Alignment of the text in its rect
 };
 
-struct ChartDrawing
-{
+struct ChartDrawing {
     QRectF plot; // the area the values are drawn in
     double axisMin = 0;
     double axisMax = 0;

@@ -113,8 +113,9 @@ bool ReportEngine::warnAboutIssues(QWidget *parent, const LayoutResult &layout) 
 {
     if (layout.issues.isEmpty())
         return false;
-    warn(parent, QStringLiteral("Rapor şablonunda hata var:\n%1\n\n%2")
-                     .arg(QDir::toNativeSeparators(m_fileName), describeIssues(layout.issues)));
+    warn(parent,
+         QStringLiteral("Rapor şablonunda hata var:\n%1\n\n%2")
+             .arg(QDir::toNativeSeparators(m_fileName), describeIssues(layout.issues)));
     return true;
 }
 
@@ -134,8 +135,7 @@ bool ReportEngine::print(QWidget *parent)
 
 namespace {
 
-struct ReportWindows
-{
+struct ReportWindows {
     PreviewWindow preview;
     DesignWindow design;
 };
@@ -233,8 +233,8 @@ bool writePngs(const QList<ReportPage> &pages, const QString &path, double dpi)
     const QFileInfo info(path);
     const QString base = info.absolutePath() + u'/' + info.completeBaseName();
     for (qsizetype index = 0; index < pages.size(); ++index) {
-        const QString name = pages.size() == 1 ? base + QStringLiteral(".png")
-                                               : QStringLiteral("%1-%2.png").arg(base).arg(index + 1);
+        const QString name
+            = pages.size() == 1 ? base + QStringLiteral(".png") : QStringLiteral("%1-%2.png").arg(base).arg(index + 1);
         if (!renderPage(pages[index], dpi).save(name, "PNG"))
             return false;
     }

@@ -27,8 +27,7 @@ namespace kasiva::reports {
 // Every use binds the channels the template reads, loads the template file anew and
 // then prints, previews or designs it. A binding lasts until that channel is bound
 // again.
-class ReportEngine : public QObject
-{
+class ReportEngine : public QObject {
     Q_OBJECT
 
 public:

@@ -110,17 +110,16 @@ bool readsAsSomething(const QVariant &value)
 }
 
 // Which rows of the detail channel a band sees: its own row, and the rows its sums run over.
-struct Scope
-{
+struct Scope {
     int row = -1;
     int begin = 0;
     int end = 0;
 };
 
-class Evaluator
-{
+class Evaluator {
 public:
-    Evaluator(const SourceMap &sources, const QString &iterated, const LayoutOptions &options, QList<ReportIssue> *issues)
+    Evaluator(const SourceMap &sources, const QString &iterated, const LayoutOptions &options,
+              QList<ReportIssue> *issues)
         : m_sources(sources)
         , m_iterated(iterated)
         , m_options(options)
@@ -133,7 +132,7 @@ public:
     QString plain(const QString &text, const Scope &scope, int line) const;
     void issue(int line, const QString &message) const
     {
-        const ReportIssue entry{line, message};
+        const ReportIssue entry {line, message};
         if (!m_issues->contains(entry))
             m_issues->append(entry);
     }
@@ -189,8 +188,7 @@ QVariant Evaluator::aggregate(const ReportSource *source, const Expression &expr
         ++count;
         if (expression.kind == Expression::Kind::Min || expression.kind == Expression::Kind::Max) {
             const bool numeric = isNumber(value) && isNumber(best);
-            const bool better =
-                !best.isValid()
+            const bool better = !best.isValid()
                 || (numeric ? (expression.kind == Expression::Kind::Min ? isBelow(value, best) : isBelow(best, value))
                             : (expression.kind == Expression::Kind::Min
                                    ? QVariant::compare(value, best) == QPartialOrdering::Less
@@ -245,10 +243,11 @@ QVariant Evaluator::value(const Expression &expression, const Scope &scope, int 
     }
     const ReportSource *source = this->source(expression.dataset);
     if (!source) // an unbound channel reads as empty, as it does before any caller bound it
-        return expression.isAggregate() ? (expression.kind == Expression::Kind::Count || expression.kind == Expression::Kind::Sum
-                                               ? QVariant(qlonglong(0))
-                                               : QVariant())
-                                         : QVariant();
+        return expression.isAggregate()
+            ? (expression.kind == Expression::Kind::Count || expression.kind == Expression::Kind::Sum
+                   ? QVariant(qlonglong(0))
+                   : QVariant())
+            : QVariant();
     if (!checkField(source, expression, line))
         return {};
     const bool iterated = expression.dataset == m_iterated;
@@ -279,8 +278,8 @@ QString Evaluator::text(const ParsedText &parsed, const Scope &scope, const Repo
         }
         if (!item.map.isEmpty()) {
             const QString key = plainText(value);
-            const auto found = std::find_if(item.map.begin(), item.map.end(),
-                                            [&](const auto &entry) { return entry.first == key; });
+            const auto found
+                = std::find_if(item.map.begin(), item.map.end(), [&](const auto &entry) { return entry.first == key; });
             if (found != item.map.end()) {
                 result += found->second;
                 continue;
@@ -301,8 +300,7 @@ QString Evaluator::plain(const QString &text, const Scope &scope, int line) cons
     return this->text(parsed, scope, m_plainItem);
 }
 
-struct MeasuredText
-{
+struct MeasuredText {
     QList<TextLine> lines; // relative to the text area's top left
     double height = 0;
     double widest = 0;
@@ -310,8 +308,7 @@ struct MeasuredText
 
 // Widths of single lines per font, kept across layouts: a report's rows repeat their
 // dates, users and amounts, and shaping a line is the dearest part of laying one out.
-class LineWidths
-{
+class LineWidths {
 public:
     double width(const QFont &font, const QString &line)
     {
@@ -341,8 +338,7 @@ public:
 private:
     static constexpr qsizetype kFonts = 16;
     static constexpr qsizetype kLines = 50000;
-    struct Entry
-    {
+    struct Entry {
         QFont font;
         QFontMetricsF metrics;
         QHash<QString, double> widths;
@@ -408,8 +404,7 @@ MeasuredText measure(const QString &text, const QFont &font, double width, bool 
     return result;
 }
 
-class Layouter
-{
+class Layouter {
 public:
     Layouter(const ReportTemplate &report, const SourceMap &sources, const LayoutOptions &options)
         : m_report(report)
@@ -421,8 +416,7 @@ public:
     LayoutResult run();
 
 private:
-    struct BandInstance
-    {
+    struct BandInstance {
         const ReportBand *band = nullptr;
         Scope scope;
         double height = 0;
@@ -508,9 +502,8 @@ PlacedItem Layouter::placeText(const ReportItem &item, const Scope &scope)
     MeasuredText measured = measure(placed.text, placed.font, innerWidth, item.wrap);
     if (item.shrinkToFit) {
         // Smaller type rather than a cut or a taller band: a receipt line stays one row.
-        auto fits = [&] {
-            return measured.widest <= innerWidth + 1e-6 && measured.height <= item.rect.height() + 1e-6;
-        };
+        auto fits
+            = [&] { return measured.widest <= innerWidth + 1e-6 && measured.height <= item.rect.height() + 1e-6; };
         while (!fits() && placed.font.pointSizeF() > 4) {
             placed.font.setPointSizeF(std::max(4.0, placed.font.pointSizeF() * 0.92));
             measured = measure(placed.text, placed.font, innerWidth, item.wrap);
@@ -560,8 +553,9 @@ PlacedItem Layouter::placeImage(const ReportItem &item, const Scope &scope)
     }
     if (!placed.image.isNull() && item.keepAspect) {
         const QSizeF fitted = QSizeF(placed.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
-        placed.rect = QRectF(item.rect.left() + (item.rect.width() - fitted.width()) / 2,
-                             item.rect.top() + (item.rect.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+        placed.rect
+            = QRectF(item.rect.left() + (item.rect.width() - fitted.width()) / 2,
+                     item.rect.top() + (item.rect.height() - fitted.height()) / 2, fitted.width(), fitted.height());
     }
     return placed;
 }
@@ -582,7 +576,7 @@ PlacedItem Layouter::placeChart(const ReportItem &item)
     placed.font = unhinted(item.font);
     const ReportSource *source = m_evaluator.source(item.chartDataset);
     if (source) {
-        QStringList fields{item.chartCategory};
+        QStringList fields {item.chartCategory};
         for (const ChartSeries &series : item.series)
             fields << series.field;
         for (const QString &field : std::as_const(fields)) {
@@ -665,8 +659,7 @@ Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &s
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         return band.items[a].rect.top() + band.items[a].from.y() < band.items[b].rect.top() + band.items[b].from.y();
     });
-    struct Growth
-    {
+    struct Growth {
         double originalBottom;
         double shiftedBy;
     };
@@ -690,7 +683,8 @@ Layouter::BandInstance Layouter::evaluate(const ReportBand &band, const Scope &s
             for (TextLine &line : placed.lines)
                 line.rect.translate(0, shift);
         }
-        const double originalBottom = item.kind == ItemKind::Line ? std::max(item.from.y(), item.to.y()) : item.rect.bottom();
+        const double originalBottom
+            = item.kind == ItemKind::Line ? std::max(item.from.y(), item.to.y()) : item.rect.bottom();
         const double grownBy = placed.rect.bottom() - originalBottom - shift;
         if (grownBy > 1e-6 || shift > 0)
             growths.append({originalBottom, shift + std::max(0.0, grownBy)});
@@ -826,7 +820,8 @@ void Layouter::finishPage(const Scope &footerScope)
     if (m_report.pageFooter && (!first || m_report.pageFooter->repeatOnFirstPage)
         && printed(*m_report.pageFooter, footerScope)) {
         const BandInstance footer = evaluate(*m_report.pageFooter, footerScope);
-        const double y = m_report.rollPage ? m_y : m_report.pageHeight - m_report.marginBottom - m_report.pageFooter->height;
+        const double y
+            = m_report.rollPage ? m_y : m_report.pageHeight - m_report.marginBottom - m_report.pageFooter->height;
         place(footer, y);
         m_y = std::max(m_y, y + footer.height);
     }
@@ -838,7 +833,7 @@ void Layouter::paginate(const std::optional<BandInstance> &title, const QList<Ba
 {
     const ReportSource *source = m_evaluator.source(m_report.detailDataset);
     const int rows = source ? source->rowCount() : 0;
-    const Scope all{rows > 0 ? 0 : -1, 0, rows};
+    const Scope all {rows > 0 ? 0 : -1, 0, rows};
     auto headerScopeAt = [&](qsizetype index) {
         Scope scope = index < body.size() ? body[index].scope : all;
         scope.begin = 0;
@@ -893,9 +888,9 @@ void Layouter::layoutLabelSheet()
     }
     const int perPage = m_report.labelsAcross * down;
     int cell = 0;
-    Scope last{-1, 0, rows};
+    Scope last {-1, 0, rows};
     for (int row = 0; row < rows; ++row) {
-        const Scope scope{row, 0, rows};
+        const Scope scope {row, 0, rows};
         const int copies = copiesOf(source, row);
         if (copies == 0 || (m_report.detail && !printed(*m_report.detail, scope)))
             continue;
@@ -906,8 +901,10 @@ void Layouter::layoutLabelSheet()
             }
             if (cell == 0)
                 startPage(scope, m_result.pages.isEmpty());
-            const double x = m_report.marginLeft + (cell % m_report.labelsAcross) * (m_report.labelWidth + m_report.labelGapX);
-            const double y = m_report.marginTop + (cell / m_report.labelsAcross) * (m_report.labelHeight + m_report.labelGapY);
+            const double x
+                = m_report.marginLeft + (cell % m_report.labelsAcross) * (m_report.labelWidth + m_report.labelGapX);
+            const double y
+                = m_report.marginTop + (cell / m_report.labelsAcross) * (m_report.labelHeight + m_report.labelGapY);
             if (m_report.detail)
                 place(evaluate(*m_report.detail, scope), x, y);
             ++cell;
@@ -931,7 +928,7 @@ void Layouter::layoutLabels()
         m_evaluator.issue(0, QStringLiteral("Bilinmeyen alan: %1.%2").arg(m_report.labelDataset, m_report.copiesField));
     for (int row = 0; row < rows; ++row) {
         const int copies = copiesOf(source, row);
-        const Scope scope{row, 0, rows};
+        const Scope scope {row, 0, rows};
         for (int copy = 0; copy < copies; ++copy) {
             startPage(scope, m_result.pages.isEmpty());
             if (m_report.detail && printed(*m_report.detail, scope)) {
@@ -969,7 +966,7 @@ LayoutResult Layouter::run()
         const ReportSource *source = m_evaluator.source(m_report.detailDataset);
         const int rows = m_report.detail && source ? source->rowCount() : 0;
         std::optional<BandInstance> title;
-        const Scope all{rows > 0 ? 0 : -1, 0, rows};
+        const Scope all {rows > 0 ? 0 : -1, 0, rows};
         if (m_report.reportHeader && printed(*m_report.reportHeader, all))
             title = evaluate(*m_report.reportHeader, all);
         paginate(title, bodySequence());

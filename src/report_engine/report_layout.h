@@ -20,14 +20,12 @@ namespace kasiva::reports {
 
 using SourceMap = QHash<QString, std::shared_ptr<const ReportSource>>;
 
-struct TextLine
-{
+struct TextLine {
     QString text;
     QRectF rect; // on the page
 };
 
-struct PlacedItem
-{
+struct PlacedItem {
     ItemKind kind = ItemKind::Text;
     BandKind band = BandKind::Detail;
     int line = 0; // template line
@@ -61,14 +59,12 @@ struct PlacedItem
     std::shared_ptr<const ChartDrawing> chart;
 };
 
-struct ReportPage
-{
+struct ReportPage {
     QSizeF size; // mm
     QList<PlacedItem> items;
 };
 
-struct LayoutOptions
-{
+struct LayoutOptions {
     // The program's money and quantity decimals; "money" and "quantity" formats follow them.
     int moneyDecimals = 2;
     int quantityDecimals = 0;
@@ -76,8 +72,7 @@ struct LayoutOptions
     QString baseFolder; // pictures named by file are looked for here
 };
 
-struct LayoutResult
-{
+struct LayoutResult {
     QList<ReportPage> pages;
     QList<ReportIssue> issues; // unknown fields and the like, each once
 };

@@ -11,8 +11,7 @@ namespace kasiva::reports {
 
 namespace {
 
-class PagePainter
-{
+class PagePainter {
 public:
     PagePainter(QPainter &painter, double dpi)
         : m_painter(painter)
@@ -83,7 +82,8 @@ void PagePainter::paintText(const PlacedItem &item)
     m_painter.setPen(item.color);
     const Qt::Alignment horizontal = item.align & Qt::AlignHorizontal_Mask;
     for (const TextLine &line : item.lines)
-        m_painter.drawText(px(line.rect), int(horizontal | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), line.text);
+        m_painter.drawText(px(line.rect), int(horizontal | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip),
+                           line.text);
     m_painter.restore();
 }
 

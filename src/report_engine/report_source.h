@@ -14,8 +14,7 @@ namespace kasiva::reports {
 // What a report reads from one of its data channels: named fields over rows, and
 // the row the caller stands on (the company list is bound on the current company).
 // Field names are matched without regard to case.
-class ReportSource
-{
+class ReportSource {
 public:
     virtual ~ReportSource() = default;
 
@@ -28,8 +27,7 @@ public:
 };
 
 // Rows held in memory: test fixtures and the designer's sample data.
-class MemorySource : public ReportSource
-{
+class MemorySource : public ReportSource {
 public:
     MemorySource() = default;
     explicit MemorySource(const QStringList &fields, const QList<QVariantList> &rows = {});
@@ -52,8 +50,7 @@ private:
 // A report channel over one of the program's datasets: reads its rows and current
 // row as they are at the moment the report is laid out. A dataset that has been
 // destroyed reads as empty.
-class DatasetSource : public ReportSource
-{
+class DatasetSource : public ReportSource {
 public:
     explicit DatasetSource(Dataset *dataset);
 

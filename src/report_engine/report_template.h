@@ -17,8 +17,7 @@ namespace kasiva::reports {
 enum class ItemKind { Text, Line, Box, Image, Barcode, Chart };
 
 // One row of values of a chart: a field of the chart's channel drawn as bars or as a line.
-struct ChartSeries
-{
+struct ChartSeries {
     QString field; // upper case
     QString title; // legend text; empty: no legend entry
     QColor color = QColor(0x44, 0x72, 0xc4);
@@ -27,8 +26,7 @@ struct ChartSeries
 
 enum class BorderSide { None = 0, Left = 1, Top = 2, Right = 4, Bottom = 8, All = 15 };
 
-struct ReportItem
-{
+struct ReportItem {
     ItemKind kind = ItemKind::Text;
     int line = 0; // line of the template source, for messages
     // As a band's: the item prints only where this expression reads as something. Empty: always.
@@ -79,8 +77,7 @@ struct ReportItem
 
 enum class BandKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
 
-struct ReportBand
-{
+struct ReportBand {
     BandKind kind = BandKind::Detail;
     int line = 0;
     double height = 0;
@@ -94,16 +91,14 @@ struct ReportBand
 
 // A group: header and footer around the rows that share one value of `by`; groups
 // nest, the innermost one holds the detail band.
-struct ReportGroup
-{
+struct ReportGroup {
     int line = 0;
     QString by; // expression
     std::optional<ReportBand> header;
     std::optional<ReportBand> footer;
 };
 
-struct ReportTemplate
-{
+struct ReportTemplate {
     QString name;
     double pageWidth = 210;
     double pageHeight = 297;
@@ -146,8 +141,7 @@ struct ReportTemplate
 
 // A problem found while reading or laying out a template, with its source line
 // (0 when it belongs to no line).
-struct ReportIssue
-{
+struct ReportIssue {
     int line = 0;
     QString message;
 

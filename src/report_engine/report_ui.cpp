@@ -40,9 +40,9 @@ QMessageBox::StandardButton showMessage(const ReportMessage &message)
         return messageHandler()(message);
     QMessageBox box(message.icon, message.title, message.text, message.buttons, message.parent);
     const std::pair<QMessageBox::StandardButton, QString> texts[] = {{QMessageBox::Yes, QStringLiteral("Evet")},
-                                                                      {QMessageBox::No, QStringLiteral("Hayır")},
-                                                                      {QMessageBox::Cancel, QStringLiteral("İptal")},
-                                                                      {QMessageBox::Ok, QStringLiteral("Tamam")}};
+                                                                     {QMessageBox::No, QStringLiteral("Hayır")},
+                                                                     {QMessageBox::Cancel, QStringLiteral("İptal")},
+                                                                     {QMessageBox::Ok, QStringLiteral("Tamam")}};
     for (const auto &[button, text] : texts) {
         if (QAbstractButton *widget = box.button(button))
             widget->setText(text);

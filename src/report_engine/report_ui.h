@@ -13,8 +13,7 @@ class QWidget;
 // message service.
 namespace kasiva::reports {
 
-struct ReportMessage
-{
+struct ReportMessage {
     QWidget *parent = nullptr;
     QMessageBox::Icon icon = QMessageBox::Information;
     QString title;

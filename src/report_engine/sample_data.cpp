@@ -18,8 +18,7 @@ QVariant money(double value, int scale = 2)
     return QVariant::fromValue(Decimal::fromDouble(value, scale));
 }
 
-struct SampleProduct
-{
+struct SampleProduct {
     int id;
     const char16_t *name;
     const char16_t *unit;
@@ -56,9 +55,9 @@ std::shared_ptr<MemorySource> sourceWithFields(QStringView fields)
 
 std::shared_ptr<MemorySource> basket()
 {
-    auto source = sourceWithFields(u"ID,STOK_ID,TARIH,SAAT,MIKTAR,FIYAT,ISK_ORAN,TUTAR,ISKONTO,SATIR_TUTAR,SATIR_FIYAT,EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,KULLANICI,ODEME,BARKOD,BIRIM,STOK_ADI");
-    const struct
-    {
+    auto source = sourceWithFields(u"ID,STOK_ID,TARIH,SAAT,MIKTAR,FIYAT,ISK_ORAN,TUTAR,ISKONTO,SATIR_TUTAR,SATIR_FIYAT,"
+                                   u"EVRAK_NO,GIRIS_CIKIS,ISLEM_YERI,KULLANICI,ODEME,BARKOD,BIRIM,STOK_ADI");
+    const struct {
         int product;
         double quantity;
         double discountRate;
@@ -81,9 +80,9 @@ std::shared_ptr<MemorySource> basket()
 
 std::shared_ptr<MemorySource> dateRange()
 {
-    auto source = std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE"),
-                    QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
+    auto source = std::make_shared<MemorySource>(QStringList {QStringLiteral("TARIH"), QStringLiteral("MALIYET"),
+                                                              QStringLiteral("CIRO"), QStringLiteral("IADE"),
+                                                              QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
     const QDate first(2024, 12, 2);
     const QDateTime from(first, QTime(0, 0));
     const QDateTime to(first.addDays(11), QTime(23, 59, 59));
@@ -125,31 +124,64 @@ std::shared_ptr<MemorySource> endOfDay()
 
 std::shared_ptr<MemorySource> company()
 {
-    return std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("ID"), QStringLiteral("FIRMA_KODU"), QStringLiteral("UNVANI"),
-                    QStringLiteral("ADRES_1"), QStringLiteral("ADRES_2"), QStringLiteral("POSTA_KODU"),
-                    QStringLiteral("ILCE"), QStringLiteral("IL"), QStringLiteral("TELEFON_1"),
-                    QStringLiteral("TELEFON_2"), QStringLiteral("FAKS"), QStringLiteral("GSM"),
-                    QStringLiteral("VERGI_DAIRESI"), QStringLiteral("VERGI_NO"), QStringLiteral("WEB_ADRESI"),
-                    QStringLiteral("EMAIL_ADRESI"), QStringLiteral("OZEL_ALAN_1"), QStringLiteral("OZEL_ALAN_2"),
-                    QStringLiteral("OZEL_ALAN_3"), QStringLiteral("OZEL_ALAN_4"), QStringLiteral("DATA_YOL"),
-                    QStringLiteral("NOTLAR"), QStringLiteral("FIRMA_LOGO")},
-        QList<QVariantList>{{1, QStringLiteral("DEMO"), QStringLiteral("Demo Market Gıda Ltd. Şti."),
-                             QStringLiteral("Atatürk Cad. No: 12"), QStringLiteral("Çarşı Mah."),
-                             QStringLiteral("06000"), QStringLiteral("Çankaya"), QStringLiteral("Ankara"),
-                             QStringLiteral("0312 000 00 00"), QString(), QString(), QString(),
-                             QStringLiteral("Çankaya"), QStringLiteral("1234567890"), QString(), QString(), QString(),
-                             QString(), QString(), QString(), QStringLiteral("DEMO"), QString(), QVariant()}});
+    return std::make_shared<MemorySource>(QStringList {QStringLiteral("ID"),
+                                                       QStringLiteral("FIRMA_KODU"),
+                                                       QStringLiteral("UNVANI"),
+                                                       QStringLiteral("ADRES_1"),
+                                                       QStringLiteral("ADRES_2"),
+                                                       QStringLiteral("POSTA_KODU"),
+                                                       QStringLiteral("ILCE"),
+                                                       QStringLiteral("IL"),
+                                                       QStringLiteral("TELEFON_1"),
+                                                       QStringLiteral("TELEFON_2"),
+                                                       QStringLiteral("FAKS"),
+                                                       QStringLiteral("GSM"),
+                                                       QStringLiteral("VERGI_DAIRESI"),
+                                                       QStringLiteral("VERGI_NO"),
+                                                       QStringLiteral("WEB_ADRESI"),
+                                                       QStringLiteral("EMAIL_ADRESI"),
+                                                       QStringLiteral("OZEL_ALAN_1"),
+                                                       QStringLiteral("OZEL_ALAN_2"),
+                                                       QStringLiteral("OZEL_ALAN_3"),
+                                                       QStringLiteral("OZEL_ALAN_4"),
+                                                       QStringLiteral("DATA_YOL"),
+                                                       QStringLiteral("NOTLAR"),
+                                                       QStringLiteral("FIRMA_LOGO")},
+                                          QList<QVariantList> {{1,
+                                                                QStringLiteral("DEMO"),
+                                                                QStringLiteral("Demo Market Gıda Ltd. Şti."),
+                                                                QStringLiteral("Atatürk Cad. No: 12"),
+                                                                QStringLiteral("Çarşı Mah."),
+                                                                QStringLiteral("06000"),
+                                                                QStringLiteral("Çankaya"),
+                                                                QStringLiteral("Ankara"),
+                                                                QStringLiteral("0312 000 00 00"),
+                                                                QString(),
+                                                                QString(),
+                                                                QString(),
+                                                                QStringLiteral("Çankaya"),
+                                                                QStringLiteral("1234567890"),
+                                                                QString(),
+                                                                QString(),
+                                                                QString(),
+                                                                QString(),
+                                                                QString(),
+                                                                QString(),
+                                                                QStringLiteral("DEMO"),
+                                                                QString(),
+                                                                QVariant()}});
 }
 
 std::shared_ptr<MemorySource> movements()
 {
-    auto source = sourceWithFields(u"ID,STOK_ID,TARIH,SAAT,MIKTAR,FIYAT,TUTAR,GIRIS_CIKIS,GIRIS,CIKIS,GIRIS_TUTAR,CIKIS_TUTAR,EVRAK_NO,ISLEM_YERI,KULLANICI,ODEME,CIRO,IADE,BARKOD,STOK_ADI,ILK_TRH,SON_TRH");
+    auto source
+        = sourceWithFields(u"ID,STOK_ID,TARIH,SAAT,MIKTAR,FIYAT,TUTAR,GIRIS_CIKIS,GIRIS,CIKIS,GIRIS_TUTAR,CIKIS_TUTAR,"
+                           u"EVRAK_NO,ISLEM_YERI,KULLANICI,ODEME,CIRO,IADE,BARKOD,STOK_ADI,ILK_TRH,SON_TRH");
     const QDateTime from(QDate(2024, 12, 10), QTime(0, 0));
     const QDateTime to(QDate(2024, 12, 12), QTime(23, 59, 59));
     int id = 100;
     int receipt = 120;
-    const QStringList users{QStringLiteral("Kasiyer"), QStringLiteral("Yönetici")};
+    const QStringList users {QStringLiteral("Kasiyer"), QStringLiteral("Yönetici")};
     for (int day = 0; day < 3; ++day) {
         const QDate date(2024, 12, 10 + day);
         QTime time(9, 5 + day * 3, 0);
@@ -163,13 +195,28 @@ std::shared_ptr<MemorySource> movements()
                 const bool isReturn = sale == 5 && line == 0;
                 const double amount = qRound64(quantity * product.sale * 100) / 100.0;
                 const QVariant zero = money(0);
-                source->addRow({++id, product.id, date, time, money(quantity, 3), money(product.sale), money(amount),
-                                isReturn ? 1 : 2, isReturn ? money(quantity, 3) : money(0, 3),
-                                isReturn ? money(0, 3) : money(quantity, 3), isReturn ? money(amount) : zero,
-                                isReturn ? zero : money(amount), QStringLiteral("%1").arg(receipt, 6, 10, QLatin1Char('0')),
-                                2, users[(sale / 4) % 2], sale % 3 == 2 ? 2 : 1, isReturn ? zero : money(amount),
-                                isReturn ? money(amount) : zero, barcodeOf(product), QString::fromUtf16(product.name),
-                                from, to});
+                source->addRow({++id,
+                                product.id,
+                                date,
+                                time,
+                                money(quantity, 3),
+                                money(product.sale),
+                                money(amount),
+                                isReturn ? 1 : 2,
+                                isReturn ? money(quantity, 3) : money(0, 3),
+                                isReturn ? money(0, 3) : money(quantity, 3),
+                                isReturn ? money(amount) : zero,
+                                isReturn ? zero : money(amount),
+                                QStringLiteral("%1").arg(receipt, 6, 10, QLatin1Char('0')),
+                                2,
+                                users[(sale / 4) % 2],
+                                sale % 3 == 2 ? 2 : 1,
+                                isReturn ? zero : money(amount),
+                                isReturn ? money(amount) : zero,
+                                barcodeOf(product),
+                                QString::fromUtf16(product.name),
+                                from,
+                                to});
             }
             time = time.addSecs(37 * 60 + sale * 95);
         }
@@ -179,29 +226,47 @@ std::shared_ptr<MemorySource> movements()
 
 std::shared_ptr<MemorySource> labels()
 {
-    auto source = sourceWithFields(u"ID,STOK_KART_ID,BASIM_ADEDI,OZELALAN1,OZELALAN2,OZELALAN3,STOK_ADI,BARKOD,BIRIM,ALIS_FIYAT,SATIS_FIYAT,KDV,KATEGORI_ID,MINIMUM,MAKSIMUM,KISAYOL,RESIM,TARTI_AGIRLIK,TARTI_TUTARI,TARTI_BARKODU,TARTI_NOTU");
+    auto source = sourceWithFields(
+        u"ID,STOK_KART_ID,BASIM_ADEDI,OZELALAN1,OZELALAN2,OZELALAN3,STOK_ADI,BARKOD,BIRIM,ALIS_FIYAT,SATIS_FIYAT,KDV,"
+        u"KATEGORI_ID,MINIMUM,MAKSIMUM,KISAYOL,RESIM,TARTI_AGIRLIK,TARTI_TUTARI,TARTI_BARKODU,TARTI_NOTU");
     const int copies[] = {2, 1, 3};
     for (int index = 0; index < 3; ++index) {
         const SampleProduct &product = kProducts[index];
         // What the label window adds for a weighed label: 750 g in a scale barcode of flag 27,
         // five product digits and five weight digits with three decimals.
-        const QString scaleCode =
-            ean13::complete(QStringLiteral("27%1%2").arg(product.id, 5, 10, QLatin1Char('0')).arg(750, 5, 10, QLatin1Char('0')));
+        const QString scaleCode = ean13::complete(
+            QStringLiteral("27%1%2").arg(product.id, 5, 10, QLatin1Char('0')).arg(750, 5, 10, QLatin1Char('0')));
         const Decimal total = Decimal::fromDouble(product.sale, 2).multiplied(Decimal(750, 3), 2);
-        source->addRow({index + 1, product.id, copies[index], QStringLiteral("Yerli üretim"), QString(), QString(),
-                        QString::fromUtf16(product.name), barcodeOf(product), QString::fromUtf16(product.unit),
-                        money(product.purchase), money(product.sale), QStringLiteral("10"), 1, money(0, 3), money(0, 3),
-                        0, QVariant(), QStringLiteral("0,750"), QVariant::fromValue(total), scaleCode, QString()});
+        source->addRow({index + 1,
+                        product.id,
+                        copies[index],
+                        QStringLiteral("Yerli üretim"),
+                        QString(),
+                        QString(),
+                        QString::fromUtf16(product.name),
+                        barcodeOf(product),
+                        QString::fromUtf16(product.unit),
+                        money(product.purchase),
+                        money(product.sale),
+                        QStringLiteral("10"),
+                        1,
+                        money(0, 3),
+                        money(0, 3),
+                        0,
+                        QVariant(),
+                        QStringLiteral("0,750"),
+                        QVariant::fromValue(total),
+                        scaleCode,
+                        QString()});
     }
     return source;
 }
 
 std::shared_ptr<MemorySource> settings()
 {
-    return std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("ID"), QStringLiteral("PARA_ONDALIK"), QStringLiteral("MIKTAR_ONDALIK"),
-                    QStringLiteral("FIS_NO")},
-        QList<QVariantList>{{1, 2, 3, QStringLiteral("000128")}});
+    return std::make_shared<MemorySource>(QStringList {QStringLiteral("ID"), QStringLiteral("PARA_ONDALIK"),
+                                                       QStringLiteral("MIKTAR_ONDALIK"), QStringLiteral("FIS_NO")},
+                                          QList<QVariantList> {{1, 2, 3, QStringLiteral("000128")}});
 }
 
 // The receipt's payment summary for the sample basket, whose net total is 620,36: the cash,
@@ -209,10 +274,11 @@ std::shared_ptr<MemorySource> settings()
 std::shared_ptr<MemorySource> cashPayment()
 {
     return std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KDV_ORANLARI"),
-                    QStringLiteral("KDV_DAHIL_TUTARLAR"), QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV")},
-        QList<QVariantList>{{money(700), money(79.64), QStringLiteral("KDV %1\nKDV %20"), QStringLiteral("565,46\n54,90"),
-                             QStringLiteral("5,60\n9,15"), money(14.75)}});
+        QStringList {QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KDV_ORANLARI"),
+                     QStringLiteral("KDV_DAHIL_TUTARLAR"), QStringLiteral("KDV_TUTARLARI"),
+                     QStringLiteral("TOPLAM_KDV")},
+        QList<QVariantList> {{money(700), money(79.64), QStringLiteral("KDV %1\nKDV %20"),
+                              QStringLiteral("565,46\n54,90"), QStringLiteral("5,60\n9,15"), money(14.75)}});
 }
 
 void collectFields(const QString &text, QHash<QString, QSet<QString>> &fields)

@@ -11,8 +11,7 @@ namespace kasiva::reports {
 
 namespace {
 
-class Reader
-{
+class Reader {
 public:
     explicit Reader(const QString &xml)
         : m_xml(xml)
@@ -23,12 +22,14 @@ public:
 
 private:
     int line() const { return int(m_xml.lineNumber()); }
-    void issue(const QString &message, int atLine = -1) { m_result.issues.append({atLine < 0 ? line() : atLine, message}); }
+    void issue(const QString &message, int atLine = -1)
+    {
+        m_result.issues.append({atLine < 0 ? line() : atLine, message});
+    }
 
     // Attributes of the current element, each taken at most once; whatever is left
     // over is reported as unknown.
-    class Attributes
-    {
+    class Attributes {
     public:
         Attributes(Reader *reader, const QStringList &allowed);
         bool has(const QString &name) const { return m_values.contains(name); }
@@ -138,14 +139,13 @@ TemplateReadResult Reader::read()
 
 void Reader::readReport()
 {
-    const Attributes attributes(this, {QStringLiteral("name"), QStringLiteral("width"), QStringLiteral("height"),
-                                       QStringLiteral("margin"), QStringLiteral("marginLeft"),
-                                       QStringLiteral("marginTop"), QStringLiteral("marginRight"),
-                                       QStringLiteral("marginBottom"), QStringLiteral("font"),
-                                       QStringLiteral("fontSize"), QStringLiteral("labels"), QStringLiteral("copies"),
-                                       QStringLiteral("printer"), QStringLiteral("across"), QStringLiteral("down"),
-                                       QStringLiteral("labelWidth"), QStringLiteral("labelHeight"),
-                                       QStringLiteral("gapX"), QStringLiteral("gapY")});
+    const Attributes attributes(
+        this,
+        {QStringLiteral("name"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("margin"),
+         QStringLiteral("marginLeft"), QStringLiteral("marginTop"), QStringLiteral("marginRight"),
+         QStringLiteral("marginBottom"), QStringLiteral("font"), QStringLiteral("fontSize"), QStringLiteral("labels"),
+         QStringLiteral("copies"), QStringLiteral("printer"), QStringLiteral("across"), QStringLiteral("down"),
+         QStringLiteral("labelWidth"), QStringLiteral("labelHeight"), QStringLiteral("gapX"), QStringLiteral("gapY")});
     report.name = attributes.text(QStringLiteral("name"));
     report.printerName = attributes.text(QStringLiteral("printer")).trimmed();
     report.pageWidth = attributes.number(QStringLiteral("width"), 210);
@@ -194,8 +194,7 @@ void Reader::readReport()
             // report can depend on a condition of its own and take no room without it.
             report.summaries.append(readBand(BandKind::Summary, {}));
             report.summaries.last().line = at;
-        }
-        else if (name == QLatin1String("pageFooter"))
+        } else if (name == QLatin1String("pageFooter"))
             single(report.pageFooter, BandKind::PageFooter, {QStringLiteral("firstPage")});
         else if (name == QLatin1String("group") || name == QLatin1String("detail"))
             readBodyChild(&sawDetail);
@@ -208,8 +207,8 @@ void Reader::readReport()
 
 void Reader::readLabelSheet(const Attributes &attributes)
 {
-    const QStringList sheet{QStringLiteral("down"), QStringLiteral("labelWidth"), QStringLiteral("labelHeight"),
-                            QStringLiteral("gapX"), QStringLiteral("gapY")};
+    const QStringList sheet {QStringLiteral("down"), QStringLiteral("labelWidth"), QStringLiteral("labelHeight"),
+                             QStringLiteral("gapX"), QStringLiteral("gapY")};
     if (!attributes.has(QStringLiteral("across"))) {
         for (const QString &name : sheet) {
             if (attributes.has(name))
@@ -317,7 +316,7 @@ ReportBand Reader::readBand(BandKind kind, const QStringList &extraAttributes)
     ReportBand band;
     band.kind = kind;
     band.line = line();
-    QStringList allowed{QStringLiteral("height"), QStringLiteral("printIf")};
+    QStringList allowed {QStringLiteral("height"), QStringLiteral("printIf")};
     allowed += extraAttributes;
     const Attributes attributes(this, allowed);
     band.height = attributes.number(QStringLiteral("height"), 0, true);
@@ -370,12 +369,12 @@ std::optional<ReportItem> Reader::readItem()
     item.line = line();
     item.font = report.font;
     const auto name = m_xml.name();
-    const QStringList box{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
-                          QStringLiteral("printIf")};
-    const QStringList frame{QStringLiteral("lineWidth"), QStringLiteral("style"), QStringLiteral("color"),
-                            QStringLiteral("fill")};
-    const QStringList fontAttributes{QStringLiteral("font"), QStringLiteral("size"), QStringLiteral("bold"),
-                                     QStringLiteral("italic"), QStringLiteral("underline")};
+    const QStringList box {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
+                           QStringLiteral("printIf")};
+    const QStringList frame {QStringLiteral("lineWidth"), QStringLiteral("style"), QStringLiteral("color"),
+                             QStringLiteral("fill")};
+    const QStringList fontAttributes {QStringLiteral("font"), QStringLiteral("size"), QStringLiteral("bold"),
+                                      QStringLiteral("italic"), QStringLiteral("underline")};
 
     auto readCondition = [&](const Attributes &attributes) {
         item.printIf = attributes.text(QStringLiteral("printIf")).trimmed();
@@ -383,9 +382,9 @@ std::optional<ReportItem> Reader::readItem()
     };
     auto readRect = [&](const Attributes &attributes) {
         readCondition(attributes);
-        item.rect = QRectF(attributes.number(QStringLiteral("x"), 0, true), attributes.number(QStringLiteral("y"), 0, true),
-                           attributes.number(QStringLiteral("width"), 0, true),
-                           attributes.number(QStringLiteral("height"), 0, true));
+        item.rect = QRectF(
+            attributes.number(QStringLiteral("x"), 0, true), attributes.number(QStringLiteral("y"), 0, true),
+            attributes.number(QStringLiteral("width"), 0, true), attributes.number(QStringLiteral("height"), 0, true));
         if (item.rect.width() < 0 || item.rect.height() < 0)
             issue(QStringLiteral("Genişlik ve yükseklik eksi olamaz"), item.line);
     };
@@ -407,9 +406,10 @@ std::optional<ReportItem> Reader::readItem()
     if (name == QLatin1String("text")) {
         item.kind = ItemKind::Text;
         QStringList allowed = box + fontAttributes;
-        allowed += {QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("wrap"), QStringLiteral("grow"),
-                    QStringLiteral("shrinkToFit"), QStringLiteral("format"), QStringLiteral("map"),
-                    QStringLiteral("padding"), QStringLiteral("textColor"), QStringLiteral("border")};
+        allowed += {QStringLiteral("align"), QStringLiteral("valign"),      QStringLiteral("wrap"),
+                    QStringLiteral("grow"),  QStringLiteral("shrinkToFit"), QStringLiteral("format"),
+                    QStringLiteral("map"),   QStringLiteral("padding"),     QStringLiteral("textColor"),
+                    QStringLiteral("border")};
         allowed += frame;
         const Attributes attributes(this, allowed);
         readRect(attributes);
@@ -426,12 +426,15 @@ std::optional<ReportItem> Reader::readItem()
     }
     if (name == QLatin1String("line")) {
         item.kind = ItemKind::Line;
-        const Attributes attributes(this, {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
-                                           QStringLiteral("y2"), QStringLiteral("lineWidth"), QStringLiteral("style"),
-                                           QStringLiteral("color"), QStringLiteral("printIf")});
+        const Attributes attributes(this,
+                                    {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
+                                     QStringLiteral("y2"), QStringLiteral("lineWidth"), QStringLiteral("style"),
+                                     QStringLiteral("color"), QStringLiteral("printIf")});
         readCondition(attributes);
-        item.from = QPointF(attributes.number(QStringLiteral("x1"), 0, true), attributes.number(QStringLiteral("y1"), 0, true));
-        item.to = QPointF(attributes.number(QStringLiteral("x2"), 0, true), attributes.number(QStringLiteral("y2"), 0, true));
+        item.from = QPointF(attributes.number(QStringLiteral("x1"), 0, true),
+                            attributes.number(QStringLiteral("y1"), 0, true));
+        item.to = QPointF(attributes.number(QStringLiteral("x2"), 0, true),
+                          attributes.number(QStringLiteral("y2"), 0, true));
         readStroke(attributes);
         skipElement();
         return item;
@@ -447,8 +450,8 @@ std::optional<ReportItem> Reader::readItem()
     }
     if (name == QLatin1String("image")) {
         item.kind = ItemKind::Image;
-        const Attributes attributes(this, box + QStringList{QStringLiteral("source"), QStringLiteral("file"),
-                                                            QStringLiteral("keepAspect")});
+        const Attributes attributes(
+            this, box + QStringList {QStringLiteral("source"), QStringLiteral("file"), QStringLiteral("keepAspect")});
         readRect(attributes);
         item.content = attributes.text(QStringLiteral("source")).trimmed();
         item.file = attributes.text(QStringLiteral("file")).trimmed();
@@ -467,9 +470,10 @@ std::optional<ReportItem> Reader::readItem()
     }
     if (name == QLatin1String("barcode")) {
         item.kind = ItemKind::Barcode;
-        const Attributes attributes(this, box + fontAttributes
-                                              + QStringList{QStringLiteral("type"), QStringLiteral("value"),
-                                                            QStringLiteral("text")});
+        const Attributes attributes(
+            this,
+            box + fontAttributes
+                + QStringList {QStringLiteral("type"), QStringLiteral("value"), QStringLiteral("text")});
         readRect(attributes);
         readFont(item.font, attributes);
         item.barcodeType = attributes.text(QStringLiteral("type"), QStringLiteral("AUTO")).trimmed();
@@ -479,11 +483,12 @@ std::optional<ReportItem> Reader::readItem()
             issue(QStringLiteral("<barcode> öğesinde value eksik"), item.line);
         checkExpressionText(item.content, item.line);
         checkExpressionText(item.barcodeType, item.line);
-        static const QSet<QString> types{QStringLiteral("AUTO"), QStringLiteral("EAN13"), QStringLiteral("EAN8"),
-                                         QStringLiteral("CODE128"), QStringLiteral("QR")};
+        static const QSet<QString> types {QStringLiteral("AUTO"), QStringLiteral("EAN13"), QStringLiteral("EAN8"),
+                                          QStringLiteral("CODE128"), QStringLiteral("QR")};
         if (!item.barcodeType.contains(u'[') && !types.contains(item.barcodeType.toUpper()))
-            issue(QStringLiteral("Barkod türü AUTO, EAN13, EAN8, CODE128 ya da QR olmalı: \"%1\"").arg(item.barcodeType),
-                  item.line);
+            issue(
+                QStringLiteral("Barkod türü AUTO, EAN13, EAN8, CODE128 ya da QR olmalı: \"%1\"").arg(item.barcodeType),
+                item.line);
         skipElement();
         return item;
     }
@@ -500,14 +505,15 @@ std::optional<ReportItem> Reader::readItem()
 void Reader::readChart(ReportItem &item)
 {
     {
-        const Attributes attributes(this, {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
-                                           QStringLiteral("height"), QStringLiteral("font"), QStringLiteral("size"),
-                                           QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
-                                           QStringLiteral("dataset"), QStringLiteral("category"),
-                                           QStringLiteral("categoryFormat"), QStringLiteral("format")});
-        item.rect = QRectF(attributes.number(QStringLiteral("x"), 0, true), attributes.number(QStringLiteral("y"), 0, true),
-                           attributes.number(QStringLiteral("width"), 0, true),
-                           attributes.number(QStringLiteral("height"), 0, true));
+        const Attributes attributes(this,
+                                    {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
+                                     QStringLiteral("height"), QStringLiteral("font"), QStringLiteral("size"),
+                                     QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
+                                     QStringLiteral("dataset"), QStringLiteral("category"),
+                                     QStringLiteral("categoryFormat"), QStringLiteral("format")});
+        item.rect = QRectF(
+            attributes.number(QStringLiteral("x"), 0, true), attributes.number(QStringLiteral("y"), 0, true),
+            attributes.number(QStringLiteral("width"), 0, true), attributes.number(QStringLiteral("height"), 0, true));
         if (item.rect.width() <= 0 || item.rect.height() <= 0)
             issue(QStringLiteral("Grafiğin genişliği ve yüksekliği sıfırdan büyük olmalı"), item.line);
         readFont(item.font, attributes);
@@ -532,8 +538,8 @@ void Reader::readChart(ReportItem &item)
             skipElement();
             continue;
         }
-        const Attributes attributes(this, {QStringLiteral("field"), QStringLiteral("title"), QStringLiteral("color"),
-                                           QStringLiteral("kind")});
+        const Attributes attributes(
+            this, {QStringLiteral("field"), QStringLiteral("title"), QStringLiteral("color"), QStringLiteral("kind")});
         ChartSeries series;
         series.field = attributes.text(QStringLiteral("field")).trimmed().toUpper();
         if (series.field.isEmpty())
@@ -604,7 +610,8 @@ void Reader::readTextItem(ReportItem &item, const Attributes &attributes)
         else if (side == QLatin1String("bottom"))
             item.borders |= int(BorderSide::Bottom);
         else if (side != QLatin1String("none"))
-            issue(QStringLiteral("border all, left, top, right, bottom ya da none olmalı: \"%1\"").arg(side), item.line);
+            issue(QStringLiteral("border all, left, top, right, bottom ya da none olmalı: \"%1\"").arg(side),
+                  item.line);
     }
 }
 

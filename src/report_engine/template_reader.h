@@ -7,8 +7,7 @@
 
 namespace kasiva::reports {
 
-struct TemplateReadResult
-{
+struct TemplateReadResult {
     ReportTemplate report;
     QList<ReportIssue> issues; // empty when the text is a well-formed template
 };

@@ -30,7 +30,8 @@ TFrm_Cikti_Tasarla::TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *pa
     setObjectName(QStringLiteral("Frm_Cikti_Tasarla"));
     resize(760, 480);
     auto *layout = new QVBoxLayout(this);
-    auto *note = new QLabel(QStringLiteral("Çıktı tasarımları ve yeni  etiket tasarımları için iletişim kurunuz."), this);
+    auto *note
+        = new QLabel(QStringLiteral("Çıktı tasarımları ve yeni  etiket tasarımları için iletişim kurunuz."), this);
     QFont bold = note->font();
     bold.setBold(true);
     note->setFont(bold);
@@ -91,7 +92,8 @@ TFrm_Cikti_Tasarla::TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *pa
 void TFrm_Cikti_Tasarla::prepare()
 {
     const QDir program(m_ctx.programDir());
-    setFolder(m_mod == Mod::Etiket ? program.filePath(QStringLiteral("Rapor/Barkod")) : program.filePath(QStringLiteral("Rapor")));
+    setFolder(m_mod == Mod::Etiket ? program.filePath(QStringLiteral("Rapor/Barkod"))
+                                   : program.filePath(QStringLiteral("Rapor")));
 }
 
 void TFrm_Cikti_Tasarla::setFolder(const QString &folder)

@@ -19,16 +19,14 @@ class AppContext;
 // previewed. In label mode the folder is Rapor/Barkod and the label list is bound
 // (through the caller's function) before each use; in report mode it is Rapor and
 // the channels stay as they were last bound.
-class TFrm_Cikti_Tasarla : public KeyedDialog
-{
+class TFrm_Cikti_Tasarla : public KeyedDialog {
     Q_OBJECT
 
 public:
     enum class Mod { Etiket = 1, Rapor = 2 };
 
     // bindLabels (label mode): re-reads the label list and binds Fr_FU and Fr_FT.
-    TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *parent = nullptr,
-                       std::function<void()> bindLabels = {});
+    TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *parent = nullptr, std::function<void()> bindLabels = {});
 
     Mod mod() const { return m_mod; }
     QString folder() const { return m_folder; }

@@ -66,32 +66,34 @@ QString gunSonuKullaniciSorgusu(const RaporKriteri &kriter, QVariantHash &params
 
 QString gunSonuGenelSorgusu(const RaporKriteri &kriter, QVariantHash &params)
 {
-    return QStringLiteral("SELECT H.ODEME, H.TARIH, SUM(H.GIRIS_TUTAR) AS GIRIS_TUTAR, SUM(H.CIKIS_TUTAR) AS CIKIS_TUTAR "
-                          "FROM STOK_HAREKET H WHERE %1 GROUP BY H.ODEME, H.TARIH ORDER BY H.TARIH, H.ODEME")
+    return QStringLiteral(
+               "SELECT H.ODEME, H.TARIH, SUM(H.GIRIS_TUTAR) AS GIRIS_TUTAR, SUM(H.CIKIS_TUTAR) AS CIKIS_TUTAR "
+               "FROM STOK_HAREKET H WHERE %1 GROUP BY H.ODEME, H.TARIH ORDER BY H.TARIH, H.ODEME")
         .arg(kosul(kriter, params));
 }
 
 QString gunSonuKdvSorgusu(const RaporKriteri &kriter, QVariantHash &params)
 {
     // Amounts are VAT-inclusive: the rate's share of the net is its VAT, rounded once per rate.
-    return QStringLiteral("SELECT T.KDV, T.CIKIS_TUTAR, T.GIRIS_TUTAR, T.CIKIS_TUTAR - T.GIRIS_TUTAR AS NET, "
-                          "CAST((T.CIKIS_TUTAR - T.GIRIS_TUTAR) * T.KDV / (100 + T.KDV) AS NUMERIC(18,2)) AS KDV_TUTARI "
-                          "FROM (SELECT H.KDV, SUM(H.CIKIS_TUTAR) AS CIKIS_TUTAR, SUM(H.GIRIS_TUTAR) AS GIRIS_TUTAR "
-                          "FROM STOK_HAREKET H WHERE %1 GROUP BY H.KDV) T ORDER BY T.KDV NULLS LAST")
+    return QStringLiteral(
+               "SELECT T.KDV, T.CIKIS_TUTAR, T.GIRIS_TUTAR, T.CIKIS_TUTAR - T.GIRIS_TUTAR AS NET, "
+               "CAST((T.CIKIS_TUTAR - T.GIRIS_TUTAR) * T.KDV / (100 + T.KDV) AS NUMERIC(18,2)) AS KDV_TUTARI "
+               "FROM (SELECT H.KDV, SUM(H.CIKIS_TUTAR) AS CIKIS_TUTAR, SUM(H.GIRIS_TUTAR) AS GIRIS_TUTAR "
+               "FROM STOK_HAREKET H WHERE %1 GROUP BY H.KDV) T ORDER BY T.KDV NULLS LAST")
         .arg(kosul(kriter, params));
 }
 
 std::shared_ptr<reports::MemorySource> gunSonuRaporu(Transaction &tr, const RaporKriteri &kriter)
 {
     Decimal::registerMetaType();
-    auto rows = std::make_shared<reports::MemorySource>(QStringList{
-        QStringLiteral("BOLUM"), QStringLiteral("TARIH"), QStringLiteral("KULLANICI"), QStringLiteral("ACIKLAMA"),
-        QStringLiteral("SATIS"), QStringLiteral("IADE"), QStringLiteral("NET"), QStringLiteral("KDV_TUTARI"),
-        QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
+    auto rows = std::make_shared<reports::MemorySource>(
+        QStringList {QStringLiteral("BOLUM"), QStringLiteral("TARIH"), QStringLiteral("KULLANICI"),
+                     QStringLiteral("ACIKLAMA"), QStringLiteral("SATIS"), QStringLiteral("IADE"), QStringLiteral("NET"),
+                     QStringLiteral("KDV_TUTARI"), QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
     const QVariant ilk = kriter.baslangic.isValid() ? QVariant(kriter.baslangic) : QVariant();
     const QVariant son = kriter.bitis.isValid() ? QVariant(kriter.bitis) : QVariant();
-    const auto add = [&](const QString &bolum, const QVariant &tarih, const QVariant &kullanici, const QString &aciklama,
-                         const QVariant &satis, const QVariant &iade, const QVariant &kdv) {
+    const auto add = [&](const QString &bolum, const QVariant &tarih, const QVariant &kullanici,
+                         const QString &aciklama, const QVariant &satis, const QVariant &iade, const QVariant &kdv) {
         const Decimal net = amount(satis) - amount(iade);
         rows->addRow({bolum, tarih, kullanici, aciklama, QVariant::fromValue(amount(satis)),
                       QVariant::fromValue(amount(iade)), QVariant::fromValue(net), kdv, ilk, son});
@@ -155,26 +157,31 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
     grid_kullanici->setObjectName(QStringLiteral("grid_kullanici"));
     // The user's name takes what the other columns leave: the grids fit their columns and have no
     // horizontal scroll bar, so fixed widths wider than the half window would hide "İade".
-    grid_kullanici->setDataset(&Qry_Kullanici, {{QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı"), {}, left, 0},
-                                                {QStringLiteral("ODEME"), QStringLiteral("Nakit/Kkart"), odeme, left, 80},
-                                                {QStringLiteral("TARIH"), QStringLiteral("Tarih"), tarih, left, 85},
-                                                {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("Satış"), patternText(money), right, 100},
-                                                {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 100}});
+    grid_kullanici->setDataset(
+        &Qry_Kullanici,
+        {{QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı"), {}, left, 0},
+         {QStringLiteral("ODEME"), QStringLiteral("Nakit/Kkart"), odeme, left, 80},
+         {QStringLiteral("TARIH"), QStringLiteral("Tarih"), tarih, left, 85},
+         {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("Satış"), patternText(money), right, 100},
+         {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 100}});
     grid_genel = new DataGrid(split);
     grid_genel->setObjectName(QStringLiteral("grid_genel"));
-    grid_genel->setDataset(&Qry_Genel, {{QStringLiteral("TARIH"), QStringLiteral("Tarih"), tarih, left, 85},
-                                        {QStringLiteral("ODEME"), QStringLiteral("Nakit/KKartı"), odeme, left, 80},
-                                        {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("Satış"), patternText(money), right, 100},
-                                        {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 100}});
+    grid_genel->setDataset(&Qry_Genel,
+                           {{QStringLiteral("TARIH"), QStringLiteral("Tarih"), tarih, left, 85},
+                            {QStringLiteral("ODEME"), QStringLiteral("Nakit/KKartı"), odeme, left, 80},
+                            {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("Satış"), patternText(money), right, 100},
+                            {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 100}});
     layout->addWidget(split, 3);
     layout->addWidget(new QLabel(QStringLiteral("KDV Oranlarına Göre (KDV dahil)"), this));
     grid_kdv = new DataGrid(this);
     grid_kdv->setObjectName(QStringLiteral("grid_kdv"));
-    grid_kdv->setDataset(&Qry_Kdv, {{QStringLiteral("KDV"), QStringLiteral("KDV Oranı"), [](const QVariant &v) { return kdvAdi(v); }, left, 100},
-                                    {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("Satış"), patternText(money), right, 110},
-                                    {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 110},
-                                    {QStringLiteral("NET"), QStringLiteral("Net"), patternText(money), right, 110},
-                                    {QStringLiteral("KDV_TUTARI"), QStringLiteral("KDV Tutarı"), patternText(money), right, 110}});
+    grid_kdv->setDataset(
+        &Qry_Kdv,
+        {{QStringLiteral("KDV"), QStringLiteral("KDV Oranı"), [](const QVariant &v) { return kdvAdi(v); }, left, 100},
+         {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("Satış"), patternText(money), right, 110},
+         {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 110},
+         {QStringLiteral("NET"), QStringLiteral("Net"), patternText(money), right, 110},
+         {QStringLiteral("KDV_TUTARI"), QStringLiteral("KDV Tutarı"), patternText(money), right, 110}});
     for (DataGrid *grid : {grid_kullanici, grid_genel, grid_kdv}) {
         grid->setFitColumns(true);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -210,7 +217,8 @@ void TFrm_Gun_Sonu::Sorgula()
     showSums(grid_kullanici, Qry_Kullanici, {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("GIRIS_TUTAR")});
     showSums(grid_genel, Qry_Genel, {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("GIRIS_TUTAR")});
     showSums(grid_kdv, Qry_Kdv,
-             {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("GIRIS_TUTAR"), QStringLiteral("NET"), QStringLiteral("KDV_TUTARI")});
+             {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("GIRIS_TUTAR"), QStringLiteral("NET"),
+              QStringLiteral("KDV_TUTARI")});
 }
 
 void TFrm_Gun_Sonu::showSums(DataGrid *grid, Dataset &rows, const QStringList &fields)

@@ -33,8 +33,7 @@ std::shared_ptr<reports::MemorySource> gunSonuRaporu(Transaction &tr, const Rapo
 
 // "Gün Sonu Özet Rapor": the till's takings per payment kind and day, per user and
 // for all users, and per VAT rate, on screen; "Yazdır" previews them as a report.
-class TFrm_Gun_Sonu : public KeyedDialog
-{
+class TFrm_Gun_Sonu : public KeyedDialog {
     Q_OBJECT
 
 public:

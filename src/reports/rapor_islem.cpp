@@ -26,13 +26,15 @@ const QString kGirisler = QStringLiteral("K.GIRIS_CIKIS = 1 AND K.ISLEM_YERI = 1
 // 2,000 receipts at 1,000,000 movements, against 15,600 for the pass).
 QString alislar(const QString &satilanlar, Fiyatlama fiyat)
 {
-    QString girisler = QStringLiteral("SELECT K.STOK_ID, K.ID, K.MIKTAR, K.FIYAT FROM STOK_HAREKET K WHERE %1").arg(kGirisler);
+    QString girisler
+        = QStringLiteral("SELECT K.STOK_ID, K.ID, K.MIKTAR, K.FIYAT FROM STOK_HAREKET K WHERE %1").arg(kGirisler);
     if (fiyat == Fiyatlama::EnSonAlis)
-        girisler = QStringLiteral("SELECT L.STOK_ID, L.ID, L.MIKTAR, L.FIYAT FROM (SELECT K.STOK_ID, K.ID, K.MIKTAR, K.FIYAT, "
-                                  "ROW_NUMBER() OVER (PARTITION BY K.STOK_ID ORDER BY K.TARIH DESC NULLS LAST, "
-                                  "K.SAAT DESC NULLS LAST, K.ID DESC) AS SIRA FROM STOK_HAREKET K WHERE %1) L "
-                                  "WHERE L.SIRA = 1")
-                        .arg(kGirisler);
+        girisler = QStringLiteral(
+                       "SELECT L.STOK_ID, L.ID, L.MIKTAR, L.FIYAT FROM (SELECT K.STOK_ID, K.ID, K.MIKTAR, K.FIYAT, "
+                       "ROW_NUMBER() OVER (PARTITION BY K.STOK_ID ORDER BY K.TARIH DESC NULLS LAST, "
+                       "K.SAAT DESC NULLS LAST, K.ID DESC) AS SIRA FROM STOK_HAREKET K WHERE %1) L "
+                       "WHERE L.SIRA = 1")
+                       .arg(kGirisler);
     // The sold products join in without purchases, so that an inner join finds every one.
     return QStringLiteral("SELECT X.STOK_ID, COUNT(X.ID) AS N, SUM(X.MIKTAR) AS M, "
                           "CAST(SUM(X.MIKTAR * X.FIYAT) AS NUMERIC(18,6)) AS T, MAX(X.FIYAT) AS EN_YUKSEK, "
@@ -49,7 +51,8 @@ QString birimMaliyet(Fiyatlama fiyat)
     QString cost;
     switch (fiyat) {
     case Fiyatlama::OrtalamaAlis:
-        cost = QStringLiteral("CASE WHEN A.N = 0 OR COALESCE(A.M, 0) = 0 THEN %1 ELSE CAST(A.T / A.M AS NUMERIC(18,4)) END")
+        cost = QStringLiteral(
+                   "CASE WHEN A.N = 0 OR COALESCE(A.M, 0) = 0 THEN %1 ELSE CAST(A.T / A.M AS NUMERIC(18,4)) END")
                    .arg(kart);
         break;
     case Fiyatlama::EnPahaliAlis:
@@ -73,26 +76,27 @@ QString birimMaliyet(Fiyatlama fiyat)
 
 const QStringList &fiyatlamaAdlari()
 {
-    static const QStringList names{QStringLiteral("ORTALAMA ALIŞ FİYATI"), QStringLiteral("ALIŞ FİYATI"),
-                                   QStringLiteral("EN PAHALI ALIŞ FİYATI"), QStringLiteral("EN UCUZ ALIŞ FİYATI"),
-                                   QStringLiteral("EN SON ALIŞ FİYATI")};
+    static const QStringList names {QStringLiteral("ORTALAMA ALIŞ FİYATI"), QStringLiteral("ALIŞ FİYATI"),
+                                    QStringLiteral("EN PAHALI ALIŞ FİYATI"), QStringLiteral("EN UCUZ ALIŞ FİYATI"),
+                                    QStringLiteral("EN SON ALIŞ FİYATI")};
     return names;
 }
 
 QString tarihAraligiSorgusu(const RaporKriteri &kriter, Fiyatlama fiyat, QVariantHash &params)
 {
     const QString kosul = hareketKosulu(kriter, QStringLiteral("H"), params);
-    const QString netler = QStringLiteral("SELECT H.TARIH, H.STOK_ID, SUM(H.CIKIS - H.GIRIS) AS NET FROM STOK_HAREKET H "
-                                          "WHERE %1 GROUP BY H.TARIH, H.STOK_ID")
-                               .arg(kosul);
+    const QString netler
+        = QStringLiteral("SELECT H.TARIH, H.STOK_ID, SUM(H.CIKIS - H.GIRIS) AS NET FROM STOK_HAREKET H "
+                         "WHERE %1 GROUP BY H.TARIH, H.STOK_ID")
+              .arg(kosul);
     // The card's price needs no purchases.
     const bool purchases = fiyat != Fiyatlama::KartAlis;
     const QString satilanlar = QStringLiteral("SELECT DISTINCT H.STOK_ID FROM STOK_HAREKET H WHERE %1").arg(kosul);
-    const QString maliyet =
-        QStringLiteral("SELECT G.TARIH, G.NET * %1, NULL, NULL FROM (%2) G %3JOIN STOK S ON S.ID = G.STOK_ID")
-            .arg(birimMaliyet(fiyat), netler,
-                 purchases ? QStringLiteral("JOIN (%1) A ON A.STOK_ID = G.STOK_ID ").arg(alislar(satilanlar, fiyat))
-                           : QString());
+    const QString maliyet
+        = QStringLiteral("SELECT G.TARIH, G.NET * %1, NULL, NULL FROM (%2) G %3JOIN STOK S ON S.ID = G.STOK_ID")
+              .arg(birimMaliyet(fiyat), netler,
+                   purchases ? QStringLiteral("JOIN (%1) A ON A.STOK_ID = G.STOK_ID ").arg(alislar(satilanlar, fiyat))
+                             : QString());
     // Amounts from every movement, costs from the products that still exist: inner joins
     // of grouped tables are worked out once, where an outer join would work its right
     // side out again for every row.

@@ -33,8 +33,7 @@ QString tarihAraligiSorgusu(const RaporKriteri &kriter, Fiyatlama fiyat, QVarian
 std::shared_ptr<reports::MemorySource> tarihAraligiRaporu(Transaction &tr, const RaporKriteri &kriter, Fiyatlama fiyat);
 
 // "Rapor İşlemi": the criteria of the date-range report, shown through Rp1.fr3.
-class TFrm_Rapor_Islem : public RaporKriterPenceresi
-{
+class TFrm_Rapor_Islem : public RaporKriterPenceresi {
     Q_OBJECT
 
 public:

@@ -102,9 +102,10 @@ QStringList kullaniciAdlari(AppContext &ctx)
 bool raporOnizle(AppContext &ctx, QWidget *parent, const QString &path)
 {
     if (!QFileInfo(path).isFile()) {
-        messages::warning(parent, QStringLiteral("Rapor şablonu bulunamadı:\n%1\n\nŞablon dosyası program klasörünün "
-                                                 "Rapor klasöründe olmalıdır.")
-                                      .arg(QDir::toNativeSeparators(path)));
+        messages::warning(parent,
+                          QStringLiteral("Rapor şablonu bulunamadı:\n%1\n\nŞablon dosyası program klasörünün "
+                                         "Rapor klasöründe olmalıdır.")
+                              .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     reports::ReportEngine &engine = TFrm_DataModule_Rapor::of(ctx).frxReport;
@@ -139,7 +140,8 @@ TarihSaatKutusu::TarihSaatKutusu(QWidget *parent, bool dugmeler)
     };
     button(QStringLiteral("X"), QStringLiteral("Temizle"), [this] { clear(); });
     button(QStringLiteral("Şimdi"), QStringLiteral("Şu an"), [this] { setValue(QDateTime::currentDateTime()); });
-    button(QStringLiteral("Bugün"), QStringLiteral("Bugün 00:00"), [this] { setValue(QDateTime(QDate::currentDate(), QTime(0, 0))); });
+    button(QStringLiteral("Bugün"), QStringLiteral("Bugün 00:00"),
+           [this] { setValue(QDateTime(QDate::currentDate(), QTime(0, 0))); });
 }
 
 QDateTime TarihSaatKutusu::value() const

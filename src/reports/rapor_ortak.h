@@ -22,8 +22,7 @@ class Transaction;
 
 // The criteria the till's reports share: a time range, both ends inclusive to the
 // second, and optionally one user's movements or one payment kind's.
-struct RaporKriteri
-{
+struct RaporKriteri {
     QDateTime baslangic;
     QDateTime bitis;
     QString kullanici; // ADI_SOYADI as stamped on the movements; empty: every user
@@ -55,8 +54,7 @@ bool raporOnizle(AppContext &ctx, QWidget *parent, const QString &path);
 
 // A date-time box of the report windows: typed through its mask, Delete clears it,
 // with buttons beside it that clear it, set it to now, or set it to today at 00:00.
-class TarihSaatKutusu : public QWidget
-{
+class TarihSaatKutusu : public QWidget {
     Q_OBJECT
 
 public:
@@ -82,8 +80,7 @@ RaporKriteri gosterilenAralik(const TarihSaatKutusu *ilk, const TarihSaatKutusu 
 
 // A drop-down of the users' names with an empty first entry (every user); Delete
 // empties it.
-class KullaniciSecimi : public QObject
-{
+class KullaniciSecimi : public QObject {
     Q_OBJECT
 
 public:
@@ -101,8 +98,7 @@ private:
 // choice of the report's own from a drop-down, "Raporla" and "İptal". "Raporla" reads
 // the criteria and, when both ends of the range are given, lays the report out and
 // previews it; either way the window has then done its work and closes.
-class RaporKriterPenceresi : public KeyedDialog
-{
+class RaporKriterPenceresi : public KeyedDialog {
     Q_OBJECT
 
 public:

@@ -19,8 +19,7 @@ std::shared_ptr<reports::MemorySource> satisDetayRaporu(Transaction &tr, const R
 
 // "Raporlar": the criteria of the sales report, shown through RpHS2.fr3. The caller
 // says which report it is; only the detailed one has a template.
-class TFrm_Raporlar : public RaporKriterPenceresi
-{
+class TFrm_Raporlar : public RaporKriterPenceresi {
     Q_OBJECT
 
 public:

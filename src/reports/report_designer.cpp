@@ -63,7 +63,8 @@ ReportDesigner::ReportDesigner(ReportEngine *engine, QWidget *parent)
 
     auto *toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *saveAction = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Kaydet"));
+    QAction *saveAction
+        = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Kaydet"));
     saveAction->setObjectName(QStringLiteral("kaydet"));
     saveAction->setShortcut(QKeySequence::Save);
     connect(saveAction, &QAction::triggered, this, &ReportDesigner::save);
@@ -71,7 +72,8 @@ ReportDesigner::ReportDesigner(ReportEngine *engine, QWidget *parent)
     saveAsAction->setObjectName(QStringLiteral("farkliKaydet"));
     connect(saveAsAction, &QAction::triggered, this, &ReportDesigner::saveAs);
     toolbar->addSeparator();
-    QAction *refreshAction = toolbar->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Yenile"));
+    QAction *refreshAction
+        = toolbar->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Yenile"));
     refreshAction->setObjectName(QStringLiteral("yenile"));
     refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
     connect(refreshAction, &QAction::triggered, this, &ReportDesigner::refresh);
@@ -80,7 +82,8 @@ ReportDesigner::ReportDesigner(ReportEngine *engine, QWidget *parent)
     QAction *zoomOut = toolbar->addAction(QStringLiteral("Uzaklaştır"));
     connect(zoomOut, &QAction::triggered, m_preview, [this] { m_preview->zoomOut(); });
     toolbar->addSeparator();
-    QAction *closeAction = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"));
+    QAction *closeAction
+        = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"));
     closeAction->setObjectName(QStringLiteral("kapat"));
     connect(closeAction, &QAction::triggered, this, &QDialog::close);
     toolbar->addSeparator();
@@ -132,7 +135,8 @@ void ReportDesigner::refresh()
     QList<int> lines;
     for (const ReportIssue &issue : std::as_const(m_layout.issues)) {
         auto *item = new QListWidgetItem(
-            issue.line > 0 ? QStringLiteral("Satır %1: %2").arg(issue.line).arg(issue.message) : issue.message, m_issues);
+            issue.line > 0 ? QStringLiteral("Satır %1: %2").arg(issue.line).arg(issue.message) : issue.message,
+            m_issues);
         item->setData(Qt::UserRole, issue.line);
         item->setForeground(QColor(170, 0, 0));
         if (issue.line > 0)
@@ -161,7 +165,8 @@ bool ReportDesigner::writeTo(const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_editor->toPlainText().toUtf8()) < 0 || !file.commit()) {
-        warn(this, QStringLiteral("Şablon kaydedilemedi:\n%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        warn(this,
+             QStringLiteral("Şablon kaydedilemedi:\n%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     m_fileName = path;
@@ -180,8 +185,10 @@ bool ReportDesigner::save()
 
 bool ReportDesigner::saveAs()
 {
-    const QString suggested = m_fileName.isEmpty() ? QDir::current().filePath(QStringLiteral("Yeni_Rapor.fr3")) : m_fileName;
-    QString path = askSaveFileName(this, QStringLiteral("Şablonu Kaydet"), suggested, QStringLiteral("Rapor Şablonu (*.fr3)"));
+    const QString suggested
+        = m_fileName.isEmpty() ? QDir::current().filePath(QStringLiteral("Yeni_Rapor.fr3")) : m_fileName;
+    QString path
+        = askSaveFileName(this, QStringLiteral("Şablonu Kaydet"), suggested, QStringLiteral("Rapor Şablonu (*.fr3)"));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -210,8 +217,8 @@ void ReportDesigner::reject()
 void ReportDesigner::updateTitle()
 {
     const QString name = m_fileName.isEmpty() ? QStringLiteral("Yeni Rapor") : QFileInfo(m_fileName).fileName();
-    setWindowTitle(QStringLiteral("Rapor Tasarımı - %1%2").arg(name, m_editor->document()->isModified() ? QStringLiteral(" *")
-                                                                                                         : QString()));
+    setWindowTitle(QStringLiteral("Rapor Tasarımı - %1%2")
+                       .arg(name, m_editor->document()->isModified() ? QStringLiteral(" *") : QString()));
 }
 
 } // namespace kasiva::reports

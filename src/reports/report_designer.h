@@ -23,8 +23,7 @@ class TemplateEditor;
 // by line under the source. Channels the caller has not bound, or bound to rows
 // without the template's fields, show sample rows.
 // "Kaydet" writes the file and loads it into the engine.
-class ReportDesigner : public QDialog
-{
+class ReportDesigner : public QDialog {
     Q_OBJECT
 
 public:

@@ -88,11 +88,11 @@ ReportPreview::ReportPreview(ReportEngine *engine, const QList<ReportPage> &page
         if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action)))
             button->setToolButtonStyle(buttonStyle);
     };
-    compact(add(QStringLiteral("uzaklastir"), QStringLiteral("Uzaklaştır"), QStyle::SP_CustomBase, QKeySequence::ZoomOut,
-                [this] { m_preview->zoomOut(); }),
+    compact(add(QStringLiteral("uzaklastir"), QStringLiteral("Uzaklaştır"), QStyle::SP_CustomBase,
+                QKeySequence::ZoomOut, [this] { m_preview->zoomOut(); }),
             QStringLiteral("−"), Qt::ToolButtonTextOnly);
-    compact(add(QStringLiteral("yakinlastir"), QStringLiteral("Yakınlaştır"), QStyle::SP_CustomBase, QKeySequence::ZoomIn,
-                [this] { m_preview->zoomIn(); }),
+    compact(add(QStringLiteral("yakinlastir"), QStringLiteral("Yakınlaştır"), QStyle::SP_CustomBase,
+                QKeySequence::ZoomIn, [this] { m_preview->zoomIn(); }),
             QStringLiteral("+"), Qt::ToolButtonTextOnly);
     compact(add(QStringLiteral("sayfaGenisligi"), QStringLiteral("Sayfa Genişliği"), QStyle::SP_CustomBase, {},
                 [this] { m_preview->fitToWidth(); }),
@@ -196,8 +196,9 @@ QString suggestedPath(const ReportEngine *engine, const QString &extension)
 
 void ReportPreview::exportPdf()
 {
-    const QString path = askSaveFileName(this, QStringLiteral("PDF Olarak Kaydet"), suggestedPath(m_engine, QStringLiteral(".pdf")),
-                                         QStringLiteral("PDF Belgesi (*.pdf)"));
+    const QString path
+        = askSaveFileName(this, QStringLiteral("PDF Olarak Kaydet"), suggestedPath(m_engine, QStringLiteral(".pdf")),
+                          QStringLiteral("PDF Belgesi (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!writePdf(m_pages, path, m_engine->documentName()))
@@ -206,8 +207,9 @@ void ReportPreview::exportPdf()
 
 void ReportPreview::exportCsv()
 {
-    const QString path = askSaveFileName(this, QStringLiteral("CSV Olarak Kaydet"), suggestedPath(m_engine, QStringLiteral(".csv")),
-                                         QStringLiteral("CSV Dosyası (*.csv)"));
+    const QString path
+        = askSaveFileName(this, QStringLiteral("CSV Olarak Kaydet"), suggestedPath(m_engine, QStringLiteral(".csv")),
+                          QStringLiteral("CSV Dosyası (*.csv)"));
     if (path.isEmpty())
         return;
     if (!m_engine->exportCsv(path))
@@ -216,8 +218,9 @@ void ReportPreview::exportCsv()
 
 void ReportPreview::exportPng()
 {
-    const QString path = askSaveFileName(this, QStringLiteral("PNG Olarak Kaydet"), suggestedPath(m_engine, QStringLiteral(".png")),
-                                         QStringLiteral("PNG Resmi (*.png)"));
+    const QString path
+        = askSaveFileName(this, QStringLiteral("PNG Olarak Kaydet"), suggestedPath(m_engine, QStringLiteral(".png")),
+                          QStringLiteral("PNG Resmi (*.png)"));
     if (path.isEmpty())
         return;
     if (!writePngs(m_pages, path))

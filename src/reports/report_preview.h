@@ -18,8 +18,7 @@ class ReportEngine;
 // The report preview: the laid-out pages over QPrintPreviewWidget, with printing
 // (through the print dialog), zoom, page moves and the exports (PDF, CSV of the
 // report's main rows, PNG pages).
-class ReportPreview : public QDialog
-{
+class ReportPreview : public QDialog {
     Q_OBJECT
 
 public:

@@ -6,8 +6,7 @@
 
 namespace kasiva::reports {
 
-class TemplateEditor::Gutter : public QWidget
-{
+class TemplateEditor::Gutter : public QWidget {
 public:
     explicit Gutter(TemplateEditor *editor)
         : QWidget(editor)

@@ -7,8 +7,7 @@ namespace kasiva::reports {
 
 // The designer's source pane: plain text with line numbers in a gutter and the lines
 // that have problems marked, since every message names its line.
-class TemplateEditor : public QPlainTextEdit
-{
+class TemplateEditor : public QPlainTextEdit {
     Q_OBJECT
 
 public:

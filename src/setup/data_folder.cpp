@@ -61,8 +61,8 @@ void createDataFolder(const QString &folder, const CreateOptions &options)
     if (!QDir().mkpath(QFileInfo(templ).absolutePath()))
         throw DbError(QStringLiteral("\"%1\" klasörü oluşturulamadı.")
                           .arg(QDir::toNativeSeparators(QFileInfo(templ).absolutePath())));
-    createDatabase(ConnectionParams{catalogue}, catalogueScript(), options);
-    createDatabase(ConnectionParams{templ}, companyScript(), options);
+    createDatabase(ConnectionParams {catalogue}, catalogueScript(), options);
+    createDatabase(ConnectionParams {templ}, companyScript(), options);
 }
 
 QString copyTemplate(const QString &folder, const QString &dataYol)
@@ -74,8 +74,8 @@ QString copyTemplate(const QString &folder, const QString &dataYol)
         throw DbError(QStringLiteral("\"%1\" dosyası \"%2\" olarak kopyalanamadı.")
                           .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target)));
     // A copied file keeps the template's read-only bits if it had them; the company writes to it.
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::WriteGroup);
+    QFile::setPermissions(
+        target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
     return target;
 }
 

@@ -21,8 +21,7 @@ namespace kasiva::setup {
 
 namespace {
 
-struct DemoProduct
-{
+struct DemoProduct {
     const char16_t *name;
     const char16_t *group;
     const char16_t *unit;
@@ -120,7 +119,7 @@ QVariant decimal(const char *text)
 void fillCatalogue(const QString &folder)
 {
     Database catalogue;
-    catalogue.open(ConnectionParams{datafiles::cataloguePath(folder)});
+    catalogue.open(ConnectionParams {datafiles::cataloguePath(folder)});
     Transaction transaction(&catalogue, QStringLiteral("demo"));
     TransactionGuard guard(transaction);
     exec(transaction,
@@ -161,17 +160,19 @@ void fillCatalogue(const QString &folder)
 // Looks up a group's key, adding the group the first time it is named.
 QVariant groupId(Transaction &transaction, const QString &name)
 {
-    const QVariantHash params{{QStringLiteral("AD"), name}};
-    const QVariant existing = Query::scalar(&transaction, QStringLiteral("select ID from KATEGORI where KATEGORI = :AD"), params);
+    const QVariantHash params {{QStringLiteral("AD"), name}};
+    const QVariant existing
+        = Query::scalar(&transaction, QStringLiteral("select ID from KATEGORI where KATEGORI = :AD"), params);
     if (existing.isValid())
         return existing;
-    return Query::scalar(&transaction, QStringLiteral("insert into KATEGORI (KATEGORI) values (:AD) returning ID"), params);
+    return Query::scalar(&transaction, QStringLiteral("insert into KATEGORI (KATEGORI) values (:AD) returning ID"),
+                         params);
 }
 
 void fillCompany(const QString &path)
 {
     Database company;
-    company.open(ConnectionParams{path});
+    company.open(ConnectionParams {path});
     Transaction transaction(&company, QStringLiteral("demo"));
     TransactionGuard guard(transaction);
     for (const char16_t *unit : {u"ADET", u"KG", u"PAKET", u"LT"})
@@ -184,9 +185,10 @@ void fillCompany(const QString &path)
             ? QString::fromLatin1(product.scaleCode)
             : ean13::complete(QStringLiteral("86912345%1").arg(serial++, 4, 10, QLatin1Char('0')));
         exec(transaction,
-             QStringLiteral("insert into STOK (STOK_ADI, BARKOD, BIRIM, ALIS_FIYAT, SATIS_FIYAT, KATEGORI_ID, "
-                            "KDV, MINIMUM, MAKSIMUM, KISAYOL, RESIM) values (:AD, :BARKOD, :BIRIM, :ALIS, :SATIS, :GRUP, "
-                            ":KDV, 5, 100, :KISAYOL, :RESIM)"),
+             QStringLiteral(
+                 "insert into STOK (STOK_ADI, BARKOD, BIRIM, ALIS_FIYAT, SATIS_FIYAT, KATEGORI_ID, "
+                 "KDV, MINIMUM, MAKSIMUM, KISAYOL, RESIM) values (:AD, :BARKOD, :BIRIM, :ALIS, :SATIS, :GRUP, "
+                 ":KDV, 5, 100, :KISAYOL, :RESIM)"),
              {{QStringLiteral("AD"), QString::fromUtf16(product.name)},
               {QStringLiteral("BARKOD"), barcode},
               {QStringLiteral("BIRIM"), QString::fromUtf16(product.unit)},
@@ -195,13 +197,15 @@ void fillCompany(const QString &path)
               {QStringLiteral("GRUP"), groupId(transaction, QString::fromUtf16(product.group))},
               {QStringLiteral("KDV"), vatRate(QString::fromUtf16(product.group))},
               {QStringLiteral("KISAYOL"), product.touchButton ? 1 : 0},
-              {QStringLiteral("RESIM"), product.touchButton ? QVariant(productTile(QString::fromUtf16(product.name),
-                                                                                   QString::fromUtf16(product.group)))
-                                                            : QVariant()}});
+              {QStringLiteral("RESIM"),
+               product.touchButton
+                   ? QVariant(productTile(QString::fromUtf16(product.name), QString::fromUtf16(product.group)))
+                   : QVariant()}});
     }
     // Scale labels: flag 27, then 5 product digits, 5 quantity digits with 3 decimals, a check digit.
-    exec(transaction, QStringLiteral("insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, "
-                                     "FM_UZUNLUK, ONDALIK_UZUNLUK) values (27, 1, 5, 5, 3)"));
+    exec(transaction,
+         QStringLiteral("insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, "
+                        "FM_UZUNLUK, ONDALIK_UZUNLUK) values (27, 1, 5, 5, 3)"));
     exec(transaction, QStringLiteral("insert into KUR (USD, EURO) values (:USD, :EURO)"),
          {{QStringLiteral("USD"), decimal("34.250000")}, {QStringLiteral("EURO"), decimal("37.100000")}});
     writeSettingsRow(transaction);

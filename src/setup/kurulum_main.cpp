@@ -8,8 +8,8 @@
 #include "db_error.h"
 #include "demo_data.h"
 
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -23,9 +23,10 @@ void say(FILE *stream, const QString &text)
 
 int usage()
 {
-    say(stderr, QStringLiteral("Kullanım: kasiva-kurulum KLASOR [--ornek]\n"
-                               "  KLASOR   FIRMA.FDB ve Bos_Data/DATA.FDB dosyalarının oluşturulacağı veri klasörü\n"
-                               "  --ornek  DEMO firmasını, admin ve kasiyer kullanıcılarını ve örnek ürünleri de ekler"));
+    say(stderr,
+        QStringLiteral("Kullanım: kasiva-kurulum KLASOR [--ornek]\n"
+                       "  KLASOR   FIRMA.FDB ve Bos_Data/DATA.FDB dosyalarının oluşturulacağı veri klasörü\n"
+                       "  --ornek  DEMO firmasını, admin ve kasiyer kullanıcılarını ve örnek ürünleri de ekler"));
     return 2;
 }
 
@@ -43,7 +44,7 @@ int main(int argc, char *argv[])
 
     const QString folder = QDir(arguments.first()).absolutePath();
     try {
-        kasiva::setup::createDataFolder(folder, kasiva::CreateOptions{});
+        kasiva::setup::createDataFolder(folder, kasiva::CreateOptions {});
         if (demo)
             kasiva::setup::createDemo(folder);
     } catch (const kasiva::DbError &error) {

@@ -14,9 +14,10 @@ const QString kTumUrunlerSorgusu = QStringLiteral("select stok.ID, 1") + kUrunKa
 
 int urunEkle(Transaction &transaction, int stokId, int adet)
 {
-    return Query::scalar(&transaction,
-                         QStringLiteral("insert into barkod (stok_kart_id, basim_adedi) values (:STOK_ID, :ADET) returning id"),
-                         {{QStringLiteral("STOK_ID"), stokId}, {QStringLiteral("ADET"), adet}})
+    return Query::scalar(
+               &transaction,
+               QStringLiteral("insert into barkod (stok_kart_id, basim_adedi) values (:STOK_ID, :ADET) returning id"),
+               {{QStringLiteral("STOK_ID"), stokId}, {QStringLiteral("ADET"), adet}})
         .toInt();
 }
 
@@ -32,13 +33,15 @@ int tumUrunleriEkle(Transaction &transaction, const UrunAramaKriteri &kriter)
 
 int sil(Transaction &transaction, int barkodId)
 {
-    return Query::exec(&transaction, QStringLiteral("delete from barkod where id = :ID"), {{QStringLiteral("ID"), barkodId}});
+    return Query::exec(&transaction, QStringLiteral("delete from barkod where id = :ID"),
+                       {{QStringLiteral("ID"), barkodId}});
 }
 
 int tumunuSil(Transaction &transaction)
 {
-    return Query::exec(&transaction,
-                       QStringLiteral("delete from barkod where exists (select 1 from stok where stok.id = barkod.stok_kart_id)"));
+    return Query::exec(
+        &transaction,
+        QStringLiteral("delete from barkod where exists (select 1 from stok where stok.id = barkod.stok_kart_id)"));
 }
 
 } // namespace kasiva::barkod_listesi

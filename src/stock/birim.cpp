@@ -19,7 +19,7 @@ namespace kasiva {
 namespace {
 
 const QString kAd = QStringLiteral("BIRIM");
-constexpr int kAdUzunlugu = 20;  // BIRIM.BIRIM
+constexpr int kAdUzunlugu = 20; // BIRIM.BIRIM
 
 } // namespace
 
@@ -34,7 +34,7 @@ TFrm_Birim::TFrm_Birim(AppContext &context, QWidget *parent)
     Tbl_Birim.setGenerator(QStringLiteral("GEN_BIRIM_ID"));
     Tbl_Birim.setEditableFields({kAd});
     m_session = std::make_unique<EditSession>(context.dm->IBDatabase, QStringLiteral("Tr_Birim"),
-                                              std::initializer_list<Dataset *>{&Tbl_Birim});
+                                              std::initializer_list<Dataset *> {&Tbl_Birim});
     buildControls();
 }
 
@@ -70,10 +70,13 @@ void TFrm_Birim::buildControls()
     layout->addWidget(grid);
     layout->addLayout(buttons);
 
-    const Undo undo{{&Tbl_Birim}, {}};
-    connectAction(bt_kayit_ekle, &QPushButton::clicked, this, [this] { KayitEkle(); }, undo);
-    connectAction(bt_kayit_sil, &QPushButton::clicked, this, [this] { KayitSil(); }, undo);
-    connectAction(bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, undo);
+    const Undo undo {{&Tbl_Birim}, {}};
+    connectAction(
+        bt_kayit_ekle, &QPushButton::clicked, this, [this] { KayitEkle(); }, undo);
+    connectAction(
+        bt_kayit_sil, &QPushButton::clicked, this, [this] { KayitSil(); }, undo);
+    connectAction(
+        bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, undo);
     connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); });
     resize(360, 400);
 }
@@ -93,8 +96,7 @@ void TFrm_Birim::showEvent(QShowEvent *event)
 bool TFrm_Birim::eventFilter(QObject *watched, QEvent *event)
 {
     // Moving down past the last unit adds a new one, as "Kayıt Ekle" does.
-    if (watched == grid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down
+    if (watched == grid && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down
         && Tbl_Birim.isOpen() && (Tbl_Birim.isEmpty() || grid->currentIndex().row() == Tbl_Birim.rowCount() - 1)) {
         runAction(this, [this] { KayitEkle(); }, {{&Tbl_Birim}, {}});
         return true;

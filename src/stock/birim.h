@@ -21,8 +21,7 @@ class EditSession;
 //         take window.secilenBirim() (the name of the unit selected at "Kaydet") }
 // exec() returns Accepted after "Kaydet" and Rejected after "İptal". The window has a
 // dataset of its own, so the card's list does not change under it.
-class TFrm_Birim : public KeyedDialog
-{
+class TFrm_Birim : public KeyedDialog {
     Q_OBJECT
 
 public:

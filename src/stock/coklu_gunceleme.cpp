@@ -33,8 +33,7 @@ QString kisayolText(const QVariant &)
 
 } // namespace
 
-TFrm_Coklu_Gunceleme::TFrm_Coklu_Gunceleme(AppContext &context, std::function<void()> grupStokGuncel,
-                                           QWidget *parent)
+TFrm_Coklu_Gunceleme::TFrm_Coklu_Gunceleme(AppContext &context, std::function<void()> grupStokGuncel, QWidget *parent)
     : KeyedDialog(parent, QStringLiteral("Ürün Hızlı Güncelleme"), {Enter::Default, Escape::Cancels, true})
     , m_ctx(context)
     , m_yazma(&context.dm->IBDatabase, QStringLiteral("Tr_Coklu_Gunceleme"))
@@ -54,7 +53,7 @@ TFrm_Coklu_Gunceleme::~TFrm_Coklu_Gunceleme() = default;
 
 void TFrm_Coklu_Gunceleme::buildControls()
 {
-    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani{}, {}, this);
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani {}, {}, this);
     panel->setListe(&Tbl_Stok_Liste);
 
     const auto money = [this] { return m_ctx.dm->para_ondalik_format.displayFormat; };
@@ -102,7 +101,7 @@ void TFrm_Coklu_Gunceleme::buildControls()
 void TFrm_Coklu_Gunceleme::putEditors()
 {
     const auto money = [this] { return m_ctx.dm->para_ondalik_format.displayFormat; };
-    const QList<std::pair<QString, HucreDuzenleyici *>> editors{
+    const QList<std::pair<QString, HucreDuzenleyici *>> editors {
         {QStringLiteral("STOK_ADI"), HucreDuzenleyici::metin(kAdUzunlugu, this)},
         {QStringLiteral("BARKOD"), HucreDuzenleyici::metin(kBarkodUzunlugu, this)},
         {QStringLiteral("KATEGORI"),

@@ -20,8 +20,7 @@ class UrunAramaPaneli;
 // the grid's copy, so what another user changed in them meanwhile stays. A barcode that is
 // empty or another product's is refused as the product card refuses it, and the product
 // keeps its barcode. Not modal, stays on top, at most one open; Esc and "KAPAT" close it.
-class TFrm_Coklu_Gunceleme : public KeyedDialog
-{
+class TFrm_Coklu_Gunceleme : public KeyedDialog {
     Q_OBJECT
 
     AppContext &m_ctx;

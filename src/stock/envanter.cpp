@@ -26,32 +26,31 @@ const QString kSayimKolonlari = QStringLiteral(
     "stok.MINIMUM, stok.MAKSIMUM");
 
 // Every product with its running sums: a key look-up in STOK_MEVCUT per product.
-const QString kTumHareketler = QStringLiteral(
-    "select %1, "
-    "cast(coalesce(m.giris, 0) + coalesce(f.giris, 0) as numeric(18,4)) as TGIRIS, "
-    "cast(coalesce(m.cikis, 0) + coalesce(f.cikis, 0) as numeric(18,4)) as TCIKIS, "
-    "cast(coalesce(m.giris, 0) + coalesce(f.giris, 0) - coalesce(m.cikis, 0) - coalesce(f.cikis, 0) "
-    "as numeric(18,4)) as MEVCUT "
-    "from stok left outer join kategori on (stok.kategori_id = kategori.id) "
-    "left outer join stok_mevcut m on (m.stok_id = stok.id) "
-    "left outer join stok_mevcut_fark f on (f.stok_id = stok.id)");
+const QString kTumHareketler
+    = QStringLiteral("select %1, "
+                     "cast(coalesce(m.giris, 0) + coalesce(f.giris, 0) as numeric(18,4)) as TGIRIS, "
+                     "cast(coalesce(m.cikis, 0) + coalesce(f.cikis, 0) as numeric(18,4)) as TCIKIS, "
+                     "cast(coalesce(m.giris, 0) + coalesce(f.giris, 0) - coalesce(m.cikis, 0) - coalesce(f.cikis, 0) "
+                     "as numeric(18,4)) as MEVCUT "
+                     "from stok left outer join kategori on (stok.kategori_id = kategori.id) "
+                     "left outer join stok_mevcut m on (m.stok_id = stok.id) "
+                     "left outer join stok_mevcut_fark f on (f.stok_id = stok.id)");
 
 // The range's movements first, through the TARIH index, then their products by key.
-const QString kAraliktakiHareketler = QStringLiteral(
-    "select %1, "
-    "cast(sum(h.giris) as numeric(18,4)) as TGIRIS, "
-    "cast(sum(h.cikis) as numeric(18,4)) as TCIKIS, "
-    "cast(sum(h.giris - h.cikis) as numeric(18,4)) as MEVCUT "
-    "from stok_hareket h inner join stok on (stok.id = h.stok_id) "
-    "left outer join kategori on (stok.kategori_id = kategori.id)");
+const QString kAraliktakiHareketler = QStringLiteral("select %1, "
+                                                     "cast(sum(h.giris) as numeric(18,4)) as TGIRIS, "
+                                                     "cast(sum(h.cikis) as numeric(18,4)) as TCIKIS, "
+                                                     "cast(sum(h.giris - h.cikis) as numeric(18,4)) as MEVCUT "
+                                                     "from stok_hareket h inner join stok on (stok.id = h.stok_id) "
+                                                     "left outer join kategori on (stok.kategori_id = kategori.id)");
 
-const QString kAralikGruplamasi = QStringLiteral(
-    " group by stok.ID, stok.BARKOD, stok.STOK_ADI, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, "
-    "kategori.KATEGORI, stok.MINIMUM, stok.MAKSIMUM");
+const QString kAralikGruplamasi
+    = QStringLiteral(" group by stok.ID, stok.BARKOD, stok.STOK_ADI, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, "
+                     "kategori.KATEGORI, stok.MINIMUM, stok.MAKSIMUM");
 
-const QStringList kEnvanterParametreleri{QStringLiteral("BARKOD"), QStringLiteral("STOK_ADI"),
-                                         QStringLiteral("GRUP_ID"), QStringLiteral("FTARIH"),
-                                         QStringLiteral("ETARIH")};
+const QStringList kEnvanterParametreleri {QStringLiteral("BARKOD"), QStringLiteral("STOK_ADI"),
+                                          QStringLiteral("GRUP_ID"), QStringLiteral("FTARIH"),
+                                          QStringLiteral("ETARIH")};
 
 QString seviyeKosulu(StokSeviyesi seviye)
 {
@@ -139,7 +138,7 @@ QWidget *TFrm_Envanter::buildCriteria()
     auto *levels = new QGroupBox(box);
     auto *levelLayout = new QGridLayout(levels);
     rg_diger = new QButtonGroup(this);
-    const QList<std::pair<QString, StokSeviyesi>> choices{
+    const QList<std::pair<QString, StokSeviyesi>> choices {
         {QStringLiteral("Tüm Ürünler"), StokSeviyesi::Tum},
         {QStringLiteral("Stokta Bulunanlar Ürünler"), StokSeviyesi::Stokta},
         {QStringLiteral("Minumum Seviyede Olan Ürünler"), StokSeviyesi::Minimum},

@@ -17,13 +17,12 @@ namespace kasiva {
 // The stock-level choice of the stock count ("diger"); 4 is not offered.
 enum class StokSeviyesi { Tum = 0, Stokta = 1, Minimum = 2, Maksimum = 3, Eksi = 5, Sifir = 6 };
 
-struct EnvanterKriteri
-{
-    QString barkod;                 // part of a barcode
-    QString stokAdi;                // part of a product name
-    std::optional<int> grupId;      // a KATEGORI.ID
-    std::optional<QDate> ftarih;    // the movement dates summed, both ends included; only
-    std::optional<QDate> etarih;    // applied when both ends are set
+struct EnvanterKriteri {
+    QString barkod; // part of a barcode
+    QString stokAdi; // part of a product name
+    std::optional<int> grupId; // a KATEGORI.ID
+    std::optional<QDate> ftarih; // the movement dates summed, both ends included; only
+    std::optional<QDate> etarih; // applied when both ends are set
     StokSeviyesi seviye = StokSeviyesi::Tum;
 };
 
@@ -40,8 +39,7 @@ EnvanterSorgusu envanterSorgusu(const EnvanterKriteri &kriter);
 // "Ürün Mevcut Listesi": stock in, out and on hand per product, narrowed by barcode, name,
 // group, a movement date range and a stock level; "Ürün Hareket" lists the chosen
 // product's movements. Only reports. Not modal, stays on top, at most one open.
-class TFrm_Envanter : public SorguPenceresi
-{
+class TFrm_Envanter : public SorguPenceresi {
     Q_OBJECT
 
 public:

@@ -51,13 +51,20 @@ QString fiyatSutunu(FiyatSecimi fiyat)
 QString fiyatIslemiAdi(FiyatIslemi islem)
 {
     switch (islem) {
-    case FiyatIslemi::YuzdeArtir: return QStringLiteral("Yüzde Artır (+)");
-    case FiyatIslemi::YuzdeAzalt: return QStringLiteral("Yüzde Azalt (-)");
-    case FiyatIslemi::Arti: return QStringLiteral("Matematiksel (+)");
-    case FiyatIslemi::Carpi: return QStringLiteral("Matematiksel (*)");
-    case FiyatIslemi::Eksi: return QStringLiteral("Matematiksel (-)");
-    case FiyatIslemi::Bolu: return QStringLiteral("Matematiksel (/)");
-    case FiyatIslemi::Sabit: return QStringLiteral("Sabit");
+    case FiyatIslemi::YuzdeArtir:
+        return QStringLiteral("Yüzde Artır (+)");
+    case FiyatIslemi::YuzdeAzalt:
+        return QStringLiteral("Yüzde Azalt (-)");
+    case FiyatIslemi::Arti:
+        return QStringLiteral("Matematiksel (+)");
+    case FiyatIslemi::Carpi:
+        return QStringLiteral("Matematiksel (*)");
+    case FiyatIslemi::Eksi:
+        return QStringLiteral("Matematiksel (-)");
+    case FiyatIslemi::Bolu:
+        return QStringLiteral("Matematiksel (/)");
+    case FiyatIslemi::Sabit:
+        return QStringLiteral("Sabit");
     }
     return {};
 }
@@ -65,13 +72,20 @@ QString fiyatIslemiAdi(FiyatIslemi islem)
 QString fiyatFormulu(FiyatIslemi islem)
 {
     switch (islem) {
-    case FiyatIslemi::YuzdeArtir: return QStringLiteral("YeniFiyat=Fiyat+((Fiyat/100)*Değer) Olarak Değiştirir.");
-    case FiyatIslemi::YuzdeAzalt: return QStringLiteral("YeniFiyat=Fiyat-((Fiyat/100)*Değer) Olarak Değiştirir.");
-    case FiyatIslemi::Arti: return QStringLiteral("YeniFiyat=Fiyat+Değer Olarak Değiştirir.");
-    case FiyatIslemi::Carpi: return QStringLiteral("YeniFiyat=Fiyat*Değer Olarak Değiştirir.");
-    case FiyatIslemi::Eksi: return QStringLiteral("YeniFiyat=Fiyat-Değer Olarak Değiştirir.");
-    case FiyatIslemi::Bolu: return QStringLiteral("YeniFiyat=Fiyat/Değer Olarak Değiştirir.");
-    case FiyatIslemi::Sabit: return QStringLiteral("YeniFiyat=Değer Olarak Değiştirir.");
+    case FiyatIslemi::YuzdeArtir:
+        return QStringLiteral("YeniFiyat=Fiyat+((Fiyat/100)*Değer) Olarak Değiştirir.");
+    case FiyatIslemi::YuzdeAzalt:
+        return QStringLiteral("YeniFiyat=Fiyat-((Fiyat/100)*Değer) Olarak Değiştirir.");
+    case FiyatIslemi::Arti:
+        return QStringLiteral("YeniFiyat=Fiyat+Değer Olarak Değiştirir.");
+    case FiyatIslemi::Carpi:
+        return QStringLiteral("YeniFiyat=Fiyat*Değer Olarak Değiştirir.");
+    case FiyatIslemi::Eksi:
+        return QStringLiteral("YeniFiyat=Fiyat-Değer Olarak Değiştirir.");
+    case FiyatIslemi::Bolu:
+        return QStringLiteral("YeniFiyat=Fiyat/Değer Olarak Değiştirir.");
+    case FiyatIslemi::Sabit:
+        return QStringLiteral("YeniFiyat=Değer Olarak Değiştirir.");
     }
     return {};
 }
@@ -84,13 +98,20 @@ QString yeniFiyatIfadesi(FiyatIslemi islem, const QString &column)
     // before the multiplication. The quotient's cut at the 8th decimal never moves the
     // rounding to 4 decimals of a price that is not below 0, and a price below 0 is refused.
     switch (islem) {
-    case FiyatIslemi::YuzdeArtir: return QStringLiteral("%1 * (100 + %2) / 100").arg(p, kDeger);
-    case FiyatIslemi::YuzdeAzalt: return QStringLiteral("%1 * (100 - %2) / 100").arg(p, kDeger);
-    case FiyatIslemi::Arti: return QStringLiteral("%1 + %2").arg(p, kDeger);
-    case FiyatIslemi::Carpi: return QStringLiteral("%1 * %2").arg(p, kDeger);
-    case FiyatIslemi::Eksi: return QStringLiteral("%1 - %2").arg(p, kDeger);
-    case FiyatIslemi::Bolu: return QStringLiteral("%1 / %2").arg(p, kDeger);
-    case FiyatIslemi::Sabit: return kDeger;
+    case FiyatIslemi::YuzdeArtir:
+        return QStringLiteral("%1 * (100 + %2) / 100").arg(p, kDeger);
+    case FiyatIslemi::YuzdeAzalt:
+        return QStringLiteral("%1 * (100 - %2) / 100").arg(p, kDeger);
+    case FiyatIslemi::Arti:
+        return QStringLiteral("%1 + %2").arg(p, kDeger);
+    case FiyatIslemi::Carpi:
+        return QStringLiteral("%1 * %2").arg(p, kDeger);
+    case FiyatIslemi::Eksi:
+        return QStringLiteral("%1 - %2").arg(p, kDeger);
+    case FiyatIslemi::Bolu:
+        return QStringLiteral("%1 / %2").arg(p, kDeger);
+    case FiyatIslemi::Sabit:
+        return kDeger;
     }
     return {};
 }
@@ -104,13 +125,29 @@ QString buyukFiyatKosulu(FiyatIslemi islem, const QString &column)
     QString ara;
     QString yeni;
     switch (islem) {
-    case FiyatIslemi::YuzdeArtir: ara = QStringLiteral("%1 * (100 + %2)").arg(p, v); yeni = ara + QStringLiteral(" / 100"); break;
-    case FiyatIslemi::YuzdeAzalt: ara = QStringLiteral("%1 * (100 - %2)").arg(p, v); yeni = ara + QStringLiteral(" / 100"); break;
-    case FiyatIslemi::Arti: yeni = QStringLiteral("%1 + %2").arg(p, v); break;
-    case FiyatIslemi::Carpi: ara = yeni = QStringLiteral("%1 * %2").arg(p, v); break;
-    case FiyatIslemi::Eksi: yeni = QStringLiteral("%1 - %2").arg(p, v); break;
-    case FiyatIslemi::Bolu: ara = yeni = QStringLiteral("%1 / %2").arg(p, v); break;
-    case FiyatIslemi::Sabit: yeni = v; break;
+    case FiyatIslemi::YuzdeArtir:
+        ara = QStringLiteral("%1 * (100 + %2)").arg(p, v);
+        yeni = ara + QStringLiteral(" / 100");
+        break;
+    case FiyatIslemi::YuzdeAzalt:
+        ara = QStringLiteral("%1 * (100 - %2)").arg(p, v);
+        yeni = ara + QStringLiteral(" / 100");
+        break;
+    case FiyatIslemi::Arti:
+        yeni = QStringLiteral("%1 + %2").arg(p, v);
+        break;
+    case FiyatIslemi::Carpi:
+        ara = yeni = QStringLiteral("%1 * %2").arg(p, v);
+        break;
+    case FiyatIslemi::Eksi:
+        yeni = QStringLiteral("%1 - %2").arg(p, v);
+        break;
+    case FiyatIslemi::Bolu:
+        ara = yeni = QStringLiteral("%1 / %2").arg(p, v);
+        break;
+    case FiyatIslemi::Sabit:
+        yeni = v;
+        break;
     }
     QString kosul = QStringLiteral("abs(%1) >= %2").arg(yeni, kBuyukFiyat);
     if (!ara.isEmpty())
@@ -124,21 +161,27 @@ std::optional<Decimal> yeniFiyat(FiyatIslemi islem, const Decimal &p, const Deci
     try {
         switch (islem) {
         // (100 ± V) / 100 is exact at 6 decimals; the product is rounded once, to 4.
-        case FiyatIslemi::YuzdeArtir: return p.multiplied((yuz + v).divided(yuz, 6), kFiyatOndalik);
-        case FiyatIslemi::YuzdeAzalt: return p.multiplied((yuz - v).divided(yuz, 6), kFiyatOndalik);
-        case FiyatIslemi::Arti: return (p + v).rounded(kFiyatOndalik);
-        case FiyatIslemi::Carpi: return p.multiplied(v, kFiyatOndalik);
-        case FiyatIslemi::Eksi: return (p - v).rounded(kFiyatOndalik);
-        case FiyatIslemi::Bolu: return p.divided(v, kFiyatOndalik);
-        case FiyatIslemi::Sabit: return v.rounded(kFiyatOndalik);
+        case FiyatIslemi::YuzdeArtir:
+            return p.multiplied((yuz + v).divided(yuz, 6), kFiyatOndalik);
+        case FiyatIslemi::YuzdeAzalt:
+            return p.multiplied((yuz - v).divided(yuz, 6), kFiyatOndalik);
+        case FiyatIslemi::Arti:
+            return (p + v).rounded(kFiyatOndalik);
+        case FiyatIslemi::Carpi:
+            return p.multiplied(v, kFiyatOndalik);
+        case FiyatIslemi::Eksi:
+            return (p - v).rounded(kFiyatOndalik);
+        case FiyatIslemi::Bolu:
+            return p.divided(v, kFiyatOndalik);
+        case FiyatIslemi::Sabit:
+            return v.rounded(kFiyatOndalik);
         }
     } catch (const DecimalOverflow &) {
     }
     return std::nullopt;
 }
 
-FiyatGuncelleme::FiyatGuncelleme(Database &database, const UrunAramaKriteri &kriter,
-                                 const FiyatDegisikligi &degisiklik)
+FiyatGuncelleme::FiyatGuncelleme(Database &database, const UrunAramaKriteri &kriter, const FiyatDegisikligi &degisiklik)
     : m_transaction(&database, QStringLiteral("Tr_Fiyat_Guncelleme"))
     , m_kriter(kriter)
     , m_degisiklik(degisiklik)
@@ -178,9 +221,9 @@ QString FiyatGuncelleme::kosulVe(const QString &condition) const
 
 std::vector<FiyatGuncelleme::BuyukFiyat> FiyatGuncelleme::buyukFiyatlar(int *negative)
 {
-    Query query(&m_transaction, QStringLiteral("select ID, STOK_ADI, BARKOD, coalesce(%1, 0) from stok").arg(m_column)
-                                    + kosulVe(buyukFiyatKosulu(m_degisiklik.islem, m_column))
-                                    + QStringLiteral(" order by ID"));
+    Query query(&m_transaction,
+                QStringLiteral("select ID, STOK_ADI, BARKOD, coalesce(%1, 0) from stok").arg(m_column)
+                    + kosulVe(buyukFiyatKosulu(m_degisiklik.islem, m_column)) + QStringLiteral(" order by ID"));
     const QVariantHash values = params();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query.setParam(it.key(), it.value());
@@ -192,7 +235,8 @@ std::vector<FiyatGuncelleme::BuyukFiyat> FiyatGuncelleme::buyukFiyatlar(int *neg
         const auto yeni = yeniFiyat(m_degisiklik.islem, query.value(3).value<Decimal>(), m_degisiklik.deger);
         if (!yeni || !Decimal::fits(*yeni, kFiyatTamBasamak + kFiyatOndalik, kFiyatOndalik)) {
             if (tooLarge++ == 0)
-                first = QStringLiteral("ilki \"%1\", barkod %2").arg(query.value(1).toString(), query.value(2).toString());
+                first = QStringLiteral("ilki \"%1\", barkod %2")
+                            .arg(query.value(1).toString(), query.value(2).toString());
             continue;
         }
         if (yeni->isNegative())
@@ -233,8 +277,8 @@ int FiyatGuncelleme::denetle()
     query.close();
     buyukFiyatlar(&negative);
     if (negative > 0)
-        throw AppError(QStringLiteral("%1 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.")
-                           .arg(negative));
+        throw AppError(
+            QStringLiteral("%1 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.").arg(negative));
     return m_count;
 }
 
@@ -281,8 +325,8 @@ bool FiyatGuncelleme::yaz(const std::function<bool(int, int)> &ilerleme, int par
     // A price stored meanwhile by another user may have made a result below 0 that the
     // check before could not see: the run is then refused as a whole.
     if (const int negative = negatifSayisi(m_column); negative > 0)
-        throw AppError(QStringLiteral("%1 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.")
-                           .arg(negative));
+        throw AppError(
+            QStringLiteral("%1 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.").arg(negative));
     guard.commitFully();
     return true;
 }
@@ -339,7 +383,7 @@ QWidget *TFrm_Fiyat_Guncelle::buildChangeFrame()
 
 void TFrm_Fiyat_Guncelle::buildControls()
 {
-    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani{}, {}, this);
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani {}, {}, this);
     panel->setListe(&Tbl_Stok_Liste);
     connect(panel, &UrunAramaPaneli::sorgulandi, this, [this] { m_listelenen = panel->kriter(); });
     lb_durum = new QLabel(kSecinizText, this);
@@ -348,13 +392,12 @@ void TFrm_Fiyat_Guncelle::buildControls()
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     grid = new DataGrid(this);
-    grid->setDataset(&Tbl_Stok_Liste, {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 280},
-                                       {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 130},
-                                       {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, left, 120},
-                                       {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"),
-                                        patternText(money), right, 100},
-                                       {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"),
-                                        patternText(money), right, 100}});
+    grid->setDataset(&Tbl_Stok_Liste,
+                     {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 280},
+                      {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 130},
+                      {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, left, 120},
+                      {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), patternText(money), right, 100},
+                      {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), patternText(money), right, 100}});
     grid->setFitColumns(true);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -391,8 +434,7 @@ void TFrm_Fiyat_Guncelle::buildControls()
     layout->addWidget(grid, 1);
     layout->addLayout(commands);
 
-    connectAction(bt_fiyat_degistir, &QPushButton::clicked, this, [this] { FiyatDegistir(); },
-                  {{&Tbl_Stok_Liste}, {}});
+    connectAction(bt_fiyat_degistir, &QPushButton::clicked, this, [this] { FiyatDegistir(); }, {{&Tbl_Stok_Liste}, {}});
     connectAction(bt_excele_aktar, &QPushButton::clicked, this, [this] { exportGrid(this, grid); });
     setCloseButton(bt_kapat);
     resize(1000, 600);
@@ -416,8 +458,7 @@ void TFrm_Fiyat_Guncelle::FiyatDegistir()
                             {FiyatSecimi(cb_fiyat->currentData().toInt()), islem, *deger});
         const int count = run.denetle();
         // Shown only when the run lasts longer than a second; its İptal rolls the run back.
-        QProgressDialog progress(QStringLiteral("Fiyatlar değiştiriliyor..."), QStringLiteral("İptal"), 0, count,
-                                 this);
+        QProgressDialog progress(QStringLiteral("Fiyatlar değiştiriliyor..."), QStringLiteral("İptal"), 0, count, this);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(ilerlemeGecikmesi);
         const bool written = run.yaz(

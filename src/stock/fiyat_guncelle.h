@@ -28,8 +28,7 @@ enum class FiyatSecimi { Satis = 1, Alis = 2 };
 // "İşlem Şekli :": how the new price N follows from the stored price P and the value V.
 enum class FiyatIslemi { YuzdeArtir = 1, YuzdeAzalt, Arti, Carpi, Eksi, Bolu, Sabit };
 
-struct FiyatDegisikligi
-{
+struct FiyatDegisikligi {
     FiyatSecimi fiyat = FiyatSecimi::Satis;
     FiyatIslemi islem = FiyatIslemi::Sabit;
     Decimal deger;
@@ -53,8 +52,7 @@ std::optional<Decimal> yeniFiyat(FiyatIslemi islem, const Decimal &p, const Deci
 // One price change of every product the criteria select, all or nothing in one
 // transaction of its own. Each statement changes many products at once, each price
 // computed from the price stored at that moment, never from a copy the window holds.
-class FiyatGuncelleme
-{
+class FiyatGuncelleme {
 public:
     // Products per statement: a long run is written in parts so it can show its progress
     // and be cancelled between them.
@@ -78,8 +76,7 @@ private:
     // The products whose change the engine's 64-bit arithmetic might not hold, with their
     // new prices computed by Decimal; counts those below 0 into *negative. Throws AppError
     // when a new price is past kFiyatTamBasamak digits, naming the first such product.
-    struct BuyukFiyat
-    {
+    struct BuyukFiyat {
         qint64 id = 0;
         Decimal yeni;
     };
@@ -97,8 +94,7 @@ private:
 // "Hızlı Fiyat Değişiklik": the purchase or sale price of the listed products changed at
 // once by one of seven operations, or one price typed into the grid. Not modal, stays on
 // top, at most one open; Esc and "KAPAT" close it.
-class TFrm_Fiyat_Guncelle : public KeyedDialog
-{
+class TFrm_Fiyat_Guncelle : public KeyedDialog {
     Q_OBJECT
 
     AppContext &m_ctx;

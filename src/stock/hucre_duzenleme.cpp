@@ -19,13 +19,12 @@ namespace kasiva {
 namespace {
 
 // The STOK columns a cell of the price and bulk update windows may write.
-const QStringList kYazilabilirSutunlar{QStringLiteral("STOK_ADI"),    QStringLiteral("BARKOD"),
-                                       QStringLiteral("KATEGORI_ID"), QStringLiteral("KISAYOL"),
-                                       QStringLiteral("ALIS_FIYAT"),  QStringLiteral("SATIS_FIYAT")};
+const QStringList kYazilabilirSutunlar {QStringLiteral("STOK_ADI"),    QStringLiteral("BARKOD"),
+                                        QStringLiteral("KATEGORI_ID"), QStringLiteral("KISAYOL"),
+                                        QStringLiteral("ALIS_FIYAT"),  QStringLiteral("SATIS_FIYAT")};
 
 // A combo box whose Delete key clears the choice.
-class TemizlenenListe : public QComboBox
-{
+class TemizlenenListe : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
@@ -130,8 +129,7 @@ HucreDuzenleyici *HucreDuzenleyici::metin(int maxLength, QWidget *window)
 HucreDuzenleyici *HucreDuzenleyici::sayi(std::function<QString()> pattern, int integerDigits, int decimals,
                                          QWidget *window)
 {
-    auto *editor =
-        new HucreDuzenleyici(Tur::Sayi, patternText(pattern), Qt::AlignRight | Qt::AlignVCenter, window);
+    auto *editor = new HucreDuzenleyici(Tur::Sayi, patternText(pattern), Qt::AlignRight | Qt::AlignVCenter, window);
     editor->m_pattern = std::move(pattern);
     editor->m_integerDigits = integerDigits;
     editor->m_decimals = decimals;
@@ -149,7 +147,8 @@ HucreDuzenleyici *HucreDuzenleyici::liste(std::function<QList<Secenek>()> choice
 
 HucreDuzenleyici *HucreDuzenleyici::onay(QWidget *window)
 {
-    return new HucreDuzenleyici(Tur::Onay, [](const QVariant &) { return QString(); }, Qt::AlignCenter, window);
+    return new HucreDuzenleyici(
+        Tur::Onay, [](const QVariant &) { return QString(); }, Qt::AlignCenter, window);
 }
 
 QWidget *HucreDuzenleyici::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
@@ -253,8 +252,8 @@ bool HucreDuzenleyici::editorEvent(QEvent *event, QAbstractItemModel *model, con
         return CellTextDelegate::editorEvent(event, model, option, index);
     if (!(model->flags(index) & Qt::ItemIsEditable))
         return false;
-    const bool click = event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    const bool click
+        = event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
     const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
     if (!click && !space)
         return event->type() == QEvent::MouseButtonDblClick;

@@ -16,8 +16,7 @@ class Transaction;
 
 // A value a product may not take, as the product card refuses it too: nothing is
 // written, and the text says why.
-class HucreReddi : public AppError
-{
+class HucreReddi : public AppError {
 public:
     using AppError::AppError;
 };
@@ -34,8 +33,7 @@ void stokAlaniYaz(Transaction &transaction, const QVariant &id, const QString &c
 // reads in its own transaction; an accepted value is written through stokAlaniYaz in
 // the writing transaction, and the row is read again, so the grid shows the product
 // as stored (with what others changed in its other columns).
-class StokHucreListesi : public Dataset
-{
+class StokHucreListesi : public Dataset {
     Q_OBJECT
 
 public:
@@ -60,14 +58,12 @@ private:
 // name, a product's name, barcode, group, quick-sale mark or price). The write runs
 // through the program's error boundary: a failure shows its message and leaves the
 // row as the database holds it, and no exception crosses Qt's event handling.
-class HucreDuzenleyici : public CellTextDelegate
-{
+class HucreDuzenleyici : public CellTextDelegate {
     Q_OBJECT
 
 public:
     enum class Tur { Metin, Sayi, Liste, Onay };
-    struct Secenek
-    {
+    struct Secenek {
         QVariant id;
         QString text;
     };

@@ -84,7 +84,7 @@ TFrm_Islem::TFrm_Islem(AppContext &context, QWidget *parent, Mod mod)
     , m_mod(mod)
     , m_tbl(context.dm->Tbl_Islem)
     , m_session(std::make_unique<EditSession>(context.dm->IBDatabase, QStringLiteral("Tr_Islem"),
-                                              std::initializer_list<Dataset *>{&context.dm->Tbl_Islem}))
+                                              std::initializer_list<Dataset *> {&context.dm->Tbl_Islem}))
 {
     buildControls();
 }
@@ -164,7 +164,7 @@ void TFrm_Islem::buildControls()
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    const Undo undo{{&m_tbl}, {}};
+    const Undo undo {{&m_tbl}, {}};
     // A value the database refuses is not left in its box: after a failed write the boxes
     // show the movement as it still is.
     const auto writing = [this, undo](std::function<void()> write) {
@@ -174,13 +174,15 @@ void TFrm_Islem::buildControls()
         };
     };
     // Quantity and price are written the moment they change: the amount shown is the database's.
-    for (auto [box, name] : {std::pair{ed_miktar, "MIKTAR"}, std::pair{ed_fiyat, "FIYAT"}}) {
+    for (auto [box, name] : {std::pair {ed_miktar, "MIKTAR"}, std::pair {ed_fiyat, "FIYAT"}}) {
         connect(box, &QLineEdit::editingFinished, this,
                 writing([this, box, name] { writeIfChanged(box, field(name)); }));
     }
     connect(bt_kaydet, &QPushButton::clicked, this, writing([this] { Kaydet(); }));
-    connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
-    connectAction(bt_barkod, &QPushButton::clicked, this, [this] { BarkodYazdiraAktar(); }, undo);
+    connectAction(
+        bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
+    connectAction(
+        bt_barkod, &QPushButton::clicked, this, [this] { BarkodYazdiraAktar(); }, undo);
 
     if (m_mod == Mod::Incele) {
         bt_kaydet->setEnabled(false);
@@ -202,8 +204,7 @@ void TFrm_Islem::appendRow()
 
 void TFrm_Islem::prepareNew(const QVariant &stokId, int girisCikis)
 {
-    Query product(&m_session->transaction(),
-                  QStringLiteral("select ALIS_FIYAT, SATIS_FIYAT from STOK where ID = :ID"));
+    Query product(&m_session->transaction(), QStringLiteral("select ALIS_FIYAT, SATIS_FIYAT from STOK where ID = :ID"));
     product.setParam(field("ID"), stokId);
     product.execute();
     if (!product.next())
@@ -237,8 +238,8 @@ void TFrm_Islem::prepareExisting(const QVariant &hareketId)
 void TFrm_Islem::prepareCopy(const QVariant &hareketId)
 {
     prepareExisting(hareketId);
-    const QStringList copied{field("STOK_ID"), field("TARIH"), field("SAAT"), field("MIKTAR"),
-                             field("FIYAT"), field("GIRIS_CIKIS"), field("EVRAK_NO")};
+    const QStringList copied {field("STOK_ID"), field("TARIH"),       field("SAAT"),    field("MIKTAR"),
+                              field("FIYAT"),   field("GIRIS_CIKIS"), field("EVRAK_NO")};
     QVariantList values;
     for (const QString &name : copied)
         values << m_tbl.value(name);
@@ -266,7 +267,7 @@ void TFrm_Islem::showRow()
     ed_tarih->setDate(date.isValid() ? date : QDate::currentDate());
     ed_evrak_no->setText(m_tbl.value(field("EVRAK_NO")).toString());
     ed_birim->setText(m_tbl.value(field("BIRIM")).toString());
-    for (auto [box, name] : {std::pair{ed_miktar, "MIKTAR"}, std::pair{ed_fiyat, "FIYAT"}}) {
+    for (auto [box, name] : {std::pair {ed_miktar, "MIKTAR"}, std::pair {ed_fiyat, "FIYAT"}}) {
         const std::optional<Decimal> value = decimalOf(m_tbl.value(field(name)));
         if (value)
             box->setValue(*value);

@@ -20,7 +20,7 @@ class AppEvents;
 class Dataset;
 class EditSession;
 class NumberEdit;
-template <typename Window>
+template<typename Window>
 class SingleInstance;
 
 // Reads `list` of `window` again, if it is open, after every movement recorded or deleted
@@ -47,8 +47,7 @@ int etiketAdedi(const QVariant &miktar);
 //     open already), kopyala() (modal; true when saved).
 // Run them through the caller's error boundary (runAction / connectAction): a database
 // error while the movement is prepared throws, and nothing stays written.
-class TFrm_Islem : public KeyedDialog
-{
+class TFrm_Islem : public KeyedDialog {
     Q_OBJECT
 
 public:

@@ -23,7 +23,7 @@ namespace {
 
 const QString kId = QStringLiteral("ID");
 const QString kAd = QStringLiteral("KATEGORI");
-constexpr int kAdUzunlugu = 50;  // KATEGORI.KATEGORI
+constexpr int kAdUzunlugu = 50; // KATEGORI.KATEGORI
 
 // Whether a committed product (or one this transaction wrote) uses the group.
 bool grupKullaniliyor(Transaction &transaction, const QVariant &id)
@@ -46,7 +46,7 @@ TFrm_Kategori::TFrm_Kategori(AppContext &context, QWidget *parent)
     Tbl_Stok_Grup.setGenerator(QStringLiteral("GEN_KATEGORI_ID"));
     Tbl_Stok_Grup.setEditableFields({kAd});
     m_session = std::make_unique<EditSession>(context.dm->IBDatabase, QStringLiteral("Tr_Kategori"),
-                                              std::initializer_list<Dataset *>{&Tbl_Stok_Grup});
+                                              std::initializer_list<Dataset *> {&Tbl_Stok_Grup});
     buildControls();
 }
 
@@ -70,11 +70,10 @@ void TFrm_Kategori::buildControls()
         for (int column = 0; column < Tbl_Stok_Grup.columnCount(); ++column)
             tree->setColumnHidden(column, Tbl_Stok_Grup.fieldNames().value(column) != kAd);
     });
-    connect(tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    Tbl_Stok_Grup.setCurrentRow(current.row());
-            });
+    connect(tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            Tbl_Stok_Grup.setCurrentRow(current.row());
+    });
 
     pm_islemler = new QMenu(this);
     Kategori_Ekle = pm_islemler->addAction(QStringLiteral("Kategori Ekle"));
@@ -102,10 +101,13 @@ void TFrm_Kategori::buildControls()
     layout->addWidget(tree);
     layout->addLayout(buttons);
 
-    const Undo undo{{&Tbl_Stok_Grup}, {}};
-    connectAction(Kategori_Ekle, &QAction::triggered, this, [this] { KategoriEkle(); }, undo);
-    connectAction(Kategori_Sil, &QAction::triggered, this, [this] { KategoriSil(); }, undo);
-    connectAction(bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, undo);
+    const Undo undo {{&Tbl_Stok_Grup}, {}};
+    connectAction(
+        Kategori_Ekle, &QAction::triggered, this, [this] { KategoriEkle(); }, undo);
+    connectAction(
+        Kategori_Sil, &QAction::triggered, this, [this] { KategoriSil(); }, undo);
+    connectAction(
+        bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, undo);
     connectAction(bt_vazgec, &QPushButton::clicked, this, [this] { Vazgec(); });
     resize(320, 420);
 }

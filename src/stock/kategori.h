@@ -33,8 +33,7 @@ class EditSession;
 // exec() returns Accepted after "Kaydet" (the groups-saved flag 1) and Rejected after
 // "Vazgeç" (0). The window reads and writes groups through a dataset of its own, so the
 // card's list does not change under it: re-read it after either ending.
-class TFrm_Kategori : public KeyedDialog
-{
+class TFrm_Kategori : public KeyedDialog {
     Q_OBJECT
 
 public:
@@ -76,7 +75,7 @@ private:
 
     AppContext &m_ctx;
     std::unique_ptr<EditSession> m_session;
-    QHash<int, QVariant> m_silinenler;  // ID -> name of the groups deleted in this session
+    QHash<int, QVariant> m_silinenler; // ID -> name of the groups deleted in this session
     QVariant m_secilen;
     QVariant m_baslangic;
 };

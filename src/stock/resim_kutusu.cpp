@@ -115,15 +115,18 @@ void ResimKutusu::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu(this);
     const bool hasPicture = !m_jpeg.isEmpty();
     if (!m_readOnly)
-        menu.addAction(QStringLiteral("Resim Yükle..."), this, [this] { runAction(this, [this] { loadChosenFile(); }); });
+        menu.addAction(QStringLiteral("Resim Yükle..."), this,
+                       [this] { runAction(this, [this] { loadChosenFile(); }); });
     menu.addAction(QStringLiteral("Resmi Kaydet..."), this, [this] { runAction(this, [this] { saveChosenFile(); }); })
         ->setEnabled(hasPicture);
     if (!m_readOnly) {
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Kes"), this, [this] {
-                copy();
-                clearPicture();
-            })->setEnabled(hasPicture);
+        menu.addAction(QStringLiteral("Kes"), this,
+                       [this] {
+                           copy();
+                           clearPicture();
+                       })
+            ->setEnabled(hasPicture);
     }
     menu.addAction(QStringLiteral("Kopyala"), this, [this] { copy(); })->setEnabled(hasPicture);
     if (!m_readOnly) {
@@ -139,17 +142,17 @@ void ResimKutusu::loadChosenFile()
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Resim Yükle"), {},
-        QStringLiteral("Resimler (%1);;Tüm Dosyalar (*)").arg(patterns.join(u' ')));
+    const QString path
+        = QFileDialog::getOpenFileName(this, QStringLiteral("Resim Yükle"), {},
+                                       QStringLiteral("Resimler (%1);;Tüm Dosyalar (*)").arg(patterns.join(u' ')));
     if (!path.isEmpty())
         loadFile(path);
 }
 
 void ResimKutusu::saveChosenFile()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Resmi Kaydet"), {},
-                                                QStringLiteral("JPEG Resmi (*.jpg)"));
+    QString path
+        = QFileDialog::getSaveFileName(this, QStringLiteral("Resmi Kaydet"), {}, QStringLiteral("JPEG Resmi (*.jpg)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)

@@ -18,8 +18,7 @@ QByteArray resimJpeg(const QImage &image);
 // The picture box of the product card: shows the JPEG of RESIM and offers, on a right
 // click, to load a picture from a file (any format Qt reads), save it to a file, cut,
 // copy, paste and delete it. A read-only box offers only saving.
-class ResimKutusu : public QLabel
-{
+class ResimKutusu : public QLabel {
     Q_OBJECT
 
 public:

@@ -29,11 +29,11 @@ const QString kHareketTemelSorgu = QStringLiteral(
     "left outer join kategori on (stok.kategori_id = kategori.id)");
 
 // Every parameter the statement may carry: one not used by a query is set to NULL.
-const QStringList kHareketParametreleri{
-    QStringLiteral("EVRAK_NO"), QStringLiteral("FTARIH"),   QStringLiteral("ETARIH"),
+const QStringList kHareketParametreleri {
+    QStringLiteral("EVRAK_NO"),    QStringLiteral("FTARIH"),     QStringLiteral("ETARIH"),
     QStringLiteral("GIRIS_CIKIS"), QStringLiteral("ISLEM_YERI"), QStringLiteral("KULLANICI"),
-    QStringLiteral("URUN_KODU"), QStringLiteral("URUN_ADI"), QStringLiteral("GRUP_ID"),
-    QStringLiteral("ODEME"),    QStringLiteral("STOK_ID")};
+    QStringLiteral("URUN_KODU"),   QStringLiteral("URUN_ADI"),   QStringLiteral("GRUP_ID"),
+    QStringLiteral("ODEME"),       QStringLiteral("STOK_ID")};
 
 QString codeText(const QVariant &value, const QStringList &texts)
 {
@@ -77,14 +77,16 @@ HareketSorgusu hareketSorgusu(const HareketKriteri &kriter)
     if (kriter.etarih)
         add(QStringLiteral("stok_hareket.tarih <= :ETARIH"), QStringLiteral("ETARIH"), *kriter.etarih);
     if (kriter.girisCikis)
-        add(QStringLiteral("stok_hareket.giris_cikis = :GIRIS_CIKIS"), QStringLiteral("GIRIS_CIKIS"), *kriter.girisCikis);
+        add(QStringLiteral("stok_hareket.giris_cikis = :GIRIS_CIKIS"), QStringLiteral("GIRIS_CIKIS"),
+            *kriter.girisCikis);
     if (kriter.islemYeri)
         add(QStringLiteral("stok_hareket.islem_yeri = :ISLEM_YERI"), QStringLiteral("ISLEM_YERI"), *kriter.islemYeri);
     if (!kriter.kullanici.isEmpty())
         add(QStringLiteral("stok_hareket.kullanici = :KULLANICI"), QStringLiteral("KULLANICI"), kriter.kullanici);
     if (!kriter.stokId.isNull() && kriter.stokId.isValid())
         add(QStringLiteral("stok_hareket.stok_id = :STOK_ID"), QStringLiteral("STOK_ID"), kriter.stokId);
-    metinKosuluEkle(conditions, sorgu.params, QStringLiteral("stok.barkod"), QStringLiteral("URUN_KODU"), kriter.urunKodu);
+    metinKosuluEkle(conditions, sorgu.params, QStringLiteral("stok.barkod"), QStringLiteral("URUN_KODU"),
+                    kriter.urunKodu);
     metinKosuluEkle(conditions, sorgu.params, QStringLiteral("stok.stok_adi"), QStringLiteral("URUN_ADI"),
                     kriter.urunAdi);
     if (kriter.grupId)
@@ -113,7 +115,7 @@ TFrm_Stok_Hareket::TFrm_Stok_Hareket(AppContext &context, QWidget *parent)
 TFrm_Stok_Hareket::~TFrm_Stok_Hareket() = default;
 
 TFrm_Stok_Hareket *TFrm_Stok_Hareket::urunHareketleri(AppContext &context, QWidget *parent, const QVariant &stokId,
-                                                     const QString &barkod, const QString &stokAdi)
+                                                      const QString &barkod, const QString &stokAdi)
 {
     TFrm_Stok_Hareket *window = SingleInstance<TFrm_Stok_Hareket>::current();
     if (!window)
@@ -132,13 +134,12 @@ TFrm_Stok_Hareket *TFrm_Stok_Hareket::urunHareketleri(AppContext &context, QWidg
 QWidget *TFrm_Stok_Hareket::buildCriteria()
 {
     auto *box = new QWidget(this);
-    cb_giris_cikis = codeBox({{QStringLiteral("Ürün Giriş"), 1}, {QStringLiteral("Ürün Çıkış"), 2},
-                              {QStringLiteral("Tümü"), QVariant()}},
-                             box);
+    cb_giris_cikis = codeBox(
+        {{QStringLiteral("Ürün Giriş"), 1}, {QStringLiteral("Ürün Çıkış"), 2}, {QStringLiteral("Tümü"), QVariant()}},
+        box);
     cb_giris_cikis->setCurrentIndex(2);
-    cb_islem_yeri = codeBox({{QStringLiteral("Giriş/Çıkış"), 1}, {QStringLiteral("Kasiva"), 2},
-                             {QStringLiteral("Tümü"), QVariant()}},
-                            box);
+    cb_islem_yeri = codeBox(
+        {{QStringLiteral("Giriş/Çıkış"), 1}, {QStringLiteral("Kasiva"), 2}, {QStringLiteral("Tümü"), QVariant()}}, box);
     cb_islem_yeri->setCurrentIndex(2);
     ed_evrak_no = new QLineEdit(box);
     ed_evrak_no->setMaxLength(kAraEvrakNoUzunlugu);
@@ -182,34 +183,34 @@ void TFrm_Stok_Hareket::buildControls()
     const auto amount = patternText([] { return QStringLiteral(",0.00 ;-,0.00 "); });
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    const QStringList places{QStringLiteral("Giris/Çıkış"), QStringLiteral("Kasiva")};
-    const QStringList kinds{QStringLiteral("Ürün Giriş"), QStringLiteral("Ürün Çıkış")};
-    const QStringList payments{QStringLiteral("NAKİT"), QStringLiteral("KREDİ KARTI")};
+    const QStringList places {QStringLiteral("Giris/Çıkış"), QStringLiteral("Kasiva")};
+    const QStringList kinds {QStringLiteral("Ürün Giriş"), QStringLiteral("Ürün Çıkış")};
+    const QStringList payments {QStringLiteral("NAKİT"), QStringLiteral("KREDİ KARTI")};
     // Widths for what the columns hold: a whole EAN-13, a product's name, a user's full name.
-    const QList<QPushButton *> commands = build(
-        QStringLiteral("ÜRÜN HAREKET LİSTESİ"),
-        {{QStringLiteral("ISLEM_YERI"), QStringLiteral("İşlem Yeri"),
-          [places](const QVariant &v) { return codeText(v, places); }, left, 80},
-         {QStringLiteral("GIRIS_CIKIS"), QStringLiteral("Giriş/Çıkış"),
-          [kinds](const QVariant &v) { return codeText(v, kinds); }, left, 85},
-         {QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), {}, left, 80},
-         {QStringLiteral("TARIH"), QStringLiteral("Evrak Tarihi"),
-          [](const QVariant &v) { return formats::dateText(v.toDate()); }, left, 85},
-         {QStringLiteral("SAAT"), QStringLiteral("Saat"),
-          [](const QVariant &v) { return formats::timeText(v.toTime()); }, left, 65},
-         {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 120},
-         {QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 240},
-         {QStringLiteral("GIRIS"), QStringLiteral("Giriş Miktarı"), quantity, right, 95},
-         {QStringLiteral("CIKIS"), QStringLiteral("Çıkış Miktarı"), quantity, right, 95},
-         {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}, left, 60},
-         {QStringLiteral("ODEME"), QStringLiteral("Ödeme"),
-          [payments](const QVariant &v) { return codeText(v, payments); }, left, 90},
-         {QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı Adı"), {}, left, 120},
-         {QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), quantity, right, 80},
-         {QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), money, right, 90},
-         {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), amount, right, 95}},
-        {QStringLiteral("Düzenle"), QStringLiteral("Kopyala"), QStringLiteral("İncele"), QStringLiteral("Sil")},
-        {1100, 640});
+    const QList<QPushButton *> commands
+        = build(QStringLiteral("ÜRÜN HAREKET LİSTESİ"),
+                {{QStringLiteral("ISLEM_YERI"), QStringLiteral("İşlem Yeri"),
+                  [places](const QVariant &v) { return codeText(v, places); }, left, 80},
+                 {QStringLiteral("GIRIS_CIKIS"), QStringLiteral("Giriş/Çıkış"),
+                  [kinds](const QVariant &v) { return codeText(v, kinds); }, left, 85},
+                 {QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), {}, left, 80},
+                 {QStringLiteral("TARIH"), QStringLiteral("Evrak Tarihi"),
+                  [](const QVariant &v) { return formats::dateText(v.toDate()); }, left, 85},
+                 {QStringLiteral("SAAT"), QStringLiteral("Saat"),
+                  [](const QVariant &v) { return formats::timeText(v.toTime()); }, left, 65},
+                 {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, left, 120},
+                 {QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, left, 240},
+                 {QStringLiteral("GIRIS"), QStringLiteral("Giriş Miktarı"), quantity, right, 95},
+                 {QStringLiteral("CIKIS"), QStringLiteral("Çıkış Miktarı"), quantity, right, 95},
+                 {QStringLiteral("BIRIM"), QStringLiteral("Birim"), {}, left, 60},
+                 {QStringLiteral("ODEME"), QStringLiteral("Ödeme"),
+                  [payments](const QVariant &v) { return codeText(v, payments); }, left, 90},
+                 {QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı Adı"), {}, left, 120},
+                 {QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), quantity, right, 80},
+                 {QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), money, right, 90},
+                 {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), amount, right, 95}},
+                {QStringLiteral("Düzenle"), QStringLiteral("Kopyala"), QStringLiteral("İncele"), QStringLiteral("Sil")},
+                {1100, 640});
     bt_duzenle = commands.at(0);
     bt_kopyala = commands.at(1);
     bt_incele = commands.at(2);
@@ -224,7 +225,8 @@ void TFrm_Stok_Hareket::fillChoices()
 {
     runAction(this, [this] {
         cb_kullanici->clear();
-        Query users(&m_ctx.dmFirma->IBTransaction, QStringLiteral("select ADI_SOYADI from kullanici order by ADI_SOYADI"));
+        Query users(&m_ctx.dmFirma->IBTransaction,
+                    QStringLiteral("select ADI_SOYADI from kullanici order by ADI_SOYADI"));
         users.execute();
         while (users.next())
             cb_kullanici->addItem(users.value(0).toString());

@@ -14,19 +14,18 @@ class QPushButton;
 namespace kasiva {
 
 // The criteria of the movement list (Tbl_Sorgu); an empty one adds no condition.
-struct HareketKriteri
-{
-    QString evrakNo;                 // part of a document or receipt number
-    std::optional<QDate> ftarih;     // the date range, both ends included; either
-    std::optional<QDate> etarih;     // end may be set alone
-    std::optional<int> girisCikis;   // 1 in, 2 out
-    std::optional<int> islemYeri;    // 1 hand-made, 2 till
-    QString kullanici;               // the full name of the user, exactly
-    QString urunKodu;                // part of a barcode
-    QString urunAdi;                 // part of a product name
-    std::optional<int> grupId;       // a KATEGORI.ID
-    std::optional<int> odeme;        // 1 cash, 2 card
-    QVariant stokId;                 // one product by its key (the stock count's "Ürün Hareket")
+struct HareketKriteri {
+    QString evrakNo; // part of a document or receipt number
+    std::optional<QDate> ftarih; // the date range, both ends included; either
+    std::optional<QDate> etarih; // end may be set alone
+    std::optional<int> girisCikis; // 1 in, 2 out
+    std::optional<int> islemYeri; // 1 hand-made, 2 till
+    QString kullanici; // the full name of the user, exactly
+    QString urunKodu; // part of a barcode
+    QString urunAdi; // part of a product name
+    std::optional<int> grupId; // a KATEGORI.ID
+    std::optional<int> odeme; // 1 cash, 2 card
+    QVariant stokId; // one product by its key (the stock count's "Ürün Hareket")
 };
 
 using HareketSorgusu = ListeSorgusu;
@@ -39,8 +38,7 @@ HareketSorgusu hareketSorgusu(const HareketKriteri &kriter);
 // "Ürün Hareket Listesi": the stock movements found by kind, place, document number,
 // user, dates, product, group and payment kind; a movement is edited, copied or viewed in
 // the in/out dialog, or deleted. Not modal, stays on top, at most one open; Esc closes it.
-class TFrm_Stok_Hareket : public SorguPenceresi
-{
+class TFrm_Stok_Hareket : public SorguPenceresi {
     Q_OBJECT
 
 public:
@@ -51,7 +49,7 @@ public:
     // product's barcode and name in the product criteria and lists its movements, by its
     // key, with whatever other criteria the list holds.
     static TFrm_Stok_Hareket *urunHareketleri(AppContext &context, QWidget *parent, const QVariant &stokId,
-                                             const QString &barkod, const QString &stokAdi);
+                                              const QString &barkod, const QString &stokAdi);
 
     HareketKriteri kriter() const;
     void Duzenle();

@@ -27,8 +27,7 @@ const QDate kNoDate(1900, 1, 1);
 // A date box that may be empty: the earliest date stands for "no date" and shows blank.
 // An empty box takes a typed date all the same (dd.MM.yyyy, the dots typed or not), and
 // its calendar opens at today rather than at the empty date's month.
-class TarihKutusu : public QDateEdit
-{
+class TarihKutusu : public QDateEdit {
 public:
     explicit TarihKutusu(QWidget *parent)
         : QDateEdit(parent)
@@ -54,7 +53,8 @@ protected:
         }
         // A full day or month moves on to the next part by itself; the dot typed after it
         // then belongs to that step, not to a second one.
-        const bool separator = text == QStringLiteral(".") || text == QStringLiteral(",") || text == QStringLiteral("/");
+        const bool separator
+            = text == QStringLiteral(".") || text == QStringLiteral(",") || text == QStringLiteral("/");
         if (separator && m_movedOn) {
             m_movedOn = false;
             event->accept();
@@ -117,7 +117,7 @@ SorguPenceresi::SorguPenceresi(AppContext &context, const QString &title, QStrin
 SorguPenceresi::~SorguPenceresi() = default;
 
 QList<QPushButton *> SorguPenceresi::build(const QString &heading, const QList<GridColumn> &columns,
-                                          const QStringList &commands, QSize size)
+                                           const QStringList &commands, QSize size)
 {
     auto *header = new QLabel(heading, this);
     QFont bold = header->font();
@@ -136,7 +136,8 @@ QList<QPushButton *> SorguPenceresi::build(const QString &heading, const QList<G
         own << new QPushButton(caption, this);
     bt_excele_aktar = new QPushButton(QStringLiteral("Excel'e Aktar >>"), this);
     bt_kapat = new QPushButton(QStringLiteral("KAPAT"), this);
-    QHBoxLayout *buttons = commandRow(QList<QPushButton *>{bt_sorgula} + own + QList<QPushButton *>{bt_excele_aktar}, bt_kapat);
+    QHBoxLayout *buttons
+        = commandRow(QList<QPushButton *> {bt_sorgula} + own + QList<QPushButton *> {bt_excele_aktar}, bt_kapat);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(header);

@@ -19,8 +19,7 @@ namespace kasiva {
 class AppContext;
 
 // A built list statement and the values of its parameters.
-struct ListeSorgusu
-{
+struct ListeSorgusu {
     QString sql;
     QVariantHash params;
 };
@@ -38,8 +37,7 @@ std::optional<QDate> kutudakiTarih(const QDateEdit *box);
 // transaction, and the command row "Sorgula", the window's own commands, "Excel'e Aktar >>"
 // and "KAPAT", which Esc and the close box press. Nothing is listed before "Sorgula".
 // Delete in a criteria choice or date box empties it. Not modal, stays on top.
-class SorguPenceresi : public KeyedDialog
-{
+class SorguPenceresi : public KeyedDialog {
     Q_OBJECT
 
 public:

@@ -48,8 +48,7 @@ QSpinBox *numberBox(QWidget *parent, int lowest, int highest, int start)
 }
 
 // The hourglass while the file is read and written, restored however the import ends.
-struct WaitCursor
-{
+struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor &) = delete;
@@ -97,9 +96,9 @@ TFrm_Stok_Excel::TFrm_Stok_Excel(AppContext &context, QWidget *parent)
     explanation->setWordWrap(true);
     fields->addWidget(explanation);
     auto *form = new QFormLayout;
-    const std::array<QString, urun_aktarimi::kAlanSayisi> captions{
-        QStringLiteral("Barkod Kolon No :"), QStringLiteral("Ürün Adı Kolon No :"),
-        QStringLiteral("Birim Kolon No :"),  QStringLiteral("Kdv Kolon No :"),
+    const std::array<QString, urun_aktarimi::kAlanSayisi> captions {
+        QStringLiteral("Barkod Kolon No :"),      QStringLiteral("Ürün Adı Kolon No :"),
+        QStringLiteral("Birim Kolon No :"),       QStringLiteral("Kdv Kolon No :"),
         QStringLiteral("Alış Fiyatı Kolon No :"), QStringLiteral("Satış Fiyatı Kolon No :")};
     for (size_t i = 0; i < ed_kolon.size(); ++i) {
         ed_kolon[i] = numberBox(this, urun_aktarimi::kAktarilmaz, kEnCokKolon, urun_aktarimi::kAktarilmaz);

@@ -20,8 +20,7 @@ class DataGrid;
 // product; the others become new products. Modal; Enter moves on as Tab does, Esc
 // closes it. The import is all or nothing; when it has finished the window says how
 // many products were added and updated and how many rows were left out, and closes.
-class TFrm_Stok_Excel : public KeyedDialog
-{
+class TFrm_Stok_Excel : public KeyedDialog {
     Q_OBJECT
 
 public:
@@ -40,7 +39,7 @@ public:
     std::function<QString(QWidget *parent)> dosyaSec;
 
     DataGrid *grid_grup = nullptr;
-    std::array<QSpinBox *, urun_aktarimi::kAlanSayisi> ed_kolon{};
+    std::array<QSpinBox *, urun_aktarimi::kAlanSayisi> ed_kolon {};
     QSpinBox *ed_ilk = nullptr;
     QSpinBox *ed_son = nullptr;
     QPushButton *bt_aktar = nullptr;

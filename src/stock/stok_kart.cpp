@@ -106,7 +106,8 @@ bool openOn(Dataset &tbl, int stokId, QWidget *parent)
 // The rate a new product starts with ("Ayarlar"), as STOK.KDV keeps it; null when none is set.
 QVariant varsayilanKdv(Transaction &transaction)
 {
-    const QVariant rate = Query::scalar(&transaction, QStringLiteral("select first 1 VARSAYILAN_KDV from TANIMLAR order by ID"));
+    const QVariant rate
+        = Query::scalar(&transaction, QStringLiteral("select first 1 VARSAYILAN_KDV from TANIMLAR order by ID"));
     return rate.isNull() ? QVariant() : QVariant(kdvOraniMetni(rate.value<Decimal>()));
 }
 
@@ -283,13 +284,17 @@ void TFrm_Stok_Kart::buildControls()
 
     // A failed write leaves the card open with what was typed; the session keeps the rows
     // written before, until "Kaydet" commits them or "İptal" takes them back.
-    const Undo undo{{&m_tbl}, {}};
-    connectAction(bt_otomatik_barkod, &QPushButton::clicked, this, [this] { Otomatik_Barkod(); }, undo);
-    connectAction(bt_yeni, &QPushButton::clicked, this, [this] { Yeni_Urun(); }, undo);
+    const Undo undo {{&m_tbl}, {}};
+    connectAction(
+        bt_otomatik_barkod, &QPushButton::clicked, this, [this] { Otomatik_Barkod(); }, undo);
+    connectAction(
+        bt_yeni, &QPushButton::clicked, this, [this] { Yeni_Urun(); }, undo);
     connectAction(bt_kategori, &QPushButton::clicked, this, [this] { Kategoriler(); });
     connectAction(bt_birim, &QPushButton::clicked, this, [this] { Birimler(); });
-    connectAction(bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, undo);
-    connectAction(bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
+    connectAction(
+        bt_kaydet, &QPushButton::clicked, this, [this] { Kaydet(); }, undo);
+    connectAction(
+        bt_iptal, &QPushButton::clicked, this, [this] { Iptal(); }, undo);
     resize(760, 420);
 }
 
@@ -341,7 +346,8 @@ void TFrm_Stok_Kart::writeRow()
     m_tbl.setValue(QStringLiteral("STOK_ADI"), textOrNull(ed_stok_adi->text()));
     m_tbl.setValue(QStringLiteral("KATEGORI_ID"),
                    cb_kategori->currentIndex() < 0 ? QVariant() : QVariant(cb_kategori->currentData().toInt()));
-    m_tbl.setValue(QStringLiteral("BIRIM"), cb_birim->currentIndex() < 0 ? QVariant() : textOrNull(cb_birim->currentText()));
+    m_tbl.setValue(QStringLiteral("BIRIM"),
+                   cb_birim->currentIndex() < 0 ? QVariant() : textOrNull(cb_birim->currentText()));
     m_tbl.setValue(QStringLiteral("ALIS_FIYAT"), decimalOrNull(ed_alis_fiyat));
     m_tbl.setValue(QStringLiteral("SATIS_FIYAT"), decimalOrNull(ed_satis_fiyat));
     m_tbl.setValue(QStringLiteral("MINIMUM"), decimalOrNull(ed_minimum));
@@ -373,11 +379,12 @@ void TFrm_Stok_Kart::Kaydet()
     if (const int row = rowWithoutRate(); row >= 0) {
         m_tbl.setCurrentRow(row);
         showRow();
-        messages::warning(this,
-                          cb_kdv->isEmpty()
-                              ? QStringLiteral("KDV oranı girilmeden ürün kaydedilemez !")
-                              : QStringLiteral("KDV oranı 0 ile 100 arasında, en fazla iki ondalıklı bir sayı olmalıdır !"),
-                          QStringLiteral("Uyarı"));
+        messages::warning(
+            this,
+            cb_kdv->isEmpty()
+                ? QStringLiteral("KDV oranı girilmeden ürün kaydedilemez !")
+                : QStringLiteral("KDV oranı 0 ile 100 arasında, en fazla iki ondalıklı bir sayı olmalıdır !"),
+            QStringLiteral("Uyarı"));
         cb_kdv->setFocus();
         return;
     }
@@ -435,7 +442,8 @@ void TFrm_Stok_Kart::Kategoriler()
     // The groups may have changed either way; after "Kaydet" the chosen one is taken.
     fillChoices();
     if (saved)
-        cb_kategori->setCurrentIndex(window.secilenId().isNull() ? -1 : cb_kategori->findData(window.secilenId().toInt()));
+        cb_kategori->setCurrentIndex(window.secilenId().isNull() ? -1
+                                                                 : cb_kategori->findData(window.secilenId().toInt()));
 }
 
 void TFrm_Stok_Kart::Birimler()
@@ -450,7 +458,7 @@ void TFrm_Stok_Kart::Birimler()
 
 void TFrm_Stok_Kart::setViewOnly()
 {
-    for (QWidget *widget : std::initializer_list<QWidget *>{
+    for (QWidget *widget : std::initializer_list<QWidget *> {
              ed_barkod, bt_otomatik_barkod, ed_stok_adi, cb_kategori, bt_kategori, cb_birim, bt_birim, ed_alis_fiyat,
              ed_satis_fiyat, cb_kdv, ed_minimum, ed_maksimum, cb_kisayol, bt_yeni, bt_kaydet})
         widget->setEnabled(false);

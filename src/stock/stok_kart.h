@@ -29,8 +29,7 @@ class ResimKutusu;
 //
 // Openers call one of the four entry points; each prepares the rows, runs the card
 // modally and returns true when it ended with "Kaydet".
-class TFrm_Stok_Kart : public KeyedDialog
-{
+class TFrm_Stok_Kart : public KeyedDialog {
     Q_OBJECT
 
 public:

@@ -83,14 +83,15 @@ void TFrm_Stok_Liste::buildControls()
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setDataset(&Tbl_Stok_Liste,
-                     {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, Qt::AlignLeft | Qt::AlignVCenter, 0},
-                      {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, Qt::AlignLeft | Qt::AlignVCenter, 130},
-                      {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, Qt::AlignLeft | Qt::AlignVCenter, 120},
-                      {QStringLiteral("KISAYOL"), QStringLiteral("Kıs"), kisayolText, Qt::AlignCenter, 40},
-                      {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), patternText(money), right, 100},
-                      {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), patternText(money), right, 100},
-                      {QStringLiteral("OP_MEVCUT"), QStringLiteral("Mevcut"), patternText(quantity), right, 100}});
+    grid->setDataset(
+        &Tbl_Stok_Liste,
+        {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}, Qt::AlignLeft | Qt::AlignVCenter, 0},
+         {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}, Qt::AlignLeft | Qt::AlignVCenter, 130},
+         {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}, Qt::AlignLeft | Qt::AlignVCenter, 120},
+         {QStringLiteral("KISAYOL"), QStringLiteral("Kıs"), kisayolText, Qt::AlignCenter, 40},
+         {QStringLiteral("ALIS_FIYAT"), QStringLiteral("Alış Fiyatı"), patternText(money), right, 100},
+         {QStringLiteral("SATIS_FIYAT"), QStringLiteral("Satış Fiyatı"), patternText(money), right, 100},
+         {QStringLiteral("OP_MEVCUT"), QStringLiteral("Mevcut"), patternText(quantity), right, 100}});
     grid->setFitColumns(true);
 
     const auto button = [this](const QString &caption, const char *name) {
@@ -142,7 +143,8 @@ void TFrm_Stok_Liste::buildControls()
     // from the movement list beside it.
     refreshOnMovements(this, m_ctx.events, Tbl_Stok_Liste);
     // A product saved on a card, wherever the card was opened, shows as saved.
-    connect(&m_ctx.events, &AppEvents::productsChanged, this, [this] { runAction(this, [this] { Listeyi_Yenile(); }); });
+    connect(&m_ctx.events, &AppEvents::productsChanged, this,
+            [this] { runAction(this, [this] { Listeyi_Yenile(); }); });
     setCloseButton(bt_kapat);
     resize(1000, 600);
 }

@@ -17,8 +17,7 @@ class UrunAramaPaneli;
 // "Ürünler" (STOK KARTLARI): products found by barcode, name and group, with prices and
 // stock on hand; from the chosen row the product card creates, copies, edits or shows a
 // product. Not modal, stays on top, at most one open (SingleInstance); Esc closes it.
-class TFrm_Stok_Liste : public KeyedDialog
-{
+class TFrm_Stok_Liste : public KeyedDialog {
     Q_OBJECT
 
 public:

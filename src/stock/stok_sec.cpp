@@ -58,13 +58,14 @@ void TFrm_Stok_Sec::Ac(AppContext &context, SecimHedefi hedef, QWidget *parent)
 void TFrm_Stok_Sec::buildControls()
 {
     // The common product statement (never the pictures); the grid shows the columns a pick needs.
-    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani{}, pickerCaptions(), this);
+    panel = new UrunAramaPaneli(&m_ctx.dm->Tr_List, UrunAramaTabani {}, pickerCaptions(), this);
     panel->setListe(&Tbl_Stok_Liste);
 
     grid = new DataGrid(this);
-    grid->setDataset(&Tbl_Stok_Liste, {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}},
-                                       {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}},
-                                       {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}}});
+    grid->setDataset(&Tbl_Stok_Liste,
+                     {{QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), {}},
+                      {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), {}},
+                      {QStringLiteral("KATEGORI"), QStringLiteral("Kategori"), {}}});
     grid->setFitColumns(true);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -99,8 +100,12 @@ void TFrm_Stok_Sec::buildControls()
     layout->addLayout(bottom);
 
     connect(panel, &UrunAramaPaneli::sorgulandi, this, &TFrm_Stok_Sec::listed);
-    connectAction(bt_urun_sec, &QPushButton::clicked, this, [this] { UrunSec(); }, m_hedef.geriAl);
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { runAction(this, [this] { UrunSec(); }, m_hedef.geriAl); });
+    connectAction(
+        bt_urun_sec, &QPushButton::clicked, this, [this] { UrunSec(); }, m_hedef.geriAl);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
+        runAction(
+            this, [this] { UrunSec(); }, m_hedef.geriAl);
+    });
     connectAction(bt_yeni, &QPushButton::clicked, this, [this] { Yeni(); });
     setCloseButton(bt_kapat);
     resize(760, 520);

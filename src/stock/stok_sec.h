@@ -18,8 +18,7 @@ class UrunAramaPaneli;
 
 // Where the picker's picks go: the sale in progress, which is the till's. The main window
 // hands it over, so that the back office needs nothing of the till.
-struct SecimHedefi
-{
+struct SecimHedefi {
     // Adds `miktar` of the product on the picker's current row (its ID, SATIS_FIYAT,
     // STOK_ADI, BIRIM and BARKOD) as one new line of the sale, committed at once.
     std::function<void(const Dataset &urun, const Decimal &miktar)> ekle;
@@ -31,8 +30,7 @@ struct SecimHedefi
 // and adds it to the sale in progress with the quantity of "Miktar :", as a scan would
 // (one new basket line each time, committed at once). It stays open for several picks
 // and closes with "Kapat" or Esc. Modal, on top of the till.
-class TFrm_Stok_Sec : public KeyedDialog
-{
+class TFrm_Stok_Sec : public KeyedDialog {
     Q_OBJECT
 
 public:

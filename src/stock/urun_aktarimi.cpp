@@ -19,9 +19,9 @@
 
 namespace kasiva::urun_aktarimi {
 
-const QString kEkleSql = QStringLiteral(
-    "insert into STOK (KATEGORI_ID, BARKOD, STOK_ADI, BIRIM, KDV, ALIS_FIYAT, SATIS_FIYAT) "
-    "values (:KATEGORI_ID, :BARKOD, :STOK_ADI, :BIRIM, :KDV, :ALIS_FIYAT, :SATIS_FIYAT)");
+const QString kEkleSql
+    = QStringLiteral("insert into STOK (KATEGORI_ID, BARKOD, STOK_ADI, BIRIM, KDV, ALIS_FIYAT, SATIS_FIYAT) "
+                     "values (:KATEGORI_ID, :BARKOD, :STOK_ADI, :BIRIM, :KDV, :ALIS_FIYAT, :SATIS_FIYAT)");
 
 // The barcode compared by the database, as the product card's check for a barcode in
 // use does, through the barcode index; a field not imported, or a cell left empty, is
@@ -36,13 +36,12 @@ namespace {
 
 const QString kHicbiri = QStringLiteral(" Hiçbir ürün aktarılmadı.");
 
-constexpr std::array<Alan, kAlanSayisi> kAlanlar{Alan::Barkod, Alan::StokAdi,   Alan::Birim,
-                                                 Alan::Kdv,    Alan::AlisFiyat, Alan::SatisFiyat};
+constexpr std::array<Alan, kAlanSayisi> kAlanlar {Alan::Barkod, Alan::StokAdi,   Alan::Birim,
+                                                  Alan::Kdv,    Alan::AlisFiyat, Alan::SatisFiyat};
 
 // Where each field goes: the STOK column and, for text, its length; for numbers,
 // the digits the column holds before and after the separator.
-struct Hedef
-{
+struct Hedef {
     QString kolon;
     int uzunluk = 0;
     int tamBasamak = 0;
@@ -130,8 +129,7 @@ QString gorunurMetin(QString metin)
 }
 
 // One product's values by field, and the sheet row they came from.
-struct Satir
-{
+struct Satir {
     int satir = 0;
     std::array<QVariant, kAlanSayisi> degerler;
 };
@@ -168,9 +166,11 @@ QVariant hucreDegeri(Alan alan, const QString &hucre, int satir, int kolon)
         return kdvOraniMetni(*sayi);
     }
     if (alan == Alan::Barkod && ustelSayi(metin))
-        throw AppError(yer + QStringLiteral("üstel sayı olarak yazılmış; barkodun basamakları kaybolmuş. "
-                                            "Barkod kolonunu metin ya da sayı (0 ondalık) olarak biçimlendirip "
-                                            "dosyayı yeniden kaydediniz.") + kHicbiri);
+        throw AppError(yer
+                       + QStringLiteral("üstel sayı olarak yazılmış; barkodun basamakları kaybolmuş. "
+                                        "Barkod kolonunu metin ya da sayı (0 ondalık) olarak biçimlendirip "
+                                        "dosyayı yeniden kaydediniz.")
+                       + kHicbiri);
     if (const char16_t kontrol = kontrolKarakteri(metin))
         throw AppError(yer + QStringLiteral("bir kontrol karakteri içeriyor (kod %1).").arg(int(kontrol)) + kHicbiri);
     if (const QString disarida = win1254DisiKarakterler(metin); !disarida.isEmpty())
@@ -209,7 +209,7 @@ std::vector<Satir> satirlariOku(const SpreadsheetReader &sayfa, const Ayarlar &a
                                     kolonHarfi(barkodKolonu))
                            + kHicbiri);
         barkodSatiri.insert(barkod.toString(), satir);
-        Satir urun{satir, {}};
+        Satir urun {satir, {}};
         urun.degerler[size_t(Alan::Barkod)] = barkod;
         for (Alan alan : kAlanlar) {
             const int kolon = ayarlar.kolon(alan);
@@ -296,8 +296,7 @@ std::optional<Decimal> hucreSayisi(const QString &text, int integerDigits, int d
         *ambiguous = false;
     // Plain digits are tried first, so that "1.234" is seen as a decimal point before
     // it is seen as grouping; "1.234,5" and "1.234.567" then fall back to grouping.
-    static const QRegularExpression bicim(
-        QStringLiteral("^([+-]?)(\\d+|\\d{1,3}(?:\\.\\d{3})+)(?:([.,])(\\d+))?$"));
+    static const QRegularExpression bicim(QStringLiteral("^([+-]?)(\\d+|\\d{1,3}(?:\\.\\d{3})+)(?:([.,])(\\d+))?$"));
     static const QRegularExpression grupBasi(QStringLiteral("^[1-9]\\d{0,2}$"));
     QString metin = text.trimmed();
     metin.remove(QChar(0x00A0));
@@ -376,7 +375,8 @@ Sonuc aktar(Database &database, const SpreadsheetReader &sayfa, const Ayarlar &a
             ekle.execute();
             ++eklenen;
         } catch (const DbError &hata) {
-            throw AppError(QStringLiteral("Satır %1 yazılamadı; hiçbir ürün aktarılmadı.\n").arg(urun.satir) + hata.userText(),
+            throw AppError(QStringLiteral("Satır %1 yazılamadı; hiçbir ürün aktarılmadı.\n").arg(urun.satir)
+                               + hata.userText(),
                            hata.message());
         }
     }

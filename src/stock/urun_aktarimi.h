@@ -29,11 +29,10 @@ QString alanAdi(Alan alan);
 // Column -1: the field is not imported.
 constexpr int kAktarilmaz = -1;
 
-struct Ayarlar
-{
+struct Ayarlar {
     // Spreadsheet column of each field (1-based, column A = 1), or kAktarilmaz.
-    std::array<int, kAlanSayisi> kolonlar{kAktarilmaz, kAktarilmaz, kAktarilmaz,
-                                          kAktarilmaz, kAktarilmaz, kAktarilmaz};
+    std::array<int, kAlanSayisi> kolonlar {kAktarilmaz, kAktarilmaz, kAktarilmaz,
+                                           kAktarilmaz, kAktarilmaz, kAktarilmaz};
     int ilkSatir = 1;
     int sonSatir = 1;
     // The group every imported product goes to (0 when the shop has no group).
@@ -67,12 +66,11 @@ std::optional<Decimal> hucreSayisi(const QString &text, int integerDigits, int d
 // write; false cancels the import.
 using Ilerleme = std::function<bool(int yazilan, int toplam)>;
 
-struct Sonuc
-{
-    int eklenen = 0;      // products created
-    int guncellenen = 0;  // products already carrying a row's barcode, updated
-    int atlanan = 0;      // rows of the range with an empty barcode cell, left out
-    bool iptal = false;   // cancelled through the progress: nothing was kept
+struct Sonuc {
+    int eklenen = 0; // products created
+    int guncellenen = 0; // products already carrying a row's barcode, updated
+    int atlanan = 0; // rows of the range with an empty barcode cell, left out
+    bool iptal = false; // cancelled through the progress: nothing was kept
 };
 
 // Writes each row from ilkSatir to sonSatir of the sheet (as far as the sheet goes) that
@@ -85,8 +83,7 @@ struct Sonuc
 // (the texts above), for a cell that cannot be stored (its row and column named) or for
 // a barcode on two rows of the sheet (both rows named); a database error while writing
 // throws AppError naming the row. Each leaves nothing behind, as a cancel does.
-Sonuc aktar(Database &database, const SpreadsheetReader &sayfa, const Ayarlar &ayarlar,
-            const Ilerleme &ilerleme = {});
+Sonuc aktar(Database &database, const SpreadsheetReader &sayfa, const Ayarlar &ayarlar, const Ilerleme &ilerleme = {});
 
 // The statements that write one row; aktar prepares each once and runs the update for
 // every row, the insert for a row whose barcode no product carries.

@@ -37,8 +37,8 @@ QString draw(Transaction *transaction)
 
 namespace {
 
-const QString kBaskaTasiyan =
-    QStringLiteral("select first 1 1 from STOK where BARKOD = :BARKOD and ID is distinct from :ID");
+const QString kBaskaTasiyan
+    = QStringLiteral("select first 1 1 from STOK where BARKOD = :BARKOD and ID is distinct from :ID");
 
 bool takenByAnother(Query &carriers, const QString &barcode, const QVariant &stokId)
 {

@@ -7,8 +7,7 @@ namespace kasiva {
 // The program's application object. An error thrown by any event handler (a database
 // error above all) ends here and is shown in a critical box titled with the
 // application's title; the window it came from stays open.
-class Application : public QApplication
-{
+class Application : public QApplication {
     Q_OBJECT
 
 public:

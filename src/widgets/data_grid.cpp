@@ -40,7 +40,8 @@ QString CellTextDelegate::displayText(const QVariant &value, const QLocale &loca
         return formats::dateText(value.toDate());
     if (value.typeId() == QMetaType::QTime)
         return formats::timeText(value.toTime());
-    return QStyledItemDelegate::displayText(value.userType() == qMetaTypeId<Decimal>() ? value.toString() : value, locale);
+    return QStyledItemDelegate::displayText(value.userType() == qMetaTypeId<Decimal>() ? value.toString() : value,
+                                            locale);
 }
 
 void CellTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
@@ -52,8 +53,7 @@ void CellTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 namespace {
 
 // The text laid out once on one line, aligned along it: shaping a text is most of drawing it.
-struct ShapedLine
-{
+struct ShapedLine {
     ShapedLine(const QString &text, const QStyleOptionViewItem &cell, int width)
         : layout(text, cell.font)
     {
@@ -83,14 +83,15 @@ void drawCellText(QPainter *painter, const QStyleOptionViewItem &cell, const QSt
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
     const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
     const QFontMetricsF metrics(cell.font);
-    const QRect line = QStyle::alignedRect(cell.direction, cell.displayAlignment,
-                                           QSize(textRect.width(), qCeil(metrics.ascent() + metrics.descent())), textRect);
+    const QRect line
+        = QStyle::alignedRect(cell.direction, cell.displayAlignment,
+                              QSize(textRect.width(), qCeil(metrics.ascent() + metrics.descent())), textRect);
     std::optional<ShapedLine> shaped(std::in_place, cell.text, cell, textRect.width());
     if (!shaped->fits)
         shaped.emplace(metrics.elidedText(cell.text, cell.textElideMode, textRect.width()), cell, textRect.width());
     const QPen pen = painter->pen();
-    painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                     : QPalette::Text));
+    painter->setPen(
+        cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
     shaped->layout.draw(painter, line.topLeft());
     painter->setPen(pen);
 }
@@ -117,8 +118,7 @@ void CellTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 }
 
 // The footer line painted under the columns, in the space the grid leaves below its rows.
-class DataGrid::Footer : public QWidget
-{
+class DataGrid::Footer : public QWidget {
 public:
     explicit Footer(DataGrid *grid)
         : QWidget(grid)
@@ -155,8 +155,7 @@ private:
 // The column captions. The table asks for their height at every layout (every row a scan
 // adds), and the header measures each visible caption to answer; captions, font and style
 // seldom change, so the answer is kept until one of them does.
-class DataGrid::Header : public QHeaderView
-{
+class DataGrid::Header : public QHeaderView {
 public:
     explicit Header(QWidget *parent)
         : QHeaderView(Qt::Horizontal, parent)
@@ -206,11 +205,11 @@ DataGrid::DataGrid(QWidget *parent)
     // The scroll bar changes with every row added and is as tall as the grid: it is drawn
     // flat, in plain colours (a shaded one costs more than the row it scrolls to), and over
     // nothing painted beneath it first.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: palette(window); width: 16px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: palette(mid); min-height: 32px; margin: 2px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: palette(window); width: 16px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: palette(mid); min-height: 32px; margin: 2px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     for (QWidget *bar : {static_cast<QWidget *>(verticalScrollBar()), verticalScrollBar()->parentWidget()})
         paintsWholeArea(bar);
 }
@@ -400,7 +399,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     // disagree about which row a command acts on.
     const QScopedValueRollback syncing(m_syncing, true);
     const int row = current.row();
-    if (!runAction(this, [this, row] { m_dataset->setCurrentRow(row); }, Undo{{m_dataset.data()}, {}}))
+    if (!runAction(
+            this, [this, row] { m_dataset->setCurrentRow(row); }, Undo {{m_dataset.data()}, {}}))
         QMetaObject::invokeMethod(this, &DataGrid::followDataset, Qt::QueuedConnection);
 }
 

@@ -17,20 +17,18 @@ namespace kasiva {
 using CellText = std::function<QString(const QVariant &)>;
 CellText patternText(std::function<QString()> pattern);
 
-struct GridColumn
-{
+struct GridColumn {
     QString field;
     QString caption;
-    CellText text;               // empty: the value as it is
+    CellText text; // empty: the value as it is
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    int width = 0;               // 0: shared out by the grid
+    int width = 0; // 0: shared out by the grid
 };
 
 // A grid over a Dataset: shows the chosen fields in the chosen order with their
 // captions and formats, keeps its current row and the dataset's current row the same,
 // and can show a footer line (counts, sums) under the columns.
-class DataGrid : public QTableView
-{
+class DataGrid : public QTableView {
     Q_OBJECT
 
 public:
@@ -76,8 +74,7 @@ private:
 };
 
 // Shows one column's values through its CellText.
-class CellTextDelegate : public QStyledItemDelegate
-{
+class CellTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:

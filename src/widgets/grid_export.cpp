@@ -323,8 +323,8 @@ bool exportGridToFile(QWidget *parent, QTableView *grid, const QString &path)
     // Column kinds are read from the loaded rows; the first portion is enough.
     const QList<SheetColumn> columns = sheetColumns(grid);
     QString error = QStringLiteral("Tabloda gösterilen sütun yok.");
-    const ExportResult result = columns.isEmpty() ? ExportResult::Failed
-                                                  : writeSpreadsheet(path, model, columns, &error, progress);
+    const ExportResult result
+        = columns.isEmpty() ? ExportResult::Failed : writeSpreadsheet(path, model, columns, &error, progress);
     dialog.reset();
     QApplication::restoreOverrideCursor();
     if (result == ExportResult::Failed)

@@ -18,17 +18,16 @@ namespace kasiva {
 // One column of an exported sheet: the model column it shows, its caption and the form of
 // its cells. Numbers and dates are written as numbers with a number format, so that the
 // sheet computes with them; everything else as the text the grid shows.
-struct SheetColumn
-{
+struct SheetColumn {
     enum Kind { Text, Number, Date, DateTime };
 
     int modelColumn = 0;
     QString caption;
     Kind kind = Text;
-    int decimals = 0;       // Number: digits after the decimal separator
-    bool grouping = false;  // Number: thousands grouped
-    int width = 0;          // in characters; 0 keeps the sheet's default width
-    CellText text;          // Text: the text a value shows; empty: the value's own text
+    int decimals = 0; // Number: digits after the decimal separator
+    bool grouping = false; // Number: thousands grouped
+    int width = 0; // in characters; 0 keeps the sheet's default width
+    CellText text; // Text: the text a value shows; empty: the value's own text
 
     // The number format of the column's cells in the sheet: "#,##0.00", "0",
     // "dd.mm.yyyy", "dd.mm.yyyy hh:mm:ss"; empty for text (the sheet's General format).

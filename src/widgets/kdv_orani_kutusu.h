@@ -21,8 +21,7 @@ QString kdvOraniMetni(const Decimal &rate);
 // "KDV Oranı": an editable drop-down offering the rates in use (0, 1, 10 and 20 per cent)
 // that also takes a typed rate. Shows a stored text as it is, readable or not, so that
 // a text the sale lines cannot read is seen and corrected.
-class KdvOraniKutusu : public QComboBox
-{
+class KdvOraniKutusu : public QComboBox {
     Q_OBJECT
 
 public:

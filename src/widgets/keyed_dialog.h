@@ -14,8 +14,7 @@ namespace kasiva {
 // fields, each command key presses its button ("Tamam" over "(F2)", "İptal" over
 // "(F3)"), Enter in a field moves on as Tab does (or confirms), and the window is
 // left through its buttons rather than the close box or Esc, unless it says otherwise.
-class KeyedDialog : public QDialog
-{
+class KeyedDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -24,8 +23,7 @@ public:
     // confirm button from a field.
     enum class Enter { Default, MovesOn, AlwaysMovesOn, Confirms };
     enum class Escape { Ignored, Cancels };
-    struct Options
-    {
+    struct Options {
         Enter enter = Enter::MovesOn;
         Escape escape = Escape::Ignored;
         bool closeBox = false;

@@ -13,13 +13,13 @@ Handler &handler()
     return current;
 }
 
-bool show(QWidget *parent, Kind kind, const QString &text, const QString &title, Kind icon,
-          const QString &detail = {}, Default defaultButton = Default::Yes)
+bool show(QWidget *parent, Kind kind, const QString &text, const QString &title, Kind icon, const QString &detail = {},
+          Default defaultButton = Default::Yes)
 {
     if (handler())
-        return handler()(Message{kind, title, text, icon, detail, defaultButton});
-    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
-                                              QMessageBox::Critical, QMessageBox::Question};
+        return handler()(Message {kind, title, text, icon, detail, defaultButton});
+    static const QMessageBox::Icon icons[]
+        = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Question};
     QMessageBox box(icons[int(icon)], title, text, QMessageBox::NoButton, parent);
     if (!detail.isEmpty())
         box.setDetailedText(detail);

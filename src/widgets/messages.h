@@ -15,13 +15,12 @@ enum class Kind { Information, Warning, Error, Question };
 // to "Hayır", so that a stray Enter from a scanner confirms nothing.
 enum class Default { Yes, No };
 
-struct Message
-{
+struct Message {
     Kind kind;
     QString title;
     QString text;
-    Kind icon = kind;   // a question may carry another icon (information, warning)
-    QString detail;     // shown under "Ayrıntılar" (the engine's own text of an error)
+    Kind icon = kind; // a question may carry another icon (information, warning)
+    QString detail; // shown under "Ayrıntılar" (the engine's own text of an error)
     Default defaultButton = Default::Yes;
 };
 

@@ -15,8 +15,7 @@ namespace kasiva {
 // single "." or "," as the decimal separator, never as grouping. A keystroke that
 // would make anything else, or more digits than the columns behind the box can
 // hold, is refused with a message and the box keeps what it had.
-class NumberEdit : public QLineEdit
-{
+class NumberEdit : public QLineEdit {
     Q_OBJECT
 
 public:

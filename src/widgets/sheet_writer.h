@@ -13,8 +13,7 @@ namespace kasiva {
 
 // A workbook written row by row: every sheet starts with a bold header row of the
 // columns' captions, and a full sheet continues on the next one ("Sayfa1", "Sayfa2").
-class SheetWriter
-{
+class SheetWriter {
 public:
     virtual ~SheetWriter() = default;
 

@@ -13,9 +13,8 @@ namespace kasiva {
 // window, the product picker and the in/out dialog. While such a window is open, the
 // command that opens it does nothing. One reference per window type, cleared by Qt when
 // the window is destroyed.
-template <typename Window>
-class SingleInstance
-{
+template<typename Window>
+class SingleInstance {
 public:
     static Window *current() { return reference(); }
     static bool isOpen() { return !reference().isNull(); }
@@ -24,7 +23,7 @@ public:
     // (nullptr when it existed already, so that callers see the command did nothing).
     // Such a window is not modal, stays on top of the main window and frees itself when
     // closed.
-    template <typename... Args>
+    template<typename... Args>
     static Window *open(Args &&...args)
     {
         return openPrepared([](Window &) {}, std::forward<Args>(args)...);
@@ -32,7 +31,7 @@ public:
 
     // As open(), with `prepare` readying the window before it shows. Should `prepare`
     // throw, the window goes and nothing is open.
-    template <typename Prepare, typename... Args>
+    template<typename Prepare, typename... Args>
     static Window *openPrepared(Prepare &&prepare, Args &&...args)
     {
         std::unique_ptr<Window> window = make(std::forward<Args>(args)...);
@@ -49,7 +48,7 @@ public:
     // A modal window opened once: made for this call, readied by `prepare`, shown with
     // exec() and deleted after. Returns what exec() gave, or nothing when one is open
     // already. Should `prepare` throw, the window goes and nothing is open.
-    template <typename Prepare, typename... Args>
+    template<typename Prepare, typename... Args>
     static std::optional<int> openModal(Prepare &&prepare, Args &&...args)
     {
         std::unique_ptr<Window> window = make(std::forward<Args>(args)...);
@@ -60,7 +59,7 @@ public:
     }
 
 private:
-    template <typename... Args>
+    template<typename... Args>
     static std::unique_ptr<Window> make(Args &&...args)
     {
         if (isOpen())

@@ -43,8 +43,7 @@ QString dateTimeText(const QDate &date, const QTime &time)
 
 // ---- .xls ----
 
-struct FreeXlHandle
-{
+struct FreeXlHandle {
     const void *handle = nullptr;
     ~FreeXlHandle()
     {
@@ -75,8 +74,7 @@ constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t(256) << 20;
 constexpr zip_uint64_t kRatioCheckedFrom = zip_uint64_t(1) << 20;
 constexpr zip_uint64_t kMaxEntryRatio = 200;
 
-struct ZipArchive
-{
+struct ZipArchive {
     zip_t *archive = nullptr;
     // Why an entry was refused; empty while none was.
     QString refused;
@@ -93,11 +91,12 @@ struct ZipArchive
     {
         const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
         zip_stat_t stat;
-        if (index < 0 || zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0
-            || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
+        if (index < 0 || zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
+            || !(stat.valid & ZIP_STAT_COMP_SIZE))
             return std::nullopt;
         const bool tooBig = stat.size > kMaxEntryBytes;
-        const bool bomb = stat.size > kRatioCheckedFrom && stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxEntryRatio;
+        const bool bomb
+            = stat.size > kRatioCheckedFrom && stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxEntryRatio;
         if (tooBig || bomb) {
             refused = QStringLiteral("%1 bölümü açıldığında %2 MB tutuyor (sıkıştırılmışı %3 KB); en çok %4 MB "
                                      "ve sıkıştırılmışının %5 katı olabilir")
@@ -122,8 +121,7 @@ struct ZipArchive
 
 // The targets of a part's relationships by their identifiers and, for the types looked
 // for, by type ("sharedStrings", "styles", "officeDocument"), as archive paths.
-struct Relationships
-{
+struct Relationships {
     QHash<QString, QString> byId;
     QHash<QString, QString> byType;
 };
@@ -140,9 +138,9 @@ Relationships readRelationships(const QByteArray &xml, const QString &baseFolder
             continue;
         const QString target = attributes.value(QLatin1String("Target")).toString();
         // Targets are relative to the part's folder, or to the package when they start with "/".
-        const QString path = QDir::cleanPath(target.startsWith(u'/') ? target.mid(1)
-                                             : baseFolder.isEmpty() ? target
-                                                                    : baseFolder + u'/' + target);
+        const QString path = QDir::cleanPath(target.startsWith(u'/')    ? target.mid(1)
+                                                 : baseFolder.isEmpty() ? target
+                                                                        : baseFolder + u'/' + target);
         const QString type = attributes.value(QLatin1String("Type")).toString();
         result.byId.insert(attributes.value(QLatin1String("Id")).toString(), path);
         result.byType.insert(type.mid(type.lastIndexOf(u'/') + 1), path);
@@ -218,7 +216,7 @@ NumberKind formatKind(const QString &code)
         } else if (c == u'\\' || c == u'_' || c == u'*') {
             ++i;
         } else if (c == u';') {
-            break;   // the first section decides
+            break; // the first section decides
         } else {
             letters += c.toLower();
         }
@@ -297,8 +295,7 @@ QString serialText(double serial, NumberKind kind, bool date1904)
 }
 
 // A cell reference ("BC12") split into its column letters and row digits.
-struct Reference
-{
+struct Reference {
     QStringView letters;
     QStringView digits;
 };
@@ -306,7 +303,8 @@ struct Reference
 Reference splitReference(QStringView reference)
 {
     qsizetype letters = 0;
-    while (letters < reference.size() && reference.at(letters).toUpper() >= u'A' && reference.at(letters).toUpper() <= u'Z')
+    while (letters < reference.size() && reference.at(letters).toUpper() >= u'A'
+           && reference.at(letters).toUpper() <= u'Z')
         ++letters;
     return {reference.left(letters), reference.mid(letters)};
 }
@@ -341,11 +339,13 @@ int rowNumber(QStringView digits, int limit)
 }
 
 // Collects the cells, refusing those past the format's limits.
-class Builder
-{
+class Builder {
 public:
     Builder(SheetCells *sheet, SheetLimits limits, const QString &path, QString *error)
-        : m_sheet(sheet), m_limits(limits), m_path(path), m_error(error)
+        : m_sheet(sheet)
+        , m_limits(limits)
+        , m_path(path)
+        , m_error(error)
     {
     }
 
@@ -356,20 +356,22 @@ public:
         if (text.isEmpty())
             return true;
         if (row < 1 || row > m_limits.rows || column < 1 || column > m_limits.columns) {
-            return failWith(m_error, fileMessage(QStringLiteral("Çalışma kitabı okunamadı: %1"), m_path)
-                                         + QStringLiteral("\n(hücre sayfanın sınırları dışında: satır %1, sütun %2; "
-                                                          "bir sayfa en çok %3 satır ve %4 sütun olabilir)")
-                                               .arg(shown(rowText, row), shown(columnText, column))
-                                               .arg(m_limits.rows)
-                                               .arg(m_limits.columns));
+            return failWith(m_error,
+                            fileMessage(QStringLiteral("Çalışma kitabı okunamadı: %1"), m_path)
+                                + QStringLiteral("\n(hücre sayfanın sınırları dışında: satır %1, sütun %2; "
+                                                 "bir sayfa en çok %3 satır ve %4 sütun olabilir)")
+                                      .arg(shown(rowText, row), shown(columnText, column))
+                                      .arg(m_limits.rows)
+                                      .arg(m_limits.columns));
         }
         if (text.size() > kMaxCellText)
-            return failWith(m_error, fileMessage(QStringLiteral("Çalışma kitabı okunamadı: %1"), m_path)
-                                         + QStringLiteral("\n(hücre çok uzun: satır %1, sütun %2; bir hücre en çok %3 "
-                                                          "karakter olabilir)")
-                                               .arg(row)
-                                               .arg(column)
-                                               .arg(kMaxCellText));
+            return failWith(m_error,
+                            fileMessage(QStringLiteral("Çalışma kitabı okunamadı: %1"), m_path)
+                                + QStringLiteral("\n(hücre çok uzun: satır %1, sütun %2; bir hücre en çok %3 "
+                                                 "karakter olabilir)")
+                                      .arg(row)
+                                      .arg(column)
+                                      .arg(kMaxCellText));
         m_sheet->set(row, column, text);
         return true;
     }
@@ -586,9 +588,9 @@ bool readXlsx(const QString &path, SheetCells *sheet, QString *error)
             text = inlineText;
         } else if (type == u"d") {
             const QDateTime when = QDateTime::fromString(value, Qt::ISODate);
-            text = !when.isValid() ? value
-                   : when.time() == QTime(0, 0) ? formats::dateText(when.date())
-                                                : dateTimeText(when.date(), when.time());
+            text = !when.isValid()           ? value
+                : when.time() == QTime(0, 0) ? formats::dateText(when.date())
+                                             : dateTimeText(when.date(), when.time());
         } else if (type == u"str" || type == u"b" || type == u"e") {
             text = value;
         } else if (!value.isEmpty()) {

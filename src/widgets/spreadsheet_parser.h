@@ -12,19 +12,17 @@ namespace kasiva::spreadsheet {
 // The largest sheets each format can hold; a reference beyond them is refused, so a tiny
 // file cannot ask for a sheet of billions of cells. CSV files are held to Excel's own
 // limits, as Excel opens them.
-struct SheetLimits
-{
+struct SheetLimits {
     int rows;
     int columns;
 };
-inline constexpr SheetLimits kXlsxLimits{1048576, 16384};
-inline constexpr SheetLimits kXlsLimits{65536, 256};
+inline constexpr SheetLimits kXlsxLimits {1048576, 16384};
+inline constexpr SheetLimits kXlsLimits {65536, 256};
 // The longest text a cell can hold, in UTF-16 units, as in Excel.
 inline constexpr int kMaxCellText = 32767;
 
 // The non-empty cells of a sheet, kept sparse: a cell far out costs what a cell near costs.
-class SheetCells
-{
+class SheetCells {
 public:
     QString cell(int row, int column) const { return m_cells.value(key(row, column)); }
     // The last row and column that hold a non-empty cell; 0 for an empty sheet.

@@ -49,8 +49,7 @@ QString readerProgram()
     return {};
 }
 
-struct Run
-{
+struct Run {
     QByteArray output;
     // Empty when the reader ended of itself; else why it was stopped.
     QString stopped;
@@ -117,16 +116,17 @@ bool SpreadsheetReader::open(const QString &path, QString *error)
     const auto memory = rlim_t(m_limits.memoryBytes);
     const auto cpu = rlim_t(m_limits.cpuSeconds);
     process.setChildProcessModifier([memory, cpu] {
-        const rlimit address{memory, memory};
-        const rlimit processor{cpu, cpu + 1};
-        const rlimit core{0, 0};
+        const rlimit address {memory, memory};
+        const rlimit processor {cpu, cpu + 1};
+        const rlimit core {0, 0};
         setrlimit(RLIMIT_AS, &address);
         setrlimit(RLIMIT_CPU, &processor);
         setrlimit(RLIMIT_CORE, &core);
     });
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
-        return failWith(error, unreadable(path, QStringLiteral("okuyucu program başlatılamadı: ") + process.errorString()));
+        return failWith(error,
+                        unreadable(path, QStringLiteral("okuyucu program başlatılamadı: ") + process.errorString()));
     const Run run = runReader(process, m_limits);
     if (!run.stopped.isEmpty())
         return failWith(error, unreadable(path, run.stopped));
@@ -140,7 +140,9 @@ bool SpreadsheetReader::open(const QString &path, QString *error)
     if (decoded == spreadsheet::wire::Decoded::Garbage)
         return failWith(error, unreadable(path, QStringLiteral("okuyucu programın yanıtı geçersiz: ") + text));
     if ((decoded == spreadsheet::wire::Decoded::Cells) != (process.exitCode() == 0))
-        return failWith(error, unreadable(path, QStringLiteral("okuyucu programın yanıtı geçersiz: yanıt çıkış koduyla uyuşmuyor")));
+        return failWith(
+            error,
+            unreadable(path, QStringLiteral("okuyucu programın yanıtı geçersiz: yanıt çıkış koduyla uyuşmuyor")));
     if (decoded == spreadsheet::wire::Decoded::Error)
         return failWith(error, text);
     m_cells = std::move(cells);

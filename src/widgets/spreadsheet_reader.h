@@ -33,12 +33,10 @@ namespace kasiva {
 // holding separators, line breaks and doubled quotes; its cells are texts as they stand,
 // numbers too, with the separators the file wrote ("130.54", "1.234,56"): which cells are
 // numbers, and how such a text is read, is the import's to say per field.
-class SpreadsheetReader
-{
+class SpreadsheetReader {
 public:
     // What the reader program may use. The defaults suit any sheet a shop imports.
-    struct Limits
-    {
+    struct Limits {
         // Empty: kasiva-tablo-okuyucu beside this program, else in the build folder.
         QString program;
         qint64 memoryBytes = qint64(1) << 30;

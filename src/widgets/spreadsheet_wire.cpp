@@ -25,10 +25,12 @@ void appendText(QByteArray &bytes, const QByteArray &text)
 }
 
 // Reads the bytes front to back; every read is checked against what is left.
-class Cursor
-{
+class Cursor {
 public:
-    explicit Cursor(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit Cursor(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     bool atEnd() const { return m_at == m_bytes.size(); }
     void skip(qsizetype count) { m_at = std::min(m_at + count, m_bytes.size()); }
@@ -54,7 +56,8 @@ public:
         if (!number(&length) || length > maxBytes || m_bytes.size() - m_at < qsizetype(length))
             return false;
         // A leading byte-order mark is part of the text, as the reader sent it.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         *value = utf8.decode(QByteArrayView(m_bytes).sliced(m_at, length));
         m_at += length;
         return !utf8.hasError();
@@ -133,10 +136,13 @@ Decoded decode(const QByteArray &bytes, SheetCells *sheet, QString *text)
             return garbage(sheet, text, QStringLiteral("hücre %1 bozuk").arg(count + 1));
         if (row < 1 || row > quint32(kXlsxLimits.rows) || column < 1 || column > quint32(kXlsxLimits.columns)
             || value.isEmpty() || value.size() > kMaxCellText)
-            return garbage(sheet, text, QStringLiteral("hücre %1 geçersiz (satır %2, sütun %3)").arg(count + 1).arg(row).arg(column));
+            return garbage(
+                sheet, text,
+                QStringLiteral("hücre %1 geçersiz (satır %2, sütun %3)").arg(count + 1).arg(row).arg(column));
         const quint64 key = SheetCells::key(int(row), int(column));
         if (key <= previous)
-            return garbage(sheet, text, QStringLiteral("hücre %1 sırasız (satır %2, sütun %3)").arg(count + 1).arg(row).arg(column));
+            return garbage(sheet, text,
+                           QStringLiteral("hücre %1 sırasız (satır %2, sütun %3)").arg(count + 1).arg(row).arg(column));
         previous = key;
         sheet->set(int(row), int(column), value);
         ++count;

@@ -23,7 +23,8 @@ void metinKosuluEkle(QStringList &conditions, QVariantHash &params, const QStrin
     // A LIKE pattern parameter takes the type of the column it is compared with, so a text
     // as long as the column plus its two percent signs would be refused as too long. The
     // pattern is given room for the longest criterion.
-    conditions << QStringLiteral("upper(%1) LIKE cast(:%2 as varchar(%3))").arg(column, param).arg(kAraMetinUzunlugu + 2);
+    conditions
+        << QStringLiteral("upper(%1) LIKE cast(:%2 as varchar(%3))").arg(column, param).arg(kAraMetinUzunlugu + 2);
     // The cast carries the pattern into the database's WIN1254, which refuses a letter it
     // lacks (Cyrillic, Arabic, an emoji) with a transliteration error. No stored name or
     // barcode holds such a letter, so the search binds NULL instead: LIKE NULL is true for

@@ -14,11 +14,11 @@ class Dataset;
 // bulk updates and the label window list products with.
 // Every product column but the picture, and the group name: a list never reads pictures
 // (a picture is tens of kilobytes, read with every listed row).
-inline const QString kUrunKolonlari = QStringLiteral(
-    "stok.ID, stok.STOK_ADI, stok.BARKOD, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, stok.KDV, "
-    "stok.KATEGORI_ID, stok.MINIMUM, stok.MAKSIMUM, stok.KISAYOL, kategori.kategori");
-inline const QString kUrunKaynagi =
-    QStringLiteral(" from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
+inline const QString kUrunKolonlari
+    = QStringLiteral("stok.ID, stok.STOK_ADI, stok.BARKOD, stok.BIRIM, stok.ALIS_FIYAT, stok.SATIS_FIYAT, stok.KDV, "
+                     "stok.KATEGORI_ID, stok.MINIMUM, stok.MAKSIMUM, stok.KISAYOL, kategori.kategori");
+inline const QString kUrunKaynagi
+    = QStringLiteral(" from stok left outer join kategori on (stok.kategori_id = kategori.id) ");
 
 inline const QString kUrunTemelSorgu = QStringLiteral("SELECT ") + kUrunKolonlari + kUrunKaynagi;
 
@@ -29,13 +29,13 @@ inline const QString kUrunTemelSorgu = QStringLiteral("SELECT ") + kUrunKolonlar
 // up the movements per row would take seconds for a whole product list, and the procedure
 // joined per row would run once for each row. Where stock on hand comes from is decided
 // here and nowhere else.
-inline const QString kStokMevcutIfadesi =
-    QStringLiteral("(coalesce((select m.giris - m.cikis from stok_mevcut m where m.stok_id = stok.id), 0) "
-                   "+ coalesce((select f.giris - f.cikis from stok_mevcut_fark f where f.stok_id = stok.id), 0))");
+inline const QString kStokMevcutIfadesi
+    = QStringLiteral("(coalesce((select m.giris - m.cikis from stok_mevcut m where m.stok_id = stok.id), 0) "
+                     "+ coalesce((select f.giris - f.cikis from stok_mevcut_fark f where f.stok_id = stok.id), 0))");
 
 // The product list's statement: every product with its group name and its stock on hand OP_MEVCUT.
-inline const QString kUrunListesiTemelSorgu =
-    QStringLiteral("SELECT ") + kUrunKolonlari + QStringLiteral(", ") + kStokMevcutIfadesi + QStringLiteral(" as OP_MEVCUT") + kUrunKaynagi;
+inline const QString kUrunListesiTemelSorgu = QStringLiteral("SELECT ") + kUrunKolonlari + QStringLiteral(", ")
+    + kStokMevcutIfadesi + QStringLiteral(" as OP_MEVCUT") + kUrunKaynagi;
 
 inline const QString kBarkodSirasi = QStringLiteral("order by BARKOD collate pxw_turk");
 inline const QString kUrunAdiSirasi = QStringLiteral("order by stok_adi collate pxw_turk");
@@ -50,36 +50,33 @@ inline constexpr int kAraMetinUzunlugu = 250;
 
 // The longest text a search box takes: what the column it looks in holds. Typing more
 // could never find anything.
-inline constexpr int kAraBarkodUzunlugu = 30;    // STOK.BARKOD
-inline constexpr int kAraStokAdiUzunlugu = 100;  // STOK.STOK_ADI
-inline constexpr int kAraEvrakNoUzunlugu = 20;   // STOK_HAREKET.EVRAK_NO
+inline constexpr int kAraBarkodUzunlugu = 30; // STOK.BARKOD
+inline constexpr int kAraStokAdiUzunlugu = 100; // STOK.STOK_ADI
+inline constexpr int kAraEvrakNoUzunlugu = 20; // STOK_HAREKET.EVRAK_NO
 
 // SIRALA of the search criteria.
 enum class UrunSirasi { Yok = 0, Barkod = 1, UrunAdi = 2 };
 
 // The criteria of the product search panel (Tbl_Sorgu); an empty one adds no condition.
-struct UrunAramaKriteri
-{
-    QString barkod;                        // STOK_KODU: part of a barcode
-    QString stokAdi;                       // STOK_ADI: part of a product name
-    std::optional<int> grupId;             // GRUP_ID: a KATEGORI.ID
-    UrunSirasi sira = UrunSirasi::Barkod;  // SIRALA
+struct UrunAramaKriteri {
+    QString barkod; // STOK_KODU: part of a barcode
+    QString stokAdi; // STOK_ADI: part of a product name
+    std::optional<int> grupId; // GRUP_ID: a KATEGORI.ID
+    UrunSirasi sira = UrunSirasi::Barkod; // SIRALA
     // Only products without a VAT rate the sale lines can read (KDV_ORANI gives none), so
     // that the owner can fill them in.
     bool kdvOraniOlmayanlar = false;
 };
 
 // What a window lists products with: its base statement and its two order clauses.
-struct UrunAramaTabani
-{
+struct UrunAramaTabani {
     QString select = kUrunTemelSorgu;
     QString barkodSirasi = kBarkodSirasi;
     QString adSirasi = kUrunAdiSirasi;
 };
 
 // A built search: the statement and the values of its parameters.
-struct UrunAramaSorgusu
-{
+struct UrunAramaSorgusu {
     QString sql;
     QVariantHash params;
 };

@@ -82,8 +82,8 @@ void UrunAramaPaneli::buildControls(const UrunAramaPaneliEtiketleri &etiketler)
     layout->addWidget(order);
     layout->addWidget(bt_sorgula);
 
-    for (QWidget *widget : {static_cast<QWidget *>(cb_grup), static_cast<QWidget *>(rb_barkod),
-                            static_cast<QWidget *>(rb_urun_adi)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(cb_grup), static_cast<QWidget *>(rb_barkod), static_cast<QWidget *>(rb_urun_adi)})
         widget->installEventFilter(this);
     connect(bt_sorgula, &QPushButton::clicked, this, &UrunAramaPaneli::Sorgula);
 }

@@ -21,8 +21,7 @@ class Transaction;
 // The captions that differ between the windows showing the panel: the product list and
 // the price and bulk updates say "Kategori" and "Barkod Koduna  Göre" (two blanks); the
 // picker says "Grup Adı", "Barkod Koduna Göre" and "Sorgula" over "(F5)".
-struct UrunAramaPaneliEtiketleri
-{
+struct UrunAramaPaneliEtiketleri {
     QString grup = QStringLiteral("Kategori");
     QString barkodSirasi = QStringLiteral("Barkod Koduna  Göre");
     QString sorgula = QStringLiteral("Sorgula");
@@ -32,8 +31,7 @@ struct UrunAramaPaneliEtiketleri
 // "Sorgula", which lists the matching products in the window's list. The groups are
 // read when the panel is made, through the window's list transaction. Delete on the
 // group or on the order clears it.
-class UrunAramaPaneli : public QWidget
-{
+class UrunAramaPaneli : public QWidget {
     Q_OBJECT
 
 public:

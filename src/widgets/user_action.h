@@ -18,8 +18,7 @@ class Transaction;
 // are cancelled and read again, so that the grid and the dataset show what the
 // database holds; transactions are rolled back (retaining) to drop the action's
 // unsaved writes.
-struct Undo
-{
+struct Undo {
     QList<Dataset *> datasets;
     QList<Transaction *> transactions;
 };
@@ -33,7 +32,7 @@ bool runAction(QWidget *window, const std::function<void()> &action, const Undo 
 
 // Connects a signal without arguments (a click, a triggered command) to an action
 // run through runAction.
-template <typename Sender, typename Signal>
+template<typename Sender, typename Signal>
 QMetaObject::Connection connectAction(Sender *sender, Signal signal, QWidget *window, std::function<void()> action,
                                       Undo undo = {})
 {

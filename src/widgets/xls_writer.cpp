@@ -143,26 +143,26 @@ void putString(QByteArray &out, const QString &text, bool shortLength)
 QByteArray bof(quint16 kind)
 {
     QByteArray data;
-    put16(data, 0x0600);  // BIFF8
-    put16(data, kind);    // 0x0005 workbook, 0x0010 worksheet
-    put16(data, 0x0DBB);  // build and year of the writing application, as Excel 97 wrote them
+    put16(data, 0x0600); // BIFF8
+    put16(data, kind); // 0x0005 workbook, 0x0010 worksheet
+    put16(data, 0x0DBB); // build and year of the writing application, as Excel 97 wrote them
     put16(data, 0x07CC);
     put32(data, 0);
-    put32(data, 0x06);    // lowest version that reads the file: BIFF8
+    put32(data, 0x06); // lowest version that reads the file: BIFF8
     return record(kBof, data);
 }
 
 QByteArray font(bool bold)
 {
     QByteArray data;
-    put16(data, 200);          // 10 points, in twentieths
+    put16(data, 200); // 10 points, in twentieths
     put16(data, 0);
-    put16(data, 0x7FFF);       // the window text colour
+    put16(data, 0x7FFF); // the window text colour
     put16(data, bold ? 700 : 400);
     put16(data, 0);
     put8(data, 0);
-    put8(data, 2);             // swiss family
-    put8(data, 162);           // Turkish character set
+    put8(data, 2); // swiss family
+    put8(data, 162); // Turkish character set
     put8(data, 0);
     putString(data, QStringLiteral("Arial"), true);
     return record(kFont, data);
@@ -175,13 +175,13 @@ QByteArray xf(quint16 fontIndex, quint16 format, bool style, quint8 usedAttribut
     put16(data, format);
     // Locked; a style format has no parent (0xFFF), a cell format has the Normal style.
     put16(data, style ? 0xFFF5 : 0x0001);
-    put8(data, 0x20);          // general horizontal, bottom vertical alignment
+    put8(data, 0x20); // general horizontal, bottom vertical alignment
     put8(data, 0);
     put8(data, 0);
     put8(data, usedAttributes);
-    put32(data, 0);            // no borders
-    put32(data, 0);            // no pattern
-    put16(data, 0x20C0);       // default pattern colours (64, 65)
+    put32(data, 0); // no borders
+    put32(data, 0); // no pattern
+    put16(data, 0x20C0); // default pattern colours (64, 65)
     return record(kXf, data);
 }
 
@@ -192,10 +192,10 @@ QByteArray window1()
     put16(data, 0);
     put16(data, 0x4000);
     put16(data, 0x2000);
-    put16(data, 0x0038);  // horizontal and vertical scroll bars, sheet tabs
-    put16(data, 0);       // first sheet active
+    put16(data, 0x0038); // horizontal and vertical scroll bars, sheet tabs
+    put16(data, 0); // first sheet active
     put16(data, 0);
-    put16(data, 1);       // one sheet selected
+    put16(data, 1); // one sheet selected
     put16(data, 0x0258);
     return record(kWindow1, data);
 }
@@ -245,21 +245,20 @@ QByteArray directoryEntry(const QString &name, quint8 type, quint32 child, quint
     entry += QByteArray(64 - utf16.size(), 0);
     put16(entry, quint16(name.isEmpty() ? 0 : (name.size() + 1) * 2));
     put8(entry, type);
-    put8(entry, name.isEmpty() ? 0 : 1);  // black in the red-black tree
+    put8(entry, name.isEmpty() ? 0 : 1); // black in the red-black tree
     put32(entry, kNoStream);
     put32(entry, kNoStream);
     put32(entry, child);
     entry += classId;
     put32(entry, 0);
-    entry += QByteArray(16, 0);  // creation and change times
+    entry += QByteArray(16, 0); // creation and change times
     put32(entry, start);
     put32(entry, size);
     put32(entry, 0);
     return entry;
 }
 
-class XlsWriter final : public SheetWriter
-{
+class XlsWriter final : public SheetWriter {
 public:
     bool open(const QString &path, const QList<SheetColumn> &columns) override;
     bool addRow(const QVariantList &values) override;
@@ -267,17 +266,15 @@ public:
     void abort() override;
 
 private:
-    struct Sheet
-    {
-        qint64 offset = 0;       // of its first record in m_cells
-        qint64 dimensions = 0;   // of its DIMENSIONS record, written when the sheet ends
+    struct Sheet {
+        qint64 offset = 0; // of its first record in m_cells
+        qint64 dimensions = 0; // of its DIMENSIONS record, written when the sheet ends
         int rows = 0;
     };
     // Where a text of the table starts, for the EXTSST index.
-    struct TextPlace
-    {
-        quint32 offset;          // in m_strings
-        quint16 recordOffset;    // from the start of its record
+    struct TextPlace {
+        quint32 offset; // in m_strings
+        quint16 recordOffset; // from the start of its record
     };
 
     bool fail(const QString &text);
@@ -300,7 +297,7 @@ private:
     QTemporaryFile m_strings;
     QList<SheetColumn> m_columns;
     QStringList m_customFormats;
-    QList<quint16> m_xfFormats;      // number format of each column format from kFirstColumnXf
+    QList<quint16> m_xfFormats; // number format of each column format from kFirstColumnXf
     QList<quint16> m_columnXf;
     QList<Sheet> m_sheets;
     QByteArray m_rowRecords;
@@ -435,7 +432,7 @@ bool XlsWriter::writeRow(const QVariantList &values, bool header)
         put16(data, row);
         put16(data, quint16(first));
         put16(data, quint16(last + 1));
-        put16(data, 0x00FF);   // default height
+        put16(data, 0x00FF); // default height
         put16(data, 0);
         put16(data, 0);
         put32(data, 0x000F0100);
@@ -514,7 +511,7 @@ bool XlsWriter::flushTextRecord()
 void XlsWriter::noteTextPlace()
 {
     const auto recordOffset = quint16(4 + m_textRecord.size());
-    m_textPlaces << TextPlace{quint32(m_strings.pos()) + recordOffset, recordOffset};
+    m_textPlaces << TextPlace {quint32(m_strings.pos()) + recordOffset, recordOffset};
     if (m_textPlaces.size() >= 2 * kMaxExtSstBuckets)
         thinTextPlaces();
 }
@@ -564,8 +561,8 @@ QByteArray XlsWriter::workbookRecords() const
     for (quint16 format : m_xfFormats)
         head += xf(0, format, false, 0x04);
     QByteArray normalStyle;
-    put16(normalStyle, 0x8000);  // built-in style of cell format 0
-    put8(normalStyle, 0);        // "Normal"
+    put16(normalStyle, 0x8000); // built-in style of cell format 0
+    put8(normalStyle, 0); // "Normal"
     put8(normalStyle, 0xFF);
     head += record(kStyle, normalStyle);
     return head;
@@ -597,8 +594,8 @@ bool XlsWriter::finish()
     for (int i = 0; i < m_sheets.size(); ++i) {
         QByteArray data;
         put32(data, quint32(workbookSize + m_sheets.at(i).offset));
-        put8(data, 0);  // visible
-        put8(data, 0);  // worksheet
+        put8(data, 0); // visible
+        put8(data, 0); // worksheet
         putString(data, sheetName(i), true);
         sheetList += record(kBoundSheet, data);
     }
@@ -615,8 +612,8 @@ bool XlsWriter::finish()
 // list the further FAT sectors (DIFAT).
 bool XlsWriter::writeContainer(const QByteArray &head, const QByteArray &sheetList, const QByteArray &extSstRecord)
 {
-    const qint64 contentSize = head.size() + sheetList.size() + m_strings.size() + extSstRecord.size() + 4
-                               + m_cells.size();
+    const qint64 contentSize
+        = head.size() + sheetList.size() + m_strings.size() + extSstRecord.size() + 4 + m_cells.size();
     const qint64 streamSize = std::max(contentSize, kMinStreamSize);
     if (streamSize > 0x7FFFFFFF)
         return fail(QStringLiteral("Çalışma kitabı 2 GB'ı aşıyor."));
@@ -626,8 +623,8 @@ bool XlsWriter::writeContainer(const QByteArray &head, const QByteArray &sheetLi
     quint32 difatSectors = 0;
     for (;;) {
         difatSectors = fatSectors > kHeaderDifatEntries
-                           ? (fatSectors - kHeaderDifatEntries + kIdsPerSector - 2) / (kIdsPerSector - 1)
-                           : 0;
+            ? (fatSectors - kHeaderDifatEntries + kIdsPerSector - 2) / (kIdsPerSector - 1)
+            : 0;
         if (quint64(streamSectors) + 1 + fatSectors + difatSectors <= quint64(fatSectors) * kIdsPerSector)
             break;
         ++fatSectors;
@@ -641,15 +638,15 @@ bool XlsWriter::writeContainer(const QByteArray &head, const QByteArray &sheetLi
     put16(header, 0x003E);
     put16(header, 0x0003);
     put16(header, 0xFFFE);
-    put16(header, 9);        // 512-byte sectors
-    put16(header, 6);        // 64-byte mini sectors
+    put16(header, 9); // 512-byte sectors
+    put16(header, 6); // 64-byte mini sectors
     header += QByteArray(6, 0);
     put32(header, 0);
     put32(header, fatSectors);
     put32(header, directorySector);
     put32(header, 0);
     put32(header, quint32(kMinStreamSize));
-    put32(header, kEndOfChain);  // no mini stream
+    put32(header, kEndOfChain); // no mini stream
     put32(header, 0);
     put32(header, difatSectors > 0 ? firstDifat : kEndOfChain);
     put32(header, difatSectors);

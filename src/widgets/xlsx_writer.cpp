@@ -21,8 +21,7 @@ namespace {
 constexpr int kRowsPerSheet = 1048576;
 constexpr int kMaxTextLength = 32767;
 
-class XlsxWriter final : public SheetWriter
-{
+class XlsxWriter final : public SheetWriter {
 public:
     ~XlsxWriter() override;
 
@@ -81,7 +80,7 @@ bool XlsxWriter::check(lxw_error error)
 bool XlsxWriter::createTemporary()
 {
     constexpr auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                              | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     const QFileInfo target(m_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         QFile file(target.absolutePath() + QStringLiteral("/.kasiva-")
@@ -107,7 +106,7 @@ bool XlsxWriter::open(const QString &path, const QList<SheetColumn> &columns)
     if (!createTemporary())
         return false;
 
-    lxw_workbook_options options{};
+    lxw_workbook_options options {};
     options.constant_memory = LXW_TRUE;
     m_book = workbook_new_opt(QFile::encodeName(m_temporary).constData(), &options);
     if (!m_book) {
@@ -135,8 +134,8 @@ bool XlsxWriter::beginSheet()
         return fail(QStringLiteral("Çalışma sayfası eklenemedi."));
     m_row = 0;
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (m_columns.at(i).width > 0 && !check(worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i),
-                                                                      m_columns.at(i).width + 1, nullptr)))
+        if (m_columns.at(i).width > 0
+            && !check(worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), m_columns.at(i).width + 1, nullptr)))
             return false;
     }
     return writeRow(captionRow(m_columns), m_header);

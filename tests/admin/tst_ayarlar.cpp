@@ -30,8 +30,7 @@
 
 using namespace kasiva;
 
-class TestAyarlar : public QObject
-{
+class TestAyarlar : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -89,14 +88,22 @@ void TestAyarlar::counterText_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("short") << "12" << "000012";
-    QTest::newRow("six digits") << "000041" << "000041";
-    QTest::newRow("zero") << "0" << "000000";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("letter") << "12a" << "";
-    QTest::newRow("blank") << " 12" << "";
-    QTest::newRow("seven digits") << "1234567" << "";
-    QTest::newRow("sign") << "-12" << "";
+    QTest::newRow("short") << "12"
+                           << "000012";
+    QTest::newRow("six digits") << "000041"
+                                << "000041";
+    QTest::newRow("zero") << "0"
+                          << "000000";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("letter") << "12a"
+                            << "";
+    QTest::newRow("blank") << " 12"
+                           << "";
+    QTest::newRow("seven digits") << "1234567"
+                                  << "";
+    QTest::newRow("sign") << "-12"
+                          << "";
 }
 
 void TestAyarlar::counterText()
@@ -184,12 +191,30 @@ void TestAyarlar::refusals_data()
     QTest::addColumn<QString>("miktar");
     QTest::addColumn<QString>("fisNo");
     QTest::addColumn<QString>("message");
-    QTest::newRow("money 7") << "7" << "3" << "000041" << "Fiyat ondalık hane 0 ile 6 arasında olmalıdır.";
-    QTest::newRow("money empty") << "" << "3" << "000041" << "Fiyat ondalık hane 0 ile 6 arasında olmalıdır.";
-    QTest::newRow("quantity 5") << "2" << "5" << "000041" << "Miktar ondalık hane 0 ile 4 arasında olmalıdır.";
-    QTest::newRow("quantity negative") << "2" << "-1" << "000041" << "Miktar ondalık hane 0 ile 4 arasında olmalıdır.";
-    QTest::newRow("counter empty") << "2" << "3" << "" << "Fiş No en fazla 6 rakamdan oluşmalıdır.";
-    QTest::newRow("counter letters") << "2" << "3" << "A12" << "Fiş No en fazla 6 rakamdan oluşmalıdır.";
+    QTest::newRow("money 7") << "7"
+                             << "3"
+                             << "000041"
+                             << "Fiyat ondalık hane 0 ile 6 arasında olmalıdır.";
+    QTest::newRow("money empty") << ""
+                                 << "3"
+                                 << "000041"
+                                 << "Fiyat ondalık hane 0 ile 6 arasında olmalıdır.";
+    QTest::newRow("quantity 5") << "2"
+                                << "5"
+                                << "000041"
+                                << "Miktar ondalık hane 0 ile 4 arasında olmalıdır.";
+    QTest::newRow("quantity negative") << "2"
+                                       << "-1"
+                                       << "000041"
+                                       << "Miktar ondalık hane 0 ile 4 arasında olmalıdır.";
+    QTest::newRow("counter empty") << "2"
+                                   << "3"
+                                   << ""
+                                   << "Fiş No en fazla 6 rakamdan oluşmalıdır.";
+    QTest::newRow("counter letters") << "2"
+                                     << "3"
+                                     << "A12"
+                                     << "Fiş No en fazla 6 rakamdan oluşmalıdır.";
 }
 
 void TestAyarlar::refusals()
@@ -210,7 +235,7 @@ void TestAyarlar::refusals()
         w.bt_iptal->click();
     });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{message});
+    QCOMPARE(recorder.texts(), QStringList {message});
     QCOMPARE(settingsRow(), QString("2|3|000041"));
 }
 
@@ -236,13 +261,29 @@ void TestAyarlar::defaultVatRate_data()
     QTest::addColumn<QString>("stored"); // VARSAYILAN_KDV, empty for none
     QTest::addColumn<QString>("onCard"); // what a new product's card shows
     QTest::addColumn<QString>("message");
-    QTest::newRow("a rate of the list") << "10" << "10.00" << "10" << "";
-    QTest::newRow("typed, per cent sign and comma") << "%1,5" << "1.50" << "1,5" << "";
-    QTest::newRow("zero") << "0" << "0.00" << "0" << "";
-    QTest::newRow("none") << "" << "" << "" << "";
+    QTest::newRow("a rate of the list") << "10"
+                                        << "10.00"
+                                        << "10"
+                                        << "";
+    QTest::newRow("typed, per cent sign and comma") << "%1,5"
+                                                    << "1.50"
+                                                    << "1,5"
+                                                    << "";
+    QTest::newRow("zero") << "0"
+                          << "0.00"
+                          << "0"
+                          << "";
+    QTest::newRow("none") << ""
+                          << ""
+                          << ""
+                          << "";
     const QString refused = "Varsayılan KDV oranı 0 ile 100 arasında bir sayı olmalıdır (en fazla iki ondalık).";
-    QTest::newRow("words") << "yok" << "20.00" << "20" << refused;
-    QTest::newRow("above a hundred") << "120" << "20.00" << "20" << refused;
+    QTest::newRow("words") << "yok"
+                           << "20.00"
+                           << "20" << refused;
+    QTest::newRow("above a hundred") << "120"
+                                     << "20.00"
+                                     << "20" << refused;
 }
 
 // The rate a product made on the card starts with.
@@ -267,21 +308,21 @@ void TestAyarlar::defaultVatRate()
             w.bt_iptal->click();
     });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList {message});
     QCOMPARE(settingsRow(), QString("2|3|000041"));
     QCOMPARE(test::TestDatabases::instance().rows("select VARSAYILAN_KDV from TANIMLAR"), stored);
     {
         // The shop's products were given their keys: the card's new product takes the next free one.
         Transaction tr(&test::TestDatabases::instance().company(), "gen");
-        Query::scalar(&tr, "select gen_id(GEN_STOK_ID, (select max(ID) from STOK) - gen_id(GEN_STOK_ID, 0)) from rdb$database");
+        Query::scalar(
+            &tr, "select gen_id(GEN_STOK_ID, (select max(ID) from STOK) - gen_id(GEN_STOK_ID, 0)) from rdb$database");
         tr.commit();
     }
-    const auto card = test::runModal<TFrm_Stok_Kart>(
-        [&] { TFrm_Stok_Kart::Yeni(m_main.context(), m_main.window()); },
-        [&](TFrm_Stok_Kart &kart) {
-            QCOMPARE(kart.cb_kdv->text(), onCard);
-            kart.bt_iptal->click();
-        });
+    const auto card = test::runModal<TFrm_Stok_Kart>([&] { TFrm_Stok_Kart::Yeni(m_main.context(), m_main.window()); },
+                                                     [&](TFrm_Stok_Kart &kart) {
+                                                         QCOMPARE(kart.cb_kdv->text(), onCard);
+                                                         kart.bt_iptal->click();
+                                                     });
     QVERIFY(card.ok());
 }
 

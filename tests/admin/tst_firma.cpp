@@ -34,8 +34,7 @@
 
 using namespace kasiva;
 
-class TestFirma : public QObject
-{
+class TestFirma : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -98,7 +97,8 @@ QString TestFirma::catalogueRows(const QString &sql)
 
 int TestFirma::databaseCount()
 {
-    return int(QDir(test::TestDatabases::instance().folder()).entryList({"*.Fdb", "*.FDB", "*.fdb"}, QDir::Files).size());
+    return int(
+        QDir(test::TestDatabases::instance().folder()).entryList({"*.Fdb", "*.FDB", "*.fdb"}, QDir::Files).size());
 }
 
 bool TestFirma::databaseAnswers(const QString &name)
@@ -133,7 +133,8 @@ void TestFirma::newCompanyHasItsOwnDatabase()
     {
         Transaction tr(&test::TestDatabases::instance().company(), "setup");
         for (int i = 0; i < 3; ++i)
-            Query::exec(&tr, "insert into STOK (STOK_ADI, BARKOD) values ('Ürün', :B)", {{"B", QString::number(100 + i)}});
+            Query::exec(&tr, "insert into STOK (STOK_ADI, BARKOD) values ('Ürün', :B)",
+                        {{"B", QString::number(100 + i)}});
         tr.commit();
     }
     test::MessageRecorder recorder;
@@ -151,8 +152,10 @@ void TestFirma::newCompanyHasItsOwnDatabase()
     });
     QVERIFY(run.ok());
     QCOMPARE(recorder.texts(), QStringList());
-    const QStringList row = catalogueRows("select FIRMA_KODU, UNVANI, NOTLAR, DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'YENI'").split('|');
-    QCOMPARE(row.mid(0, 3), (QStringList{"YENI", "Yeni Market", "İlk satır\nİkinci satır"}));
+    const QStringList row
+        = catalogueRows("select FIRMA_KODU, UNVANI, NOTLAR, DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'YENI'")
+              .split('|');
+    QCOMPARE(row.mid(0, 3), (QStringList {"YENI", "Yeni Market", "İlk satır\nİkinci satır"}));
     const QString name = row.at(3);
     QVERIFY2(QRegularExpression("^\\d{4}_\\d\\d_\\d\\d_\\d\\d(_\\d+)?$").match(name).hasMatch(), qPrintable(name));
     QVERIFY(databaseAnswers(name));
@@ -183,8 +186,10 @@ void TestFirma::newCompanyHasItsOwnDatabase()
     QCOMPARE(Query::scalar(&tr, "select gen_id(GEN_STOK_ID, 0) from rdb$database").toLongLong(), 0);
     // It starts with the settings row of every company: money with 2 decimals, quantities
     // with 3 (1,5 kg is not shown as 2), no default VAT rate.
-    QCOMPARE(Query::scalar(&tr, "select list(PARA_ONDALIK || '|' || MIKTAR_ONDALIK || '|' || "
-                                "coalesce(VARSAYILAN_KDV, '-')) from TANIMLAR").toString(),
+    QCOMPARE(Query::scalar(&tr,
+                           "select list(PARA_ONDALIK || '|' || MIKTAR_ONDALIK || '|' || "
+                           "coalesce(VARSAYILAN_KDV, '-')) from TANIMLAR")
+                 .toString(),
              QString("2|3|-"));
     tr.commit();
     context.dm->Para_Ondalik();
@@ -192,9 +197,10 @@ void TestFirma::newCompanyHasItsOwnDatabase()
     QCOMPARE(context.dm->para_ondalik_format.decimals, 2);
     QCOMPARE(context.dm->miktar_ondalik_format.decimals, 3);
     // The remembered login is the user's own.
-    QCOMPARE(QFile::permissions(programDir.filePath("Ayarlar/Acilis.ini"))
-                 & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
-             QFileDevice::Permissions());
+    QCOMPARE(
+        QFile::permissions(programDir.filePath("Ayarlar/Acilis.ini"))
+            & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
     delete login.mainWindow();
 }
 
@@ -216,8 +222,10 @@ void TestFirma::refusalsMakeNoFile_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty code") << "" << "Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz.";
-    QTest::newRow("code taken") << "TEST" << "\"TEST\" firma kodu başka bir firmada var. Başka bir kod giriniz.";
+    QTest::newRow("empty code") << ""
+                                << "Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz.";
+    QTest::newRow("code taken") << "TEST"
+                                << "\"TEST\" firma kodu başka bir firmada var. Başka bir kod giriniz.";
 }
 
 void TestFirma::refusalsMakeNoFile()
@@ -239,7 +247,7 @@ void TestFirma::refusalsMakeNoFile()
         w.bt_kapat->click();
     });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{message});
+    QCOMPARE(recorder.texts(), QStringList {message});
     QCOMPARE(databaseCount(), files);
     QCOMPARE(catalogueRows("select FIRMA_KODU, DATA_YOL from FIRMA_TANIM order by ID"), before);
 }
@@ -264,7 +272,8 @@ void TestFirma::missingTemplateSavesNothing()
     });
     QVERIFY(run.ok());
     QCOMPARE(recorder.texts().size(), 1);
-    QVERIFY2(recorder.texts().first().startsWith("Boş veritabanı şablonu bulunamadı"), qPrintable(recorder.texts().first()));
+    QVERIFY2(recorder.texts().first().startsWith("Boş veritabanı şablonu bulunamadı"),
+             qPrintable(recorder.texts().first()));
     QCOMPARE(databaseCount(), files);
     QCOMPARE(catalogueRows("select count(*) from FIRMA_TANIM where FIRMA_KODU = 'SABLONSUZ'"), QString("0"));
 }

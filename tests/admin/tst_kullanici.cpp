@@ -27,8 +27,7 @@
 
 using namespace kasiva;
 
-class TestKullanici : public QObject
-{
+class TestKullanici : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -74,8 +73,8 @@ void TestKullanici::cleanup()
 
 QString TestKullanici::users(const QString &columns)
 {
-    return test::rowsOf(test::TestDatabases::instance().catalogue(), "select " + columns + " from KULLANICI order by ID",
-                        u",");
+    return test::rowsOf(test::TestDatabases::instance().catalogue(),
+                        "select " + columns + " from KULLANICI order by ID", u",");
 }
 
 QVariant TestKullanici::userValue(const QString &name, const QString &column)
@@ -142,9 +141,14 @@ void TestKullanici::refusals_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no name") << "" << "x" << "Kullanıcı Adı ve Şifre  Boş Bırakılamaz !";
-    QTest::newRow("no password for a new user") << "ali" << "" << "Kullanıcı Adı ve Şifre  Boş Bırakılamaz !";
-    QTest::newRow("name taken") << "kasiyer" << "x"
+    QTest::newRow("no name") << ""
+                             << "x"
+                             << "Kullanıcı Adı ve Şifre  Boş Bırakılamaz !";
+    QTest::newRow("no password for a new user") << "ali"
+                                                << ""
+                                                << "Kullanıcı Adı ve Şifre  Boş Bırakılamaz !";
+    QTest::newRow("name taken") << "kasiyer"
+                                << "x"
                                 << "\"kasiyer\" kullanıcı adı başka bir kullanıcıda var. Başka bir ad giriniz.";
 }
 
@@ -161,7 +165,7 @@ void TestKullanici::refusals()
         QTest::keyClicks(w.ed_kullanici_adi, name);
         QTest::keyClicks(w.ed_sifre, password);
         w.bt_kaydet->click();
-        QCOMPARE(recorder.texts(), QStringList{message});
+        QCOMPARE(recorder.texts(), QStringList {message});
         QCOMPARE(recorder.messages().first().title, QString("Bilgi"));
         // Still editing, the name box focused.
         QCOMPARE(w.mode(), KayitPenceresi::Mode::Adding);
@@ -247,11 +251,14 @@ void TestKullanici::deletion_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("deleted");
     const QString ask = "Kullanıcı kaydını silmek istiyor musunuz ?";
-    QTest::newRow("confirmed") << "yonetici" << "kasiyer" << true << QStringList{ask} << true;
-    QTest::newRow("answered no") << "yonetici" << "kasiyer" << false << QStringList{ask} << false;
-    QTest::newRow("self") << "yonetici" << "yonetici" << true
-                          << QStringList{"Oturumu açık olan kullanıcı silinemez !"} << false;
-    QTest::newRow("another administrator") << "mudur" << "yonetici" << true << QStringList{ask} << true;
+    QTest::newRow("confirmed") << "yonetici"
+                               << "kasiyer" << true << QStringList {ask} << true;
+    QTest::newRow("answered no") << "yonetici"
+                                 << "kasiyer" << false << QStringList {ask} << false;
+    QTest::newRow("self") << "yonetici"
+                          << "yonetici" << true << QStringList {"Oturumu açık olan kullanıcı silinemez !"} << false;
+    QTest::newRow("another administrator") << "mudur"
+                                           << "yonetici" << true << QStringList {ask} << true;
 }
 
 void TestKullanici::deletion()
@@ -289,7 +296,7 @@ void TestKullanici::deletionAfterEarlierRowKeepsCurrentUser()
     TFrm_DataModule_Firma &firma = *m_main.context().dmFirma;
     test::MessageRecorder recorder;
     const auto run = openWindow([&](TFrm_Kullanici &w) {
-        for (const QString &name : QStringList{"yonetici", "kasiyer"}) {
+        for (const QString &name : QStringList {"yonetici", "kasiyer"}) {
             select(w, name);
             w.bt_sil->click();
         }
@@ -315,7 +322,7 @@ void TestKullanici::lastUserIsNotDeleted()
         w.bt_kapat->click();
     });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{"Tek Kullanıcıda Silme İşlemi Yapılamaz !"});
+    QCOMPARE(recorder.texts(), QStringList {"Tek Kullanıcıda Silme İşlemi Yapılamaz !"});
     QCOMPARE(users(), QString("yonetici|True"));
 }
 
@@ -334,7 +341,7 @@ void TestKullanici::ownFlagRemovedRefusesGuardedCommandsAtOnce()
         w.bt_kapat->click();
     });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{"Son yönetici kullanıcının \"Yönetici\" yetkisi kaldırılamaz !"});
+    QCOMPARE(recorder.texts(), QStringList {"Son yönetici kullanıcının \"Yönetici\" yetkisi kaldırılamaz !"});
     QCOMPARE(userValue("yonetici", "YONETICI").toString(), QString("True"));
 
     // With another administrator he may give it up, and is refused from the next command on.
@@ -353,7 +360,7 @@ void TestKullanici::ownFlagRemovedRefusesGuardedCommandsAtOnce()
     QVERIFY(!m_main.context().dmFirma->isAdministrator());
     run = openWindow({});
     QVERIFY(!run.opened);
-    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
 }
 
 void TestKullanici::notAdministratorUnlessExactlyTrue_data()
@@ -376,7 +383,7 @@ void TestKullanici::notAdministratorUnlessExactlyTrue()
     test::MessageRecorder recorder;
     const auto run = openWindow([](TFrm_Kullanici &w) { w.bt_kapat->click(); });
     QCOMPARE(run.opened, administrator);
-    QCOMPARE(recorder.texts(), administrator ? QStringList() : QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), administrator ? QStringList() : QStringList {"Yetkiniz Yok !"});
 }
 
 void TestKullanici::kapatAsksAboutPendingEdit()
@@ -392,7 +399,7 @@ void TestKullanici::kapatAsksAboutPendingEdit()
         w.Kapat();
     });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{"Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"});
+    QCOMPARE(recorder.texts(), QStringList {"Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"});
     QCOMPARE(userValue("kasiyer", "TEL").toString(), QString("0212 555 00 00"));
 }
 

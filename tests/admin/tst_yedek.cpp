@@ -31,8 +31,7 @@
 
 using namespace kasiva;
 
-class TestYedek : public QObject
-{
+class TestYedek : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -79,10 +78,14 @@ void TestYedek::init()
     test::MainWindow::seedSmallShop();
     Transaction tr(&test::TestDatabases::instance().company(), "sales");
     for (int i = 1; i <= 40; ++i)
-        Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, EVRAK_NO, KULLANICI, ODEME) "
-                         "values (:S, current_date, current_time, :M, :F, 1, :E, 'Kasiyer Kişi', 1)",
-                    {{"S", 1 + i % 3}, {"M", QString("%1.250").arg(i)}, {"F", QString("%1.35").arg(i)},
-                     {"E", QString("%1").arg(i, 6, 10, QChar('0'))}});
+        Query::exec(
+            &tr,
+            "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, EVRAK_NO, KULLANICI, ODEME) "
+            "values (:S, current_date, current_time, :M, :F, 1, :E, 'Kasiyer Kişi', 1)",
+            {{"S", 1 + i % 3},
+             {"M", QString("%1.250").arg(i)},
+             {"F", QString("%1.35").arg(i)},
+             {"E", QString("%1").arg(i, 6, 10, QChar('0'))}});
     tr.commit();
 }
 
@@ -121,17 +124,20 @@ QString TestYedek::fingerprint(const ConnectionParams &params)
     Database database;
     database.open(params);
     Transaction tr(&database, "read", Transaction::Mode::ReadOnly);
-    Query tables(&tr, "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
-                      "and RDB$VIEW_BLR is null order by 1");
+    Query tables(&tr,
+                 "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                 "and RDB$VIEW_BLR is null order by 1");
     tables.execute();
     QStringList names;
     while (tables.next())
         names << tables.value(0).toString();
     QStringList lines;
     for (const QString &table : names) {
-        Query columns(&tr, "select trim(RF.RDB$FIELD_NAME) from RDB$RELATION_FIELDS RF join RDB$FIELDS F "
-                           "on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE where RF.RDB$RELATION_NAME = :T "
-                           "and F.RDB$FIELD_TYPE in (7, 8, 16, 27) and F.RDB$COMPUTED_BLR is null order by RF.RDB$FIELD_POSITION");
+        Query columns(
+            &tr,
+            "select trim(RF.RDB$FIELD_NAME) from RDB$RELATION_FIELDS RF join RDB$FIELDS F "
+            "on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE where RF.RDB$RELATION_NAME = :T "
+            "and F.RDB$FIELD_TYPE in (7, 8, 16, 27) and F.RDB$COMPUTED_BLR is null order by RF.RDB$FIELD_POSITION");
         columns.setParam("T", table);
         columns.execute();
         QString sums = "count(*)";
@@ -176,14 +182,14 @@ void TestYedek::backupFromTheCommandBar()
     QString suggested;
     const auto run = test::runModal<QDialog>([&] { m_main.window()->command("Yedekle")->trigger(); },
                                              [&](QDialog &dialog) {
-        auto *files = qobject_cast<QFileDialog *>(&dialog);
-        QVERIFY(files);
-        suggested = files->selectedFiles().value(0);
-        auto *name = files->findChild<QLineEdit *>("fileNameEdit");
-        QVERIFY(name);
-        name->setText(file);
-        dialog.accept();
-    });
+                                                 auto *files = qobject_cast<QFileDialog *>(&dialog);
+                                                 QVERIFY(files);
+                                                 suggested = files->selectedFiles().value(0);
+                                                 auto *name = files->findChild<QLineEdit *>("fileNameEdit");
+                                                 QVERIFY(name);
+                                                 name->setText(file);
+                                                 dialog.accept();
+                                             });
     QVERIFY(run.ok());
     QVERIFY2(QFileInfo(suggested).fileName().startsWith("TEST_"), qPrintable(suggested));
     QCOMPARE(recorder.texts().size(), 1);
@@ -331,7 +337,8 @@ void TestYedek::catalogueRoundTrip()
         return;
     }
     QVERIFY2(closed, qPrintable(recorder.texts().join(" / ")));
-    QVERIFY2(recorder.texts().at(1).startsWith("Geri yükleme tamamlandı (FIRMA.FDB)"), qPrintable(recorder.texts().at(1)));
+    QVERIFY2(recorder.texts().at(1).startsWith("Geri yükleme tamamlandı (FIRMA.FDB)"),
+             qPrintable(recorder.texts().at(1)));
     QCOMPARE(users(), before);
     // The old catalogue stays beside it, taken down.
     const QStringList old = QDir(databases.folder()).entryList({"FIRMA_eski_*.FDB"}, QDir::Files);
@@ -355,9 +362,12 @@ void TestYedek::refusedBackupsChangeNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("newer program") << "newer" << "Yedek, programın daha yeni bir sürümüyle alınmış";
-    QTest::newRow("another Firebird database") << "foreign" << "Seçilen dosya bu programın bir veritabanı yedeği değil";
-    QTest::newRow("a table that does not read") << "unreadable" << "Geri yüklenen veritabanının bir tablosu okunamadı";
+    QTest::newRow("newer program") << "newer"
+                                   << "Yedek, programın daha yeni bir sürümüyle alınmış";
+    QTest::newRow("another Firebird database") << "foreign"
+                                               << "Seçilen dosya bu programın bir veritabanı yedeği değil";
+    QTest::newRow("a table that does not read") << "unreadable"
+                                                << "Geri yüklenen veritabanının bir tablosu okunamadı";
 }
 
 void TestYedek::refusedBackupsChangeNothing()
@@ -505,8 +515,9 @@ void TestYedek::killedRestoreLeavesACompanyThatOpens()
     const QString backedUp = fingerprint(target);
     {
         Transaction tr(katalog ? &databases.catalogue() : &databases.company(), "later");
-        Query::exec(&tr, katalog ? QString("insert into KULLANICI (KULLANICI_ADI, YONETICI) values ('sonradan', 'False')")
-                                 : QString("delete from STOK_HAREKET where EVRAK_NO = '000001'"));
+        Query::exec(&tr,
+                    katalog ? QString("insert into KULLANICI (KULLANICI_ADI, YONETICI) values ('sonradan', 'False')")
+                            : QString("delete from STOK_HAREKET where EVRAK_NO = '000001'"));
         tr.commit();
     }
     const QString live = fingerprint(target);
@@ -518,8 +529,9 @@ void TestYedek::killedRestoreLeavesACompanyThatOpens()
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(GERI_YUKLE_SURECI, {databases.folder(), catalogue.path, databases.params("TEST.Fdb").path,
-                                    catalogue.user, catalogue.password, file, step});
+    child.start(GERI_YUKLE_SURECI,
+                {databases.folder(), catalogue.path, databases.params("TEST.Fdb").path, catalogue.user,
+                 catalogue.password, file, step});
     QVERIFY(child.waitForStarted());
     QVERIFY2(child.waitForReadyRead(120000), "the helper did not reach the step");
     QCOMPARE(child.readAllStandardOutput().trimmed(), ("DUR " + step).toUtf8());

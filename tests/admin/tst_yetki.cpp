@@ -24,8 +24,7 @@
 
 using namespace kasiva;
 
-class TestYetki : public QObject
-{
+class TestYetki : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -57,8 +56,10 @@ void TestYetki::init()
 {
     test::MainWindow::seedSmallShop();
     Transaction tr(&test::TestDatabases::instance().company(), "movement");
-    Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, EVRAK_NO, KULLANICI, ODEME) "
-                     "values (1, current_date, current_time, 5, 7, 1, '000001', 'Kasiyer Kişi', 1)");
+    Query::exec(
+        &tr,
+        "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, EVRAK_NO, KULLANICI, ODEME) "
+        "values (1, current_date, current_time, 5, 7, 1, '000001', 'Kasiyer Kişi', 1)");
     tr.commit();
     QVERIFY(m_main.start("kasiyer"));
 }
@@ -72,8 +73,8 @@ QString TestYetki::shopState()
 {
     auto &databases = test::TestDatabases::instance();
     return databases.rows("select ID, STOK_ADI, SATIS_FIYAT from STOK order by ID") + "\n"
-           + databases.rows("select ID, STOK_ID, MIKTAR, FIYAT from STOK_HAREKET order by ID") + "\n"
-           + databases.rows("select STOK_ID, MIKTAR, FIYAT, ISK_ORAN from TMP_SATIS order by ID");
+        + databases.rows("select ID, STOK_ID, MIKTAR, FIYAT from STOK_HAREKET order by ID") + "\n"
+        + databases.rows("select STOK_ID, MIKTAR, FIYAT, ISK_ORAN from TMP_SATIS order by ID");
 }
 
 int TestYetki::visibleWindows()
@@ -91,7 +92,7 @@ void TestYetki::expectRefused(const std::function<void()> &click)
     test::MessageRecorder recorder;
     const auto run = test::runModal<QDialog>(click);
     QVERIFY2(!run.opened, "a dialog opened");
-    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
     QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
     QCOMPARE(visibleWindows(), windows);
     QCOMPARE(shopState(), before);
@@ -100,7 +101,7 @@ void TestYetki::expectRefused(const std::function<void()> &click)
 void TestYetki::mainWindowCommands_data()
 {
     QTest::addColumn<QString>("caption");
-    for (const QString &caption : QStringList{
+    for (const QString &caption : QStringList {
              "Kullanıcı Tanımları", "Şirketim", "Ayarlar", "Ürün Tanımları", "Ürün Hareketler", "Ürün Mevcut Listesi",
              "Barkod Yazdır", "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Gün Sonu Özet Rapor",
              "Günlük Satış Raporu", "Günlük Satış Raporu Detaylı", "Yedekle", "Geri Yükle"})
@@ -121,11 +122,12 @@ void TestYetki::windowButtons_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("button");
-    for (const QString &button : QStringList{"Stok Giriş", "Stok Çıkış", "Düzenle", "Sil"})
+    for (const QString &button : QStringList {"Stok Giriş", "Stok Çıkış", "Düzenle", "Sil"})
         QTest::newRow(qPrintable("Ürün Tanımları / " + button)) << "liste" << button;
-    for (const QString &button : QStringList{"Düzenle", "Kopyala", "Sil"})
+    for (const QString &button : QStringList {"Düzenle", "Kopyala", "Sil"})
         QTest::newRow(qPrintable("Ürün Hareketler / " + button)) << "hareket" << button;
-    QTest::newRow("Ürün Seç / Yeni") << "sec" << "Yeni";
+    QTest::newRow("Ürün Seç / Yeni") << "sec"
+                                     << "Yeni";
 }
 
 void TestYetki::windowButtons()
@@ -136,22 +138,28 @@ void TestYetki::windowButtons()
     std::unique_ptr<QDialog> shown;
     QPushButton *target = nullptr;
     if (window == "liste") {
-        auto *list = new TFrm_Stok_Liste(ctx, [] {}, m_main.window());
+        auto *list = new TFrm_Stok_Liste(
+            ctx, [] {}, m_main.window());
         shown.reset(list);
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list));
         list->Listeyi_Yenile();
         QVERIFY(list->Tbl_Stok_Liste.recordCount() > 0);
-        target = QHash<QString, QPushButton *>{{"Stok Giriş", list->bt_stok_giris}, {"Stok Çıkış", list->bt_stok_cikis},
-                                               {"Düzenle", list->bt_duzenle}, {"Sil", list->bt_sil}}.value(button);
+        target = QHash<QString, QPushButton *> {{"Stok Giriş", list->bt_stok_giris},
+                                                {"Stok Çıkış", list->bt_stok_cikis},
+                                                {"Düzenle", list->bt_duzenle},
+                                                {"Sil", list->bt_sil}}
+                     .value(button);
     } else if (window == "hareket") {
         auto *movements = new TFrm_Stok_Hareket(ctx, m_main.window());
         shown.reset(movements);
         movements->show();
         QVERIFY(QTest::qWaitForWindowExposed(movements));
         movements->bt_sorgula->click();
-        target = QHash<QString, QPushButton *>{{"Düzenle", movements->bt_duzenle}, {"Kopyala", movements->bt_kopyala},
-                                               {"Sil", movements->bt_sil}}.value(button);
+        target = QHash<QString, QPushButton *> {{"Düzenle", movements->bt_duzenle},
+                                                {"Kopyala", movements->bt_kopyala},
+                                                {"Sil", movements->bt_sil}}
+                     .value(button);
     } else {
         auto *picker = new TFrm_Stok_Sec(ctx, SecimHedefi {}, m_main.window());
         shown.reset(picker);
@@ -177,11 +185,12 @@ void TestYetki::cashDiscountButton()
     bool discountOpened = true;
     const auto run = test::runModal<TFrm_Satis_Onay>([&] { QTest::keyClick(m_main.satis()->Ed_Barkod, Qt::Key_F2); },
                                                      [&](TFrm_Satis_Onay &cash) {
-        const auto discount = test::runModal<TFrm_Indirim>([&] { cash.bt_indirim->click(); });
-        discountOpened = discount.opened;
-        QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
-        cash.done(QDialog::Rejected);
-    });
+                                                         const auto discount = test::runModal<TFrm_Indirim>(
+                                                             [&] { cash.bt_indirim->click(); });
+                                                         discountOpened = discount.opened;
+                                                         QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
+                                                         cash.done(QDialog::Rejected);
+                                                     });
     QVERIFY(run.opened);
     QVERIFY(!discountOpened);
     QCOMPARE(test::TestDatabases::instance().rows("select count(*) from TMP_SATIS where coalesce(ISK_ORAN, 0) <> 0"),

@@ -6,8 +6,8 @@
 #include "application.h"
 #include "ayarlar.h"
 #include "database.h"
-#include "demo_session.h"
 #include "datamodul.h"
+#include "demo_session.h"
 #include "firma.h"
 #include "kullanici.h"
 

@@ -16,13 +16,13 @@
 #include "user_accounts.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -35,8 +35,7 @@ const QString kPassword = "Sır-123";
 
 // One run of the program's login: a context over a temporary program folder and the
 // login window, shown and active.
-struct LoginRun
-{
+struct LoginRun {
     explicit LoginRun(const QString &programDir, const QString &dataFolder)
         : context(programDir)
     {
@@ -69,8 +68,7 @@ struct LoginRun
 
 } // namespace
 
-class TestGiris : public QObject
-{
+class TestGiris : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -126,9 +124,12 @@ void TestGiris::initTestCase()
     Query::exec(&tr, "insert into FIRMA_TANIM (FIRMA_KODU, DATA_YOL) values ('Merkez', 'TEST')");
     Query::exec(&tr, "insert into FIRMA_TANIM (FIRMA_KODU, DATA_YOL) values ('Sube', 'OLMAYAN')");
     Query::exec(&tr, "insert into FIRMA_TANIM (FIRMA_KODU, DATA_YOL) values ('Bozuk', 'BOZUK')");
-    Query::exec(&tr, "insert into KULLANICI (KULLANICI_ADI, SIFRE, YONETICI, ADI_SOYADI) values ('ayse', :S, 'True', 'Ayşe Yılmaz')",
-                {{"S", password::hash(kPassword)}});
-    Query::exec(&tr, "insert into KULLANICI (KULLANICI_ADI, SIFRE, YONETICI, ADI_SOYADI) values ('bos', '', 'False', 'Boş')");
+    Query::exec(
+        &tr,
+        "insert into KULLANICI (KULLANICI_ADI, SIFRE, YONETICI, ADI_SOYADI) values ('ayse', :S, 'True', 'Ayşe Yılmaz')",
+        {{"S", password::hash(kPassword)}});
+    Query::exec(
+        &tr, "insert into KULLANICI (KULLANICI_ADI, SIFRE, YONETICI, ADI_SOYADI) values ('bos', '', 'False', 'Boş')");
     tr.commit();
 }
 
@@ -157,16 +158,44 @@ void TestGiris::login_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus"); // after Enter in the password box
     QTest::addColumn<bool>("loggedIn");
-    QTest::newRow("right") << "Merkez" << "ayse" << kPassword << "" << "" << true;
-    QTest::newRow("company in other case") << "merkez" << "ayse" << kPassword << "" << "sifre" << false;
-    QTest::newRow("unknown company") << "Yok" << "ayse" << kPassword << "" << "sifre" << false;
-    QTest::newRow("empty name") << "Merkez" << "" << kPassword << "" << "sifre" << false;
-    QTest::newRow("empty password") << "Merkez" << "ayse" << "" << "" << "sifre" << false;
-    QTest::newRow("name in other case") << "Merkez" << "Ayse" << kPassword << "Yanlış Kullanıcı Adı" << "kullanici" << false;
-    QTest::newRow("unknown name") << "Merkez" << "veli" << kPassword << "Yanlış Kullanıcı Adı" << "kullanici" << false;
-    QTest::newRow("password in other case") << "Merkez" << "ayse" << "sır-123" << "Yanlış Şifre" << "sifre" << false;
-    QTest::newRow("user without password") << "Merkez" << "bos" << "x" << "Yanlış Şifre" << "sifre" << false;
-    QTest::newRow("user without password, empty box") << "Merkez" << "bos" << "" << "" << "sifre" << false;
+    QTest::newRow("right") << "Merkez"
+                           << "ayse" << kPassword << ""
+                           << "" << true;
+    QTest::newRow("company in other case") << "merkez"
+                                           << "ayse" << kPassword << ""
+                                           << "sifre" << false;
+    QTest::newRow("unknown company") << "Yok"
+                                     << "ayse" << kPassword << ""
+                                     << "sifre" << false;
+    QTest::newRow("empty name") << "Merkez"
+                                << "" << kPassword << ""
+                                << "sifre" << false;
+    QTest::newRow("empty password") << "Merkez"
+                                    << "ayse"
+                                    << ""
+                                    << ""
+                                    << "sifre" << false;
+    QTest::newRow("name in other case") << "Merkez"
+                                        << "Ayse" << kPassword << "Yanlış Kullanıcı Adı"
+                                        << "kullanici" << false;
+    QTest::newRow("unknown name") << "Merkez"
+                                  << "veli" << kPassword << "Yanlış Kullanıcı Adı"
+                                  << "kullanici" << false;
+    QTest::newRow("password in other case") << "Merkez"
+                                            << "ayse"
+                                            << "sır-123"
+                                            << "Yanlış Şifre"
+                                            << "sifre" << false;
+    QTest::newRow("user without password") << "Merkez"
+                                           << "bos"
+                                           << "x"
+                                           << "Yanlış Şifre"
+                                           << "sifre" << false;
+    QTest::newRow("user without password, empty box") << "Merkez"
+                                                      << "bos"
+                                                      << ""
+                                                      << ""
+                                                      << "sifre" << false;
 }
 
 void TestGiris::login()
@@ -184,7 +213,7 @@ void TestGiris::login()
     run->login->ed_sifre->setFocus();
     QTest::keyClick(run->login->ed_sifre, Qt::Key_Return);
 
-    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList {message});
     if (!message.isEmpty())
         QCOMPARE(recorder.messages().first().title, "Uyarı");
     QCOMPARE(run->login->mainWindow() != nullptr, loggedIn);
@@ -299,7 +328,7 @@ void TestGiris::passwordChangeEndsRememberedLogin()
     // Even the old token typed by hand no longer opens the door.
     run->login->ed_sifre->setText(Sifre_Coz(acilis("SIFRE")));
     run->login->bt_tamam->click();
-    QCOMPARE(recorder.texts(), QStringList{"Yanlış Şifre"});
+    QCOMPARE(recorder.texts(), QStringList {"Yanlış Şifre"});
     QVERIFY(!run->login->mainWindow());
 
     Transaction tr(&catalogue, "t");
@@ -341,7 +370,7 @@ void TestGiris::rememberedTokenIsCheckedAtTamam()
         tr.commit();
     }
     run->login->bt_tamam->click();
-    QCOMPARE(recorder.texts(), QStringList{"Yanlış Şifre"});
+    QCOMPARE(recorder.texts(), QStringList {"Yanlış Şifre"});
     QVERIFY(!run->login->mainWindow());
     QVERIFY(run->login->isVisible());
 }
@@ -433,7 +462,8 @@ void TestGiris::unreadableCompanyDatabaseKeepsTheWindow()
     QVERIFY(!run->login->mainWindow());
     QVERIFY(run->login->isVisible());
     const QWidgetList windows = QApplication::topLevelWidgets();
-    QVERIFY(std::none_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return qobject_cast<TFrm_Ana_Form *>(w); }));
+    QVERIFY(
+        std::none_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return qobject_cast<TFrm_Ana_Form *>(w); }));
 }
 
 void TestGiris::cancelOpensNoCompany()

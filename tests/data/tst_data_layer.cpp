@@ -16,8 +16,7 @@
 
 using namespace kasiva;
 
-class TestDataLayer : public QObject
-{
+class TestDataLayer : public QObject {
     Q_OBJECT
 
 private:
@@ -51,8 +50,10 @@ private Q_SLOTS:
 
 qint64 TestDataLayer::addProduct(Transaction &tr, const QString &name, const QString &barcode)
 {
-    return Query::scalar(&tr, QStringLiteral("insert into STOK (STOK_ADI, BARKOD, SATIS_FIYAT) values (:AD, :B, 10) returning ID"),
-                         {{QStringLiteral("AD"), name}, {QStringLiteral("B"), barcode}})
+    return Query::scalar(
+               &tr,
+               QStringLiteral("insert into STOK (STOK_ADI, BARKOD, SATIS_FIYAT) values (:AD, :B, 10) returning ID"),
+               {{QStringLiteral("AD"), name}, {QStringLiteral("B"), barcode}})
         .toLongLong();
 }
 
@@ -134,8 +135,9 @@ void TestDataLayer::numericValuesAreExact()
     QFETCH(QVariant, bound);
     QFETCH(QString, stored);
     Transaction tr(&db(), QStringLiteral("t"));
-    const QVariant read = Query::scalar(
-        &tr, QStringLiteral("insert into STOK (ALIS_FIYAT) values (:P) returning ALIS_FIYAT"), {{QStringLiteral("P"), bound}});
+    const QVariant read
+        = Query::scalar(&tr, QStringLiteral("insert into STOK (ALIS_FIYAT) values (:P) returning ALIS_FIYAT"),
+                        {{QStringLiteral("P"), bound}});
     QCOMPARE(read.userType(), qMetaTypeId<Decimal>());
     QCOMPARE(read.value<Decimal>().toString(), stored);
     tr.rollback();
@@ -176,19 +178,20 @@ void TestDataLayer::parametersAreNeverSqlText_data()
     QTest::addColumn<QString>("param");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("quote, equal") << QStringLiteral("STOK_ADI = :P") << QStringLiteral("O'Reilly")
-                                  << QStringList{QStringLiteral("O'Reilly")};
+                                  << QStringList {QStringLiteral("O'Reilly")};
     QTest::newRow("injection attempt") << QStringLiteral("STOK_ADI = :P") << QStringLiteral("x' or '1'='1")
-                                       << QStringList{QStringLiteral("x' or '1'='1")};
-    QTest::newRow("percent in LIKE pattern") << QStringLiteral("STOK_ADI like :P") << QStringLiteral("100%")
-                                             << QStringList{QStringLiteral("100% Pamuk")};
+                                       << QStringList {QStringLiteral("x' or '1'='1")};
+    QTest::newRow("percent in LIKE pattern")
+        << QStringLiteral("STOK_ADI like :P") << QStringLiteral("100%") << QStringList {QStringLiteral("100% Pamuk")};
     QTest::newRow("underscore is a LIKE wildcard") << QStringLiteral("STOK_ADI like :P") << QStringLiteral("a_b")
-                                                   << QStringList{QStringLiteral("a_b"), QStringLiteral("axb")};
-    QTest::newRow("underscore literal in CONTAINING") << QStringLiteral("STOK_ADI containing :P") << QStringLiteral("_")
-                                                      << QStringList{QStringLiteral("a_b")};
+                                                   << QStringList {QStringLiteral("a_b"), QStringLiteral("axb")};
+    QTest::newRow("underscore literal in CONTAINING")
+        << QStringLiteral("STOK_ADI containing :P") << QStringLiteral("_") << QStringList {QStringLiteral("a_b")};
     QTest::newRow("percent literal in CONTAINING") << QStringLiteral("STOK_ADI containing :P") << QStringLiteral("%")
-                                                   << QStringList{QStringLiteral("100% Pamuk")};
+                                                   << QStringList {QStringLiteral("100% Pamuk")};
     QTest::newRow("a colon inside quotes is no parameter")
-        << QStringLiteral("(STOK_ADI = :P or ':P' = STOK_ADI)") << QStringLiteral("axb") << QStringList{QStringLiteral("axb")};
+        << QStringLiteral("(STOK_ADI = :P or ':P' = STOK_ADI)") << QStringLiteral("axb")
+        << QStringList {QStringLiteral("axb")};
 }
 
 void TestDataLayer::parametersAreNeverSqlText()
@@ -199,7 +202,8 @@ void TestDataLayer::parametersAreNeverSqlText()
     Transaction tr(&db(), QStringLiteral("t"));
     for (const char *name : {"a_b", "axb", "O'Reilly", "100% Pamuk", "x' or '1'='1"})
         addProduct(tr, QString::fromUtf8(name));
-    Query query(&tr, QStringLiteral("select STOK_ADI from STOK where ") + condition + QStringLiteral(" order by STOK_ADI"));
+    Query query(&tr,
+                QStringLiteral("select STOK_ADI from STOK where ") + condition + QStringLiteral(" order by STOK_ADI"));
     query.setParam(QStringLiteral("P"), param);
     query.execute();
     QStringList found;
@@ -226,8 +230,9 @@ void TestDataLayer::failingStatementCarriesServerMessage()
         QVERIFY(error.gdsCode() != 0);
     }
     // A string longer than its column is refused by the server, not cut silently.
-    QVERIFY_THROWS_EXCEPTION(DbError, Query::exec(&tr, QStringLiteral("insert into BIRIM (BIRIM) values (:B)"),
-                                                  {{QStringLiteral("B"), QString(200, u'x')}}));
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             Query::exec(&tr, QStringLiteral("insert into BIRIM (BIRIM) values (:B)"),
+                                         {{QStringLiteral("B"), QString(200, u'x')}}));
     tr.rollback();
 }
 
@@ -269,10 +274,10 @@ void TestDataLayer::datasetStoresARecordBeforeShowingIt()
     openBasket(basket);
     QSignalSpy inserted(&basket, &QAbstractItemModel::rowsInserted);
     const auto line = [&](const QVariant &quantity) {
-        return QVariantHash{{QStringLiteral("STOK_ID"), product},
-                            {QStringLiteral("MIKTAR"), quantity},
-                            {QStringLiteral("FIYAT"), QVariant::fromValue(Decimal(725, 2))},
-                            {QStringLiteral("ISK_ORAN"), 10}};
+        return QVariantHash {{QStringLiteral("STOK_ID"), product},
+                             {QStringLiteral("MIKTAR"), quantity},
+                             {QStringLiteral("FIYAT"), QVariant::fromValue(Decimal(725, 2))},
+                             {QStringLiteral("ISK_ORAN"), 10}};
     };
 
     const QVariant overflowing = QVariant::fromValue(*Decimal::fromString(QStringLiteral("99999999999999")));
@@ -344,7 +349,8 @@ void TestDataLayer::datasetMasterDetail()
     Transaction tr(&db(), QStringLiteral("Tr_Edit1"));
     const qint64 product = addProduct(tr, QStringLiteral("Ayran"));
     for (int parked = 1; parked <= 2; ++parked) {
-        const QVariant id = Query::scalar(&tr, QStringLiteral("insert into BEKLET (KULLANICI) values ('Kasiyer') returning ID"));
+        const QVariant id
+            = Query::scalar(&tr, QStringLiteral("insert into BEKLET (KULLANICI) values ('Kasiyer') returning ID"));
         for (int line = 0; line < parked; ++line)
             Query::exec(&tr, QStringLiteral("insert into BEKLET_STOK (BEKLET_ID, STOK_ID, MIKTAR) values (:B, :S, 1)"),
                         {{QStringLiteral("B"), id}, {QStringLiteral("S"), product}});
@@ -367,8 +373,9 @@ void TestDataLayer::datasetMasterDetail()
 void TestDataLayer::datasetFetchesLargeResultsInBatches()
 {
     Transaction tr(&db(), QStringLiteral("Tr_List"));
-    Query::exec(&tr, QStringLiteral("insert into BIRIM (BIRIM) with recursive n (i) as (select 1 from rdb$database "
-                                    "union all select i + 1 from n where i < 1000) select 'B' || i from n"));
+    Query::exec(&tr,
+                QStringLiteral("insert into BIRIM (BIRIM) with recursive n (i) as (select 1 from rdb$database "
+                               "union all select i + 1 from n where i < 1000) select 'B' || i from n"));
     tr.commitRetaining();
     Dataset units(&tr);
     units.setSelectSql(QStringLiteral("select * from BIRIM"));
@@ -412,7 +419,8 @@ void TestDataLayer::guardRollsBackUnlessCommitted()
         addProduct(tr, QStringLiteral("Tamamlanan"));
         guard.commit();
     }
-    QCOMPARE(Query::scalar(&tr, QStringLiteral("select list(STOK_ADI) from STOK")).toString(), QStringLiteral("Tamamlanan"));
+    QCOMPARE(Query::scalar(&tr, QStringLiteral("select list(STOK_ADI) from STOK")).toString(),
+             QStringLiteral("Tamamlanan"));
     tr.commit();
 }
 
@@ -483,9 +491,10 @@ void TestDataLayer::statementsStayPreparedAcrossCommitsAndReconnects()
     // The engine's own number for the select this connection has prepared.
     const auto selectId = [&] {
         Transaction monitor(&database, QStringLiteral("monitor"), Transaction::Mode::ReadOnly);
-        return Query::scalar(&monitor, QStringLiteral("select max(MON$STATEMENT_ID) from MON$STATEMENTS "
-                                                      "where MON$ATTACHMENT_ID = CURRENT_CONNECTION "
-                                                      "and MON$SQL_TEXT starting with 'select BIRIM from BIRIM where'"));
+        return Query::scalar(&monitor,
+                             QStringLiteral("select max(MON$STATEMENT_ID) from MON$STATEMENTS "
+                                            "where MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                                            "and MON$SQL_TEXT starting with 'select BIRIM from BIRIM where'"));
     };
     Dataset units(&tr);
     units.setSelectSql(QStringLiteral("select BIRIM from BIRIM where BIRIM starting with :P"));

@@ -12,8 +12,7 @@
 
 using namespace kasiva;
 
-class TestDataModule : public QObject
-{
+class TestDataModule : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -54,7 +53,8 @@ void TestDataModule::setSettingsRow(const QString &values)
 {
     if (values.isEmpty())
         return;
-    Query::exec(&m_dm->Tr_Tanim, QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (") + values + u')');
+    Query::exec(&m_dm->Tr_Tanim,
+                QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (") + values + u')');
     m_dm->Tr_Tanim.commitRetaining();
 }
 
@@ -62,17 +62,28 @@ void TestDataModule::nextNumber_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("next");
-    QTest::newRow("plain") << "000000" << "000001";
-    QTest::newRow("carry") << "000109" << "000110";
-    QTest::newRow("all nines") << "999999" << "000000";
-    QTest::newRow("letter then digits") << "A99" << "B00";
-    QTest::newRow("Z carries") << "AZ" << "BA";
-    QTest::newRow("all carry, letters and digits") << "ZZ9" << "AA0";
-    QTest::newRow("other character inside") << "K-7Z" << "K-8A";
-    QTest::newRow("other character steps and stops") << "K-Z" << "K.A";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("lower case letter steps") << "a9" << "b0";
-    QTest::newRow("single nine") << "9" << "0";
+    QTest::newRow("plain") << "000000"
+                           << "000001";
+    QTest::newRow("carry") << "000109"
+                           << "000110";
+    QTest::newRow("all nines") << "999999"
+                               << "000000";
+    QTest::newRow("letter then digits") << "A99"
+                                        << "B00";
+    QTest::newRow("Z carries") << "AZ"
+                               << "BA";
+    QTest::newRow("all carry, letters and digits") << "ZZ9"
+                                                   << "AA0";
+    QTest::newRow("other character inside") << "K-7Z"
+                                            << "K-8A";
+    QTest::newRow("other character steps and stops") << "K-Z"
+                                                     << "K.A";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("lower case letter steps") << "a9"
+                                             << "b0";
+    QTest::newRow("single nine") << "9"
+                                 << "0";
 }
 
 void TestDataModule::nextNumber()
@@ -87,11 +98,21 @@ void TestDataModule::pendingReceiptNumber_data()
     QTest::addColumn<QString>("row"); // PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO; empty = no row
     QTest::addColumn<QString>("pending");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("no settings row") << "" << "000001" << "000000";
-    QTest::newRow("null number") << "2, 0, null" << "000001" << "000000";
-    QTest::newRow("empty text") << "2, 0, ''" << "" << "";
-    QTest::newRow("last number") << "2, 0, '999999'" << "000000" << "999999";
-    QTest::newRow("ordinary") << "2, 0, '000041'" << "000042" << "000041";
+    QTest::newRow("no settings row") << ""
+                                     << "000001"
+                                     << "000000";
+    QTest::newRow("null number") << "2, 0, null"
+                                 << "000001"
+                                 << "000000";
+    QTest::newRow("empty text") << "2, 0, ''"
+                                << ""
+                                << "";
+    QTest::newRow("last number") << "2, 0, '999999'"
+                                 << "000000"
+                                 << "999999";
+    QTest::newRow("ordinary") << "2, 0, '000041'"
+                              << "000042"
+                              << "000041";
 }
 
 void TestDataModule::pendingReceiptNumber()
@@ -116,12 +137,18 @@ void TestDataModule::decimalsFromSettings_data()
     QTest::addColumn<int>("quantity");
     QTest::addColumn<QString>("moneyDisplay");
     QTest::addColumn<QString>("quantityEdit");
-    QTest::newRow("2 and 3") << "2, 3, null" << 2 << 3 << ",0.00 ;-,0.00 " << ",0.000 ;-,0.000 ";
-    QTest::newRow("0 and 0") << "0, 0, null" << 0 << 0 << ",0 ;-,0 " << ",0;-,0";
-    QTest::newRow("highest") << "6, 4, null" << 6 << 4 << ",0.000000 ;-,0.000000 " << ",0.0000 ;-,0.0000 ";
-    QTest::newRow("out of range keeps the formats") << "7, 5, null" << 3 << 0 << ",0.000 ;-,0.000 " << ",0;-,0";
-    QTest::newRow("negative keeps the formats") << "-1, -1, null" << 3 << 0 << ",0.000 ;-,0.000 " << ",0;-,0";
-    QTest::newRow("null keeps the formats") << "null, null, null" << 3 << 0 << ",0.000 ;-,0.000 " << ",0;-,0";
+    QTest::newRow("2 and 3") << "2, 3, null" << 2 << 3 << ",0.00 ;-,0.00 "
+                             << ",0.000 ;-,0.000 ";
+    QTest::newRow("0 and 0") << "0, 0, null" << 0 << 0 << ",0 ;-,0 "
+                             << ",0;-,0";
+    QTest::newRow("highest") << "6, 4, null" << 6 << 4 << ",0.000000 ;-,0.000000 "
+                             << ",0.0000 ;-,0.0000 ";
+    QTest::newRow("out of range keeps the formats") << "7, 5, null" << 3 << 0 << ",0.000 ;-,0.000 "
+                                                    << ",0;-,0";
+    QTest::newRow("negative keeps the formats") << "-1, -1, null" << 3 << 0 << ",0.000 ;-,0.000 "
+                                                << ",0;-,0";
+    QTest::newRow("null keeps the formats") << "null, null, null" << 3 << 0 << ",0.000 ;-,0.000 "
+                                            << ",0;-,0";
 }
 
 void TestDataModule::decimalsFromSettings()
@@ -133,7 +160,8 @@ void TestDataModule::decimalsFromSettings()
     QFETCH(QString, quantityEdit);
     TFrm_DataModule dm;
     dm.open(test::TestDatabases::instance().params(QStringLiteral("TEST.Fdb")));
-    Query::exec(&dm.Tr_Tanim, QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (") + row + u')');
+    Query::exec(&dm.Tr_Tanim,
+                QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (") + row + u')');
     dm.Para_Ondalik();
     dm.Miktar_Ondalik();
     QCOMPARE(dm.para_ondalik_format.decimals, money);
@@ -148,20 +176,34 @@ void TestDataModule::patterns_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("grouping and decimals") << QVariant(1234.5) << ",0.00 ;-,0.00 " << "1.234,50 ";
-    QTest::newRow("negative section") << QVariant(-1234.5) << ",0.00 ;-,0.00 " << "-1.234,50 ";
-    QTest::newRow("half away from zero") << QVariant::fromValue(Decimal(1005, 3)) << ",0.00 ;-,0.00 " << "1,01 ";
-    QTest::newRow("negative half away from zero") << QVariant::fromValue(Decimal(-1005, 3)) << ",0.00 ;-,0.00 " << "-1,01 ";
-    QTest::newRow("quantity with no decimals rounds") << QVariant(1.5) << ",0 ;-,0 " << "2 ";
-    QTest::newRow("edit form without blank") << QVariant(1234) << ",0;-,0" << "1.234";
-    QTest::newRow("millions") << QVariant::fromValue(Decimal(123456789012, 2)) << ",0.00 ;-,0.00 " << "1.234.567.890,12 ";
-    QTest::newRow("tiny negative shows as zero") << QVariant(-0.001) << ",0.00 ;-,0.00 " << "0,00 ";
-    QTest::newRow("zero") << QVariant(0) << ",0.000 ;-,0.000 " << "0,000 ";
-    QTest::newRow("no negative section") << QVariant(-5) << "0.0" << "-5,0";
-    QTest::newRow("optional digits") << QVariant(2.5) << "#,##0.##" << "2,5";
-    QTest::newRow("quoted text") << QVariant(7) << "0 \"TL\"" << "7 TL";
-    QTest::newRow("null value") << QVariant() << ",0.00 ;-,0.00 " << "";
-    QTest::newRow("double noise") << QVariant(0.1 + 0.2) << ",0.00 ;-,0.00 " << "0,30 ";
+    QTest::newRow("grouping and decimals") << QVariant(1234.5) << ",0.00 ;-,0.00 "
+                                           << "1.234,50 ";
+    QTest::newRow("negative section") << QVariant(-1234.5) << ",0.00 ;-,0.00 "
+                                      << "-1.234,50 ";
+    QTest::newRow("half away from zero") << QVariant::fromValue(Decimal(1005, 3)) << ",0.00 ;-,0.00 "
+                                         << "1,01 ";
+    QTest::newRow("negative half away from zero") << QVariant::fromValue(Decimal(-1005, 3)) << ",0.00 ;-,0.00 "
+                                                  << "-1,01 ";
+    QTest::newRow("quantity with no decimals rounds") << QVariant(1.5) << ",0 ;-,0 "
+                                                      << "2 ";
+    QTest::newRow("edit form without blank") << QVariant(1234) << ",0;-,0"
+                                             << "1.234";
+    QTest::newRow("millions") << QVariant::fromValue(Decimal(123456789012, 2)) << ",0.00 ;-,0.00 "
+                              << "1.234.567.890,12 ";
+    QTest::newRow("tiny negative shows as zero") << QVariant(-0.001) << ",0.00 ;-,0.00 "
+                                                 << "0,00 ";
+    QTest::newRow("zero") << QVariant(0) << ",0.000 ;-,0.000 "
+                          << "0,000 ";
+    QTest::newRow("no negative section") << QVariant(-5) << "0.0"
+                                         << "-5,0";
+    QTest::newRow("optional digits") << QVariant(2.5) << "#,##0.##"
+                                     << "2,5";
+    QTest::newRow("quoted text") << QVariant(7) << "0 \"TL\""
+                                 << "7 TL";
+    QTest::newRow("null value") << QVariant() << ",0.00 ;-,0.00 "
+                                << "";
+    QTest::newRow("double noise") << QVariant(0.1 + 0.2) << ",0.00 ;-,0.00 "
+                                  << "0,30 ";
 }
 
 void TestDataModule::patterns()
@@ -176,15 +218,24 @@ void TestDataModule::typedNumbers_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("value"); // empty = not a number
-    QTest::newRow("decimal comma") << "87,35" << "87.35";
-    QTest::newRow("grouped") << "1.234,5" << "1234.5";
-    QTest::newRow("grouped millions") << "1.234.567" << "1234567";
-    QTest::newRow("point as decimal") << "0.25" << "0.25";
-    QTest::newRow("negative") << "-3" << "-3";
-    QTest::newRow("blanks") << " 12 " << "12";
-    QTest::newRow("letters") << "12a" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("two commas") << "1,2,3" << "";
+    QTest::newRow("decimal comma") << "87,35"
+                                   << "87.35";
+    QTest::newRow("grouped") << "1.234,5"
+                             << "1234.5";
+    QTest::newRow("grouped millions") << "1.234.567"
+                                      << "1234567";
+    QTest::newRow("point as decimal") << "0.25"
+                                      << "0.25";
+    QTest::newRow("negative") << "-3"
+                              << "-3";
+    QTest::newRow("blanks") << " 12 "
+                            << "12";
+    QTest::newRow("letters") << "12a"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("two commas") << "1,2,3"
+                                << "";
 }
 
 void TestDataModule::typedNumbers()

@@ -55,8 +55,7 @@ static_assert(std::is_base_of_v<std::overflow_error, DecimalOverflow>);
 static_assert(std::is_base_of_v<std::domain_error, DecimalDivisionByZero>);
 static_assert(Decimal::fromUnits(150, 2).units() == 150 && Decimal(150, 2).scale() == 2);
 
-class TestDecimal : public QObject
-{
+class TestDecimal : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -90,10 +89,12 @@ void TestDecimal::sums_data()
     QTest::newRow("mixed scales") << "+" << dec("1.5") << dec("2.25") << "3.75";
     QTest::newRow("whole and thousandths") << "+" << dec("10") << dec("0.001") << "10.001";
     QTest::newRow("sign change") << "+" << dec("-1.05") << dec("0.5") << "-0.55";
-    QTest::newRow("largest value reached") << "+" << Decimal(kMaxUnits - 1, 2) << Decimal(1, 2) << "92233720368547758.07";
+    QTest::newRow("largest value reached")
+        << "+" << Decimal(kMaxUnits - 1, 2) << Decimal(1, 2) << "92233720368547758.07";
     QTest::newRow("difference below zero") << "-" << dec("1.00") << dec("2.5") << "-1.50";
     QTest::newRow("difference across scales") << "-" << dec("0.1") << dec("0.10001") << "-0.00001";
-    QTest::newRow("smallest value reached") << "-" << Decimal(kMinUnits + 1, 0) << Decimal(1, 0) << "-9223372036854775808";
+    QTest::newRow("smallest value reached")
+        << "-" << Decimal(kMinUnits + 1, 0) << Decimal(1, 0) << "-9223372036854775808";
 }
 
 void TestDecimal::sums()
@@ -130,17 +131,17 @@ void TestDecimal::products_data()
     QTest::newRow("both negative") << dec("-0.5") << dec("-0.5") << -1 << "0.25";
     QTest::newRow("one negative") << dec("-3") << dec("0.25") << -1 << "-0.75";
     QTest::newRow("exact half kuruş kept") << dec("2.5") << dec("0.01") << -1 << "0.025";
-    QTest::newRow("more than 18 decimals rounded") << dec("0.000000001") << dec("0.0000000005") << -1
-                                                   << "0.000000000000000001";
-    QTest::newRow("negative, more than 18 decimals") << dec("-0.000000001") << dec("0.0000000005") << -1
-                                                     << "-0.000000000000000001";
+    QTest::newRow("more than 18 decimals rounded")
+        << dec("0.000000001") << dec("0.0000000005") << -1 << "0.000000000000000001";
+    QTest::newRow("negative, more than 18 decimals")
+        << dec("-0.000000001") << dec("0.0000000005") << -1 << "-0.000000000000000001";
     QTest::newRow("half kuruş up") << dec("2.5") << dec("0.01") << 2 << "0.03";
     QTest::newRow("half kuruş down") << dec("-2.5") << dec("0.01") << 2 << "-0.03";
     QTest::newRow("below half") << dec("1.234") << dec("1.5") << 2 << "1.85";
     QTest::newRow("more decimals than both") << dec("3") << dec("0.5") << 4 << "1.5000";
     // The exact product needs 20 decimals and does not fit; the amount in kuruş does.
-    QTest::newRow("only the stated result must fit") << Decimal(kMaxUnits, 10) << dec("10.0000000000") << 2
-                                                     << "9223372036.85";
+    QTest::newRow("only the stated result must fit")
+        << Decimal(kMaxUnits, 10) << dec("10.0000000000") << 2 << "9223372036.85";
 }
 
 void TestDecimal::products()
@@ -173,8 +174,7 @@ void TestDecimal::quotients_data()
     QTest::newRow("divisor with decimals") << dec("100") << dec("0.003") << 2 << "33333.33";
     QTest::newRow("divisor scale above result scale") << dec("7.50") << dec("2.5000") << 0 << "3";
     QTest::newRow("tiny divisor") << dec("10") << dec("0.0000000001") << 6 << "100000000000.000000";
-    QTest::newRow("widest shift") << Decimal(1, 18) << Decimal(3, 18) << 18
-                                  << "0.333333333333333333";
+    QTest::newRow("widest shift") << Decimal(1, 18) << Decimal(3, 18) << 18 << "0.333333333333333333";
     QTest::newRow("zero dividend") << dec("0") << dec("-7") << 2 << "0.00";
 }
 
@@ -221,10 +221,14 @@ void TestDecimal::signs_data()
     QTest::addColumn<Decimal>("value");
     QTest::addColumn<QString>("negated");
     QTest::addColumn<QString>("absolute");
-    QTest::newRow("positive") << dec("1.50") << "-1.50" << "1.50";
-    QTest::newRow("negative") << dec("-0.001") << "0.001" << "0.001";
-    QTest::newRow("zero") << dec("0.00") << "0.00" << "0.00";
-    QTest::newRow("largest") << Decimal(kMaxUnits, 0) << "-9223372036854775807" << "9223372036854775807";
+    QTest::newRow("positive") << dec("1.50") << "-1.50"
+                              << "1.50";
+    QTest::newRow("negative") << dec("-0.001") << "0.001"
+                              << "0.001";
+    QTest::newRow("zero") << dec("0.00") << "0.00"
+                          << "0.00";
+    QTest::newRow("largest") << Decimal(kMaxUnits, 0) << "-9223372036854775807"
+                             << "9223372036854775807";
 }
 
 void TestDecimal::signs()
@@ -266,8 +270,11 @@ void TestDecimal::comparison()
     QCOMPARE(a <= b, order <= 0);
     QCOMPARE(a > b, order > 0);
     QCOMPARE(a >= b, order >= 0);
-    QCOMPARE(b < a, order > 0);
-    QCOMPARE(a <=> b, order < 0 ? std::weak_ordering::less : order > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent);
+    QCOMPARE(b<a, order> 0);
+    QCOMPARE(a <=> b,
+             order < 0       ? std::weak_ordering::less
+                 : order > 0 ? std::weak_ordering::greater
+                             : std::weak_ordering::equivalent);
 }
 
 void TestDecimal::overflow_data()

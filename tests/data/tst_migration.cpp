@@ -33,7 +33,7 @@ Q_DECLARE_METATYPE(kasiva::SchemaKind)
 namespace {
 
 const QString kPassword = "Gizli-42";
-const CreateOptions kFast{8192, false};
+const CreateOptions kFast {8192, false};
 
 // The schema as the system tables describe it, one sorted list of lines per kind of
 // object. Names the engine makes up (RDB$1 domains, RDB$PRIMARY1 indexes, INTEG_1
@@ -86,39 +86,52 @@ Schema schemaOf(Database &db)
     Transaction tr(&db, "schema");
     Schema schema;
     schema["character set"] = lines(tr, "select RDB$CHARACTER_SET_NAME from RDB$DATABASE");
-    schema["relations"] = lines(tr, "select RDB$RELATION_NAME, coalesce(RDB$RELATION_TYPE, 0), RDB$VIEW_SOURCE "
-                                    "from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+    schema["relations"] = lines(tr,
+                                "select RDB$RELATION_NAME, coalesce(RDB$RELATION_TYPE, 0), RDB$VIEW_SOURCE "
+                                "from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
     schema["fields"] = lines(
-        tr, QString("select rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, rf.RDB$FIELD_POSITION, %1, "
-                    "coalesce(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE), "
-                    "coalesce(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID), f.RDB$COMPUTED_SOURCE, "
-                    "iif(rf.RDB$FIELD_SOURCE starting with 'RDB$', '', rf.RDB$FIELD_SOURCE) "
-                    "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                    "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
-                    "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0")
-                .arg(kFieldType));
-    schema["domains"] = lines(tr, QString("select f.RDB$FIELD_NAME, %1, coalesce(f.RDB$NULL_FLAG, 0), f.RDB$DEFAULT_SOURCE, "
-                                          "f.RDB$VALIDATION_SOURCE, f.RDB$COLLATION_ID from RDB$FIELDS f "
-                                          "where coalesce(f.RDB$SYSTEM_FLAG, 0) = 0 and f.RDB$FIELD_NAME not starting with 'RDB$'")
-                                      .arg(kFieldType));
+        tr,
+        QString(
+            "select rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, rf.RDB$FIELD_POSITION, %1, "
+            "coalesce(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), coalesce(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE), "
+            "coalesce(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID), f.RDB$COMPUTED_SOURCE, "
+            "iif(rf.RDB$FIELD_SOURCE starting with 'RDB$', '', rf.RDB$FIELD_SOURCE) "
+            "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+            "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+            "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0")
+            .arg(kFieldType));
+    schema["domains"]
+        = lines(tr,
+                QString("select f.RDB$FIELD_NAME, %1, coalesce(f.RDB$NULL_FLAG, 0), f.RDB$DEFAULT_SOURCE, "
+                        "f.RDB$VALIDATION_SOURCE, f.RDB$COLLATION_ID from RDB$FIELDS f "
+                        "where coalesce(f.RDB$SYSTEM_FLAG, 0) = 0 and f.RDB$FIELD_NAME not starting with 'RDB$'")
+                    .arg(kFieldType));
 
     // An index is known by its table and columns; its own name only when someone chose it.
     QHash<QString, QString> keyOf;
-    for (const QStringList &segment : rows(tr, "select i.RDB$INDEX_NAME, i.RDB$RELATION_NAME, s.RDB$FIELD_NAME "
-                                               "from RDB$INDICES i left join RDB$INDEX_SEGMENTS s on "
-                                               "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-                                               "order by i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION")) {
+    for (const QStringList &segment : rows(tr,
+                                           "select i.RDB$INDEX_NAME, i.RDB$RELATION_NAME, s.RDB$FIELD_NAME "
+                                           "from RDB$INDICES i left join RDB$INDEX_SEGMENTS s on "
+                                           "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                                           "order by i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION")) {
         QString &key = keyOf[segment[0]];
         key = key.isEmpty() ? segment[1] + "(" + segment[2] : key + "," + segment[2];
     }
     for (QString &key : keyOf)
         key += ")";
     QStringList indexes;
-    for (const QStringList &index : rows(tr, "select RDB$INDEX_NAME, coalesce(RDB$UNIQUE_FLAG, 0), coalesce(RDB$INDEX_TYPE, 0), "
-                                             "coalesce(RDB$INDEX_INACTIVE, 0), RDB$EXPRESSION_SOURCE, RDB$FOREIGN_KEY "
-                                             "from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
-        indexes << QStringList{madeUp(index[0]) ? "" : index[0], keyOf.value(index[0]), index[1], index[2], index[3],
-                               index[4], index[5] == "NULL" ? "" : keyOf.value(index[5])}
+    for (const QStringList &index :
+         rows(tr,
+              "select RDB$INDEX_NAME, coalesce(RDB$UNIQUE_FLAG, 0), coalesce(RDB$INDEX_TYPE, 0), "
+              "coalesce(RDB$INDEX_INACTIVE, 0), RDB$EXPRESSION_SOURCE, RDB$FOREIGN_KEY "
+              "from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
+        indexes << QStringList {madeUp(index[0]) ? "" : index[0],
+                                keyOf.value(index[0]),
+                                index[1],
+                                index[2],
+                                index[3],
+                                index[4],
+                                index[5] == "NULL" ? "" : keyOf.value(index[5])}
                        .join(" | ");
     indexes.sort();
     schema["indexes"] = indexes;
@@ -128,40 +141,51 @@ Schema schemaOf(Database &db)
         triggerSource.insert(trigger[0], trigger[1]);
     QStringList constraints;
     for (const QStringList &constraint :
-         rows(tr, "select rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$INDEX_NAME, "
-                  "cc.RDB$TRIGGER_NAME, rf.RDB$UPDATE_RULE, rf.RDB$DELETE_RULE from RDB$RELATION_CONSTRAINTS rc "
-                  "left join RDB$CHECK_CONSTRAINTS cc on cc.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
-                  "left join RDB$REF_CONSTRAINTS rf on rf.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME")) {
+         rows(tr,
+              "select rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$INDEX_NAME, "
+              "cc.RDB$TRIGGER_NAME, rf.RDB$UPDATE_RULE, rf.RDB$DELETE_RULE from RDB$RELATION_CONSTRAINTS rc "
+              "left join RDB$CHECK_CONSTRAINTS cc on cc.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
+              "left join RDB$REF_CONSTRAINTS rf on rf.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME")) {
         const QString &type = constraint[2];
         // NOT NULL names its column where CHECK names its trigger.
         const QString detail = type == "NOT NULL" ? constraint[4]
-                             : type == "CHECK"    ? triggerSource.value(constraint[4])
+            : type == "CHECK"                     ? triggerSource.value(constraint[4])
                                                   : keyOf.value(constraint[3]);
-        constraints << QStringList{madeUp(constraint[0]) ? "" : constraint[0], constraint[1], type, detail,
-                                   constraint[5], constraint[6]}
+        constraints << QStringList {madeUp(constraint[0]) ? "" : constraint[0],
+                                    constraint[1],
+                                    type,
+                                    detail,
+                                    constraint[5],
+                                    constraint[6]}
                            .join(" | ");
     }
     constraints.sort();
     constraints.removeDuplicates();
     schema["constraints"] = constraints;
 
-    schema["triggers"] = lines(tr, "select RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_TYPE, "
-                                   "coalesce(RDB$TRIGGER_INACTIVE, 0), RDB$TRIGGER_SOURCE from RDB$TRIGGERS "
-                                   "where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
-    schema["generators"] = lines(tr, "select RDB$GENERATOR_NAME, RDB$INITIAL_VALUE, RDB$GENERATOR_INCREMENT "
-                                     "from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
-    schema["procedures"] = lines(tr, "select RDB$PROCEDURE_NAME, coalesce(RDB$PROCEDURE_TYPE, 0), RDB$PROCEDURE_SOURCE "
-                                     "from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+    schema["triggers"] = lines(tr,
+                               "select RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_TYPE, "
+                               "coalesce(RDB$TRIGGER_INACTIVE, 0), RDB$TRIGGER_SOURCE from RDB$TRIGGERS "
+                               "where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+    schema["generators"] = lines(tr,
+                                 "select RDB$GENERATOR_NAME, RDB$INITIAL_VALUE, RDB$GENERATOR_INCREMENT "
+                                 "from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+    schema["procedures"] = lines(tr,
+                                 "select RDB$PROCEDURE_NAME, coalesce(RDB$PROCEDURE_TYPE, 0), RDB$PROCEDURE_SOURCE "
+                                 "from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
     schema["procedure parameters"] = lines(
-        tr, QString("select p.RDB$PROCEDURE_NAME, p.RDB$PARAMETER_NAME, p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER, %1, "
-                    "coalesce(p.RDB$NULL_FLAG, 0), p.RDB$DEFAULT_SOURCE, coalesce(p.RDB$COLLATION_ID, f.RDB$COLLATION_ID) "
-                    "from RDB$PROCEDURE_PARAMETERS p join RDB$FIELDS f on f.RDB$FIELD_NAME = p.RDB$FIELD_SOURCE "
-                    "where coalesce(p.RDB$SYSTEM_FLAG, 0) = 0")
-                .arg(kFieldType));
-    schema["functions"] = lines(tr, "select RDB$FUNCTION_NAME, RDB$FUNCTION_SOURCE from RDB$FUNCTIONS "
-                                    "where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
-    schema["exceptions"] = lines(tr, "select RDB$EXCEPTION_NAME, RDB$MESSAGE from RDB$EXCEPTIONS "
-                                     "where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+        tr,
+        QString("select p.RDB$PROCEDURE_NAME, p.RDB$PARAMETER_NAME, p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER, %1, "
+                "coalesce(p.RDB$NULL_FLAG, 0), p.RDB$DEFAULT_SOURCE, coalesce(p.RDB$COLLATION_ID, f.RDB$COLLATION_ID) "
+                "from RDB$PROCEDURE_PARAMETERS p join RDB$FIELDS f on f.RDB$FIELD_NAME = p.RDB$FIELD_SOURCE "
+                "where coalesce(p.RDB$SYSTEM_FLAG, 0) = 0")
+            .arg(kFieldType));
+    schema["functions"] = lines(tr,
+                                "select RDB$FUNCTION_NAME, RDB$FUNCTION_SOURCE from RDB$FUNCTIONS "
+                                "where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+    schema["exceptions"] = lines(tr,
+                                 "select RDB$EXCEPTION_NAME, RDB$MESSAGE from RDB$EXCEPTIONS "
+                                 "where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
     tr.commit();
     return schema;
 }
@@ -174,10 +198,11 @@ Columns columnsOf(Database &db)
 {
     Transaction tr(&db, "columns");
     Columns columns;
-    for (const QStringList &field : rows(tr, "select rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME from RDB$RELATION_FIELDS rf "
-                                             "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
-                                             "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$RELATION_NAME <> 'SURUM' "
-                                             "order by rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"))
+    for (const QStringList &field : rows(tr,
+                                         "select rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME from RDB$RELATION_FIELDS rf "
+                                         "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+                                         "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$RELATION_NAME <> 'SURUM' "
+                                         "order by rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"))
         columns[field[0]] << field[1];
     tr.commit();
     return columns;
@@ -195,17 +220,19 @@ QStringList contentOf(Database &db, const Columns &columns)
         for (const QStringList &row : rows(tr, "select " + it.value().join(", ") + " from " + it.key() + " order by 1"))
             content << it.key() + ": " + row.join(" | ");
     }
-    for (const QStringList &generator : rows(tr, "select RDB$GENERATOR_NAME from RDB$GENERATORS "
-                                                 "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
+    for (const QStringList &generator : rows(tr,
+                                             "select RDB$GENERATOR_NAME from RDB$GENERATORS "
+                                             "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
         content << generator[0] + " = "
-                       + Query::scalar(&tr, "select gen_id(" + generator[0] + ", 0) from RDB$DATABASE").toString();
+                + Query::scalar(&tr, "select gen_id(" + generator[0] + ", 0) from RDB$DATABASE").toString();
     tr.commit();
     return content;
 }
 
 // Rows of every table of version 0, with Turkish text, money, dates and blobs.
 const char *const kCatalogueRows[] = {
-    "insert into FIRMA_TANIM (FIRMA_KODU, UNVANI, DATA_YOL, NOTLAR) values ('Merkez', 'Çiçek Gıda Ltd.', 'MERKEZ', 'İlk şube')",
+    "insert into FIRMA_TANIM (FIRMA_KODU, UNVANI, DATA_YOL, NOTLAR) values ('Merkez', 'Çiçek Gıda Ltd.', 'MERKEZ', "
+    "'İlk şube')",
     "insert into KULLANICI (KULLANICI_ADI, SIFRE, YONETICI, ADI_SOYADI) values ('ayse', 'x', 'True', 'Ayşe Yılmaz')",
 };
 const char *const kCompanyRows[] = {
@@ -213,14 +240,16 @@ const char *const kCompanyRows[] = {
     "insert into BIRIM (BIRIM) values ('Kg')",
     "insert into STOK (STOK_ADI, BARKOD, BIRIM, ALIS_FIYAT, SATIS_FIYAT, KDV, KATEGORI_ID, KISAYOL) "
     "values ('Beyaz Peynir', '8690000000017', 'Kg', 80.5, 129.9, '10', 1, 1)",
-    "insert into STOK (STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KDV) values ('Ekmek', '8690000000024', 'Adet', 10, '% 1,5')",
+    "insert into STOK (STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KDV) values ('Ekmek', '8690000000024', 'Adet', 10, '% "
+    "1,5')",
     "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, EVRAK_NO) "
     "values (1, '01.03.2024', '10:15', 2.345, 129.9, 2, '000041')",
     "insert into TMP_SATIS (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, KULLANICI) "
     "values (1, '02.03.2024', '09:00', 1, 129.9, 10, 2, 'Ayşe Yılmaz')",
     "insert into BEKLET (KULLANICI, TARIH) values ('Ayşe Yılmaz', '02.03.2024 09:30')",
     "insert into BEKLET_STOK (BEKLET_ID, STOK_ID, MIKTAR, FIYAT) values (1, 2, 3, 10)",
-    "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values (27, 1, 5, 5, 3)",
+    "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values (27, 1, 5, "
+    "5, 3)",
     "insert into KUR (USD, EURO) values (32.123456, 35.5)",
     // The money decimals left empty, as the row the receipt counter made for a new company.
     "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (null, 4, '000041')",
@@ -281,8 +310,7 @@ void makeVersionZeroFolder(const QString &folder)
 }
 
 // One run of the program's login over a data folder.
-struct LoginRun
-{
+struct LoginRun {
     LoginRun(const QString &programDir, const QString &dataFolder)
         : context(programDir)
     {
@@ -305,8 +333,7 @@ struct LoginRun
 
 } // namespace
 
-class TestMigration : public QObject
-{
+class TestMigration : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -343,7 +370,8 @@ void TestMigration::stepsAndScriptsGiveOneSchema()
     QFETCH(SchemaKind, kind);
     const QString tag = QString::fromUtf8(QTest::currentDataTag());
     const ConnectionParams fresh(path(tag + "_ddl.fdb"));
-    setup::createDatabase(fresh, kind == SchemaKind::Catalogue ? setup::catalogueScript() : setup::companyScript(), kFast);
+    setup::createDatabase(fresh, kind == SchemaKind::Catalogue ? setup::catalogueScript() : setup::companyScript(),
+                          kFast);
     const ConnectionParams old(path(tag + "_goc.fdb"));
     createVersionZero(old, kind);
 
@@ -354,7 +382,7 @@ void TestMigration::stepsAndScriptsGiveOneSchema()
     Database migrated;
     migrated.open(old);
     QCOMPARE(schemaVersion(migrated), 0);
-    const MigrationResult result = migrate(migrated, kind, MigrationOptions{false});
+    const MigrationResult result = migrate(migrated, kind, MigrationOptions {false});
     QCOMPARE(result.fromVersion, 0);
     QCOMPARE(result.toVersion, currentSchemaVersion(kind));
     QCOMPARE(schemaVersion(migrated), currentSchemaVersion(kind));
@@ -385,13 +413,13 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
 {
     QTest::addColumn<SchemaKind>("kind");
     QTest::addColumn<int>("step");
-    QTest::addColumn<QString>("check");   // a statement that works only after the step
+    QTest::addColumn<QString>("check"); // a statement that works only after the step
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QStringList>("filled"); // TABLE.COLUMN the step fills: the rest of the data must stay
-    QTest::newRow("catalogue 1: version row") << SchemaKind::Catalogue << 1 << "select NUMARA from SURUM" << "1"
-                                              << QStringList();
-    QTest::newRow("company 1: version row") << SchemaKind::Company << 1 << "select NUMARA from SURUM" << "1"
-                                            << QStringList();
+    QTest::newRow("catalogue 1: version row") << SchemaKind::Catalogue << 1 << "select NUMARA from SURUM"
+                                              << "1" << QStringList();
+    QTest::newRow("company 1: version row") << SchemaKind::Company << 1 << "select NUMARA from SURUM"
+                                            << "1" << QStringList();
     QTest::newRow("company 2: till numbers")
         << SchemaKind::Company << 2
         << "select (select count(*) from TMP_SATIS where KASA_NO is null) || ' ' "
@@ -399,19 +427,21 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
         << "1 1" << QStringList();
     QTest::newRow("company 3: lines and parked sales kept are till 1's, with the basket's index")
         << SchemaKind::Company << 3
-        << "select (select count(*) from TMP_SATIS where KASA_NO = 1) || '/' || (select count(*) from TMP_SATIS) || ' ' "
+        << "select (select count(*) from TMP_SATIS where KASA_NO = 1) || '/' || (select count(*) from TMP_SATIS) || ' "
+           "' "
            "|| (select count(*) from BEKLET where KASA_NO = 1) || '/' || (select count(*) from BEKLET) || ' ' "
            "|| (select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'IX_TMP_SATIS_KASA_NO') from RDB$DATABASE"
-        << "1/1 1/1 1" << QStringList{"TMP_SATIS.KASA_NO", "BEKLET.KASA_NO"};
+        << "1/1 1/1 1" << QStringList {"TMP_SATIS.KASA_NO", "BEKLET.KASA_NO"};
     QTest::newRow("company 4: table of stock in and out")
-        << SchemaKind::Company << 4 << "select count(*) from STOK_MEVCUT" << "0" << QStringList();
+        << SchemaKind::Company << 4 << "select count(*) from STOK_MEVCUT"
+        << "0" << QStringList();
     // The one movement takes 2.345 out of Beyaz Peynir; Ekmek never moved.
     QTest::newRow("company 5: stock in and out filled from the movements, read by SP_STOK_MEVCUT")
         << SchemaKind::Company << 5
         << "select (select list(STOK_ID || ':' || GIRIS || ':' || CIKIS) from STOK_MEVCUT) || ' ' "
            "|| (select list(OP_STOK_ID || ':' || OP_MEVCUT) from SP_STOK_MEVCUT) from RDB$DATABASE"
         << "1:0.0000:2.3450 1:-2.3450,2:0.0000"
-        << QStringList{"STOK_MEVCUT.STOK_ID", "STOK_MEVCUT.GIRIS", "STOK_MEVCUT.CIKIS"};
+        << QStringList {"STOK_MEVCUT.STOK_ID", "STOK_MEVCUT.GIRIS", "STOK_MEVCUT.CIKIS"};
     QTest::newRow("company 6: VAT rate columns and the reading of a product's rate")
         << SchemaKind::Company << 6
         << "select (select count(*) from TMP_SATIS where KDV is null) || ' ' "
@@ -424,7 +454,7 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
         << SchemaKind::Company << 7
         << "select (select list(KDV) from TMP_SATIS) || ' ' || (select list(KDV) from BEKLET_STOK) || ' ' "
            "|| (select list(KDV) from STOK_HAREKET) from RDB$DATABASE"
-        << "10.00 1.50 10.00" << QStringList{"TMP_SATIS.KDV", "BEKLET_STOK.KDV", "STOK_HAREKET.KDV"};
+        << "10.00 1.50 10.00" << QStringList {"TMP_SATIS.KDV", "BEKLET_STOK.KDV", "STOK_HAREKET.KDV"};
     QTest::newRow("company 8: default VAT rate of new products; a rate text that cannot be read is no rate")
         << SchemaKind::Company << 8
         << "select (select count(*) from TANIMLAR where VARSAYILAN_KDV is null) || ' ' "
@@ -434,8 +464,8 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
     // The empty money decimals are filled, the quantity decimals kept; no second row.
     QTest::newRow("company 9: empty decimals filled")
         << SchemaKind::Company << 9
-        << "select list(PARA_ONDALIK || ' ' || MIKTAR_ONDALIK) || ' ' || count(*) from TANIMLAR" << "2 4 1"
-        << QStringList{"TANIMLAR.PARA_ONDALIK"};
+        << "select list(PARA_ONDALIK || ' ' || MIKTAR_ONDALIK) || ' ' || count(*) from TANIMLAR"
+        << "2 4 1" << QStringList {"TANIMLAR.PARA_ONDALIK"};
 }
 
 void TestMigration::stepAddsItsPartAndKeepsData()
@@ -450,14 +480,14 @@ void TestMigration::stepAddsItsPartAndKeepsData()
     Database db;
     db.open(params);
     fill(db, kind);
-    QCOMPARE(migrate(db, kind, MigrationOptions{false, step - 1}).toVersion, step - 1);
+    QCOMPARE(migrate(db, kind, MigrationOptions {false, step - 1}).toVersion, step - 1);
     Columns before = columnsOf(db);
     for (const QString &column : filled)
         before[column.section('.', 0, 0)].removeAll(column.section('.', 1));
     const QStringList content = contentOf(db, before);
     QVERIFY(content.size() > 2);
 
-    const MigrationResult result = migrate(db, kind, MigrationOptions{false, step});
+    const MigrationResult result = migrate(db, kind, MigrationOptions {false, step});
     QCOMPARE(result.fromVersion, step - 1);
     QCOMPARE(result.toVersion, step);
     QCOMPARE(schemaVersion(db), step);
@@ -493,7 +523,7 @@ void TestMigration::linesOfProductsWithoutRateAndSettingsRow()
         tr.commit();
     };
     sell();
-    QCOMPARE(migrate(db, SchemaKind::Company, MigrationOptions{false, 8}).toVersion, 8);
+    QCOMPARE(migrate(db, SchemaKind::Company, MigrationOptions {false, 8}).toVersion, 8);
     sell();
     const QString kdv = "select list(coalesce(KDV, 'yok'), ' ') from (select KDV from %1 order by ID)";
     const auto rates = [&](const QString &table) {
@@ -504,12 +534,13 @@ void TestMigration::linesOfProductsWithoutRateAndSettingsRow()
     };
     // Before step 8 every line got 0 %; since, only the product whose text reads "0".
     QCOMPARE(rates("TMP_SATIS"), "0.00 0.00 0.00 0.00 yok 0.00 yok yok");
-    migrate(db, SchemaKind::Company, MigrationOptions{false});
+    migrate(db, SchemaKind::Company, MigrationOptions {false});
     for (const char *table : {"TMP_SATIS", "STOK_HAREKET"})
         QCOMPARE(rates(QString::fromLatin1(table)), "yok 0.00 yok yok yok 0.00 yok yok");
     Transaction tr(&db, "read");
-    QCOMPARE(Query::scalar(&tr, "select list(PARA_ONDALIK || ' ' || MIKTAR_ONDALIK || ' ' || coalesce(FIS_NO, '-') "
-                                "|| ' ' || coalesce(VARSAYILAN_KDV, '-')) from TANIMLAR")
+    QCOMPARE(Query::scalar(&tr,
+                           "select list(PARA_ONDALIK || ' ' || MIKTAR_ONDALIK || ' ' || coalesce(FIS_NO, '-') "
+                           "|| ' ' || coalesce(VARSAYILAN_KDV, '-')) from TANIMLAR")
                  .toString(),
              "2 3 - -");
     tr.commit();
@@ -520,9 +551,9 @@ void TestMigration::setupToolMakesCurrentDatabases()
     QTemporaryDir folder;
     setup::createDataFolder(folder.path(), kFast);
     const QString copy = setup::copyTemplate(folder.path(), "YENI");
-    const QList<QPair<QString, SchemaKind>> files{{datafiles::cataloguePath(folder.path()), SchemaKind::Catalogue},
-                                                  {datafiles::templatePath(folder.path()), SchemaKind::Company},
-                                                  {copy, SchemaKind::Company}};
+    const QList<QPair<QString, SchemaKind>> files {{datafiles::cataloguePath(folder.path()), SchemaKind::Catalogue},
+                                                   {datafiles::templatePath(folder.path()), SchemaKind::Company},
+                                                   {copy, SchemaKind::Company}};
     for (const auto &[file, kind] : files) {
         Database db;
         db.open(ConnectionParams(file));
@@ -546,13 +577,13 @@ void TestMigration::loginMigratesAnOldDataFolder()
         LoginRun run(m_programDir.path(), folder.path());
         // The catalogue is brought up when the login window opens it, before the company list is read.
         QVERIFY(run.login->prepare());
-        QCOMPARE(backups(folder.path()), QStringList{"FIRMA.FDB.surum0.yedek"});
+        QCOMPARE(backups(folder.path()), QStringList {"FIRMA.FDB.surum0.yedek"});
         QCOMPARE(schemaVersion(run.context.dmFirma->IBDatabase), currentSchemaVersion(SchemaKind::Catalogue));
         QCOMPARE(run.login->cb_firma->count(), 1);
         // The company's database, when the login opens it.
         QVERIFY(run.logIn());
         QCOMPARE(recorder.texts(), QStringList());
-        QCOMPARE(backups(folder.path()), (QStringList{"FIRMA.FDB.surum0.yedek", "MERKEZ.Fdb.surum0.yedek"}));
+        QCOMPARE(backups(folder.path()), (QStringList {"FIRMA.FDB.surum0.yedek", "MERKEZ.Fdb.surum0.yedek"}));
         Database &db = run.context.dm->IBDatabase;
         QCOMPARE(schemaVersion(db), currentSchemaVersion(SchemaKind::Company));
         Transaction tr(&db, "t");
@@ -592,7 +623,8 @@ void TestMigration::newerDatabaseIsRefused()
 {
     QFETCH(SchemaKind, kind);
     const ConnectionParams params(path(QString("yeni_%1.fdb").arg(QString::fromUtf8(QTest::currentDataTag()))));
-    setup::createDatabase(params, kind == SchemaKind::Catalogue ? setup::catalogueScript() : setup::companyScript(), kFast);
+    setup::createDatabase(params, kind == SchemaKind::Catalogue ? setup::catalogueScript() : setup::companyScript(),
+                          kFast);
     setVersion(params, currentSchemaVersion(kind) + 1);
     Database db;
     db.open(params);
@@ -600,7 +632,8 @@ void TestMigration::newerDatabaseIsRefused()
         migrate(db, kind);
         QFAIL("a newer database was taken");
     } catch (const DbError &error) {
-        QVERIFY2(error.message().startsWith("Veritabanı bu programdan daha yeni bir sürümde"), qPrintable(error.message()));
+        QVERIFY2(error.message().startsWith("Veritabanı bu programdan daha yeni bir sürümde"),
+                 qPrintable(error.message()));
         QVERIFY(error.message().contains(params.path));
     }
     QCOMPARE(schemaVersion(db), currentSchemaVersion(kind) + 1);
@@ -702,12 +735,14 @@ void TestMigration::failedStepLeavesTheVersionBefore()
     createVersionZero(params, SchemaKind::Catalogue);
     Database db;
     db.open(params);
-    db.executeScript("set term ^ ;\ncreate procedure SURUM returns (A integer) as begin A = 1; suspend; end^\nset term ; ^");
+    db.executeScript(
+        "set term ^ ;\ncreate procedure SURUM returns (A integer) as begin A = 1; suspend; end^\nset term ; ^");
     try {
         migrate(db, SchemaKind::Catalogue);
         QFAIL("the step went through");
     } catch (const DbError &error) {
-        QVERIFY2(error.message().startsWith("Veritabanı 1. sürüme güncellenemedi; 0. sürümde kaldı"), qPrintable(error.message()));
+        QVERIFY2(error.message().startsWith("Veritabanı 1. sürüme güncellenemedi; 0. sürümde kaldı"),
+                 qPrintable(error.message()));
         QVERIFY(error.message().contains("SURUM"));
         QVERIFY(error.message().contains(params.path + ".surum0.yedek"));
     }

@@ -6,8 +6,7 @@
 
 using namespace kasiva;
 
-class TestSqlText : public QObject
-{
+class TestSqlText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -23,16 +22,17 @@ void TestSqlText::namedParameters_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("positional");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("two names") << "update T set A = :a where ID = :OLD_ID" << "update T set A = ? where ID = ?"
-                               << QStringList{"A", "OLD_ID"};
-    QTest::newRow("repeated name") << "select 1 from T where a = :P or b = :p" << "select 1 from T where a = ? or b = ?"
-                                   << QStringList{"P", "P"};
+    QTest::newRow("two names") << "update T set A = :a where ID = :OLD_ID"
+                               << "update T set A = ? where ID = ?" << QStringList {"A", "OLD_ID"};
+    QTest::newRow("repeated name") << "select 1 from T where a = :P or b = :p"
+                                   << "select 1 from T where a = ? or b = ?" << QStringList {"P", "P"};
     QTest::newRow("inside quotes and comments")
-        << "select ':x', \":y\" from T -- :z\n where a = :w /* :v */" << "select ':x', \":y\" from T -- :z\n where a = ? /* :v */"
-        << QStringList{"W"};
-    QTest::newRow("doubled quote") << "select 'it''s :a' from T where b = :b" << "select 'it''s :a' from T where b = ?"
-                                   << QStringList{"B"};
-    QTest::newRow("Turkish letters in a name") << "where a = :ÜRÜN" << "where a = ?" << QStringList{"ÜRÜN"};
+        << "select ':x', \":y\" from T -- :z\n where a = :w /* :v */"
+        << "select ':x', \":y\" from T -- :z\n where a = ? /* :v */" << QStringList {"W"};
+    QTest::newRow("doubled quote") << "select 'it''s :a' from T where b = :b"
+                                   << "select 'it''s :a' from T where b = ?" << QStringList {"B"};
+    QTest::newRow("Turkish letters in a name") << "where a = :ÜRÜN"
+                                               << "where a = ?" << QStringList {"ÜRÜN"};
 }
 
 void TestSqlText::namedParameters()
@@ -56,16 +56,18 @@ void TestSqlText::scriptSplitting()
                            "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.ID = 1; END^\n"
                            "SET TERM ; ^\n"
                            "CREATE INDEX I ON A (ID);";
-    QCOMPARE(sql::splitScript(script),
-             (QStringList{"CREATE TABLE A (ID INTEGER)", "INSERT INTO A VALUES (';')",
-                          "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.ID = 1; END", "CREATE INDEX I ON A (ID)"}));
+    QCOMPARE(
+        sql::splitScript(script),
+        (QStringList {"CREATE TABLE A (ID INTEGER)", "INSERT INTO A VALUES (';')",
+                      "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.ID = 1; END", "CREATE INDEX I ON A (ID)"}));
 }
 
 void TestSqlText::refreshCondition_data()
 {
     QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no where") << "select * from kur" << "select * from kur where KUR.ID = :OLD_ID";
+    QTest::newRow("no where") << "select * from kur"
+                              << "select * from kur where KUR.ID = :OLD_ID";
     QTest::newRow("where with or") << "select * from beklet_stok where a = 1 or b = 2"
                                    << "select * from beklet_stok where (a = 1 or b = 2) and (KUR.ID = :OLD_ID)";
     QTest::newRow("order by kept last") << "select * from stok order by stok_adi"

@@ -69,7 +69,7 @@ QVariant randomProduct(QRandomGenerator &random)
 QVariant randomDirection(QRandomGenerator &random)
 {
     // 1 in, 2 out; null and 3 move nothing.
-    static const QVariantList directions{1, 1, 2, 2, 2, QVariant(), 3};
+    static const QVariantList directions {1, 1, 2, 2, 2, QVariant(), 3};
     return directions.at(random.bounded(directions.size()));
 }
 
@@ -83,8 +83,7 @@ QVariant randomQuantity(QRandomGenerator &random)
 }
 
 // One database connection of its own, as another till's program has.
-struct OtherProgram
-{
+struct OtherProgram {
     explicit OtherProgram(int lockSeconds = 0)
         : transaction(&database, QStringLiteral("diger"))
     {
@@ -97,8 +96,7 @@ struct OtherProgram
 
 } // namespace
 
-class TestStokMevcut : public QObject
-{
+class TestStokMevcut : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -150,8 +148,8 @@ void TestStokMevcut::randomWorkloadKeepsTheSums()
         } else if (kind < 8) {
             // Any of the three, alone or together, or only the receipt number.
             const qint64 id = ids.at(random.bounded(ids.size()));
-            QStringList set{QStringLiteral("EVRAK_NO = :E")};
-            QVariantHash params{{QStringLiteral("E"), QString::number(step)}, {QStringLiteral("ID"), id}};
+            QStringList set {QStringLiteral("EVRAK_NO = :E")};
+            QVariantHash params {{QStringLiteral("E"), QString::number(step)}, {QStringLiteral("ID"), id}};
             if (random.bounded(2)) {
                 set << QStringLiteral("STOK_ID = :S");
                 params.insert(QStringLiteral("S"), randomProduct(random));
@@ -164,15 +162,18 @@ void TestStokMevcut::randomWorkloadKeepsTheSums()
                 set << QStringLiteral("MIKTAR = :M");
                 params.insert(QStringLiteral("M"), randomQuantity(random));
             }
-            Query::exec(&tr, QStringLiteral("update STOK_HAREKET set ") + set.join(QStringLiteral(", ")) + QStringLiteral(" where ID = :ID"),
+            Query::exec(&tr,
+                        QStringLiteral("update STOK_HAREKET set ") + set.join(QStringLiteral(", "))
+                            + QStringLiteral(" where ID = :ID"),
                         params);
         } else if (kind == 8) {
             const qint64 id = ids.takeAt(random.bounded(ids.size()));
             Query::exec(&tr, QStringLiteral("delete from STOK_HAREKET where ID = :ID"), {{QStringLiteral("ID"), id}});
         } else {
             // One statement over many rows: every movement of one product goes to another.
-            Query::exec(&tr, QStringLiteral("update STOK_HAREKET set STOK_ID = :YENI where STOK_ID = :ESKI"),
-                        {{QStringLiteral("YENI"), randomProduct(random)}, {QStringLiteral("ESKI"), randomProduct(random)}});
+            Query::exec(
+                &tr, QStringLiteral("update STOK_HAREKET set STOK_ID = :YENI where STOK_ID = :ESKI"),
+                {{QStringLiteral("YENI"), randomProduct(random)}, {QStringLiteral("ESKI"), randomProduct(random)}});
         }
         // Now and then the work so far is committed, or undone with all it did to the sums.
         if (step % 50 == 49) {
@@ -218,16 +219,18 @@ void TestStokMevcut::unsavedMovementsHoldNoProduct()
 {
     // A window holds an unsaved movement of product 1 and has changed one of product 2.
     Transaction tr(&db(), QStringLiteral("ilk"));
-    const QVariant id = Query::scalar(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) "
-                                                          "values (2, 1, 5) returning ID"));
+    const QVariant id = Query::scalar(&tr,
+                                      QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) "
+                                                     "values (2, 1, 5) returning ID"));
     tr.commit();
     Query::exec(&tr, QStringLiteral("update STOK_HAREKET set MIKTAR = 7 where ID = :ID"), {{QStringLiteral("ID"), id}});
     Query::exec(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) values (1, 1, 5)"));
     // Another program without lock waits moves both products and commits at once.
     OtherProgram other;
     for (int product : {1, 2})
-        Query::exec(&other.transaction, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) "
-                                                       "values (:S, 2, 2)"),
+        Query::exec(&other.transaction,
+                    QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) "
+                                   "values (:S, 2, 2)"),
                     {{QStringLiteral("S"), product}});
     other.transaction.commit();
     QCOMPARE(rows(QStringLiteral("select list(STOK_ID || ':' || GIRIS || ':' || CIKIS) from "
@@ -286,8 +289,9 @@ void TestStokMevcut::postingWaitsForAnotherTillsProduct()
     Query::exec(&tr, QStringLiteral("insert into TANIMLAR (ID, FIS_NO) values (1, '000010')"));
     Query::exec(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR) values (2, 1, 100)"));
     for (int product : {1, 2})
-        Query::exec(&tr, QStringLiteral("insert into TMP_SATIS (STOK_ID, MIKTAR, FIYAT, GIRIS_CIKIS, KASA_NO) "
-                                        "values (:S, 3, 10, 2, 2)"),
+        Query::exec(&tr,
+                    QStringLiteral("insert into TMP_SATIS (STOK_ID, MIKTAR, FIYAT, GIRIS_CIKIS, KASA_NO) "
+                                   "values (:S, 3, 10, 2, 2)"),
                     {{QStringLiteral("S"), product}});
     tr.commit();
     // Another till's posting is committing product 2 at this moment and holds its row ...

@@ -57,14 +57,15 @@ void seedProducts()
     Transaction tr(&databases.company(), "seed");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (1, 'Gıda')");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (2, 'Temizlik')");
-    const QStringList products{"(1, 'ŞEKER 1 KG', '8690000000011', 1, 15, 20)",
-                               "(2, 'ÇAY 500 G', '8691234567890', 1, 100, 129.9)",
-                               "(3, 'DETERJAN', '96385074', 2, 60, 89.5)",
-                               "(4, 'SİMİT', 'KSV-1042', 1, 5, 7)"};
+    const QStringList products {"(1, 'ŞEKER 1 KG', '8690000000011', 1, 15, 20)",
+                                "(2, 'ÇAY 500 G', '8691234567890', 1, 100, 129.9)",
+                                "(3, 'DETERJAN', '96385074', 2, 60, 89.5)", "(4, 'SİMİT', 'KSV-1042', 1, 5, 7)"};
     for (const QString &row : products)
         Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, ALIS_FIYAT, SATIS_FIYAT) values " + row);
     Query::scalar(&tr, "select gen_id(GEN_STOK_ID, 4 - gen_id(GEN_STOK_ID, 0)) from rdb$database");
-    Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, MIKTAR, FIYAT, GIRIS_CIKIS) values (4, current_date, 10, 5, 1)");
+    Query::exec(
+        &tr,
+        "insert into STOK_HAREKET (STOK_ID, TARIH, MIKTAR, FIYAT, GIRIS_CIKIS) values (4, current_date, 10, 5, 1)");
     Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000001')");
     tr.commit();
 }
@@ -89,7 +90,10 @@ void seedDefinitions(const QString &definitions)
         Query::exec(&tr,
                     "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) "
                     "values (:K, :F, :P, :M, :O)",
-                    {{"K", v.at(0).toInt()}, {"F", v.at(1).toInt()}, {"P", v.at(2).toInt()}, {"M", v.at(3).toInt()},
+                    {{"K", v.at(0).toInt()},
+                     {"F", v.at(1).toInt()},
+                     {"P", v.at(2).toInt()},
+                     {"M", v.at(3).toInt()},
                      {"O", v.at(4).toInt()}});
     }
     tr.commit();
@@ -100,8 +104,8 @@ void seedDefinitions(const QString &definitions)
 void seedWeighedProducts()
 {
     Transaction tr(&test::TestDatabases::instance().company(), "weighed");
-    const QStringList products{"(5, 'DOMATES', '00011', 'KG', 29.9)", "(6, 'ZEYTİN', '0042', 'KG', 150)",
-                               "(7, 'PEYNİR', '123', 'KG', 289)"};
+    const QStringList products {"(5, 'DOMATES', '00011', 'KG', 29.9)", "(6, 'ZEYTİN', '0042', 'KG', 150)",
+                                "(7, 'PEYNİR', '123', 'KG', 289)"};
     for (const QString &row : products)
         Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT) values " + row);
     tr.commit();
@@ -139,8 +143,7 @@ void selectLabelRow(TFrm_Barkod_Yazdir &window, int shownRow, const QString &fie
 
 } // namespace
 
-class TestBarkodYazdir : public QObject
-{
+class TestBarkodYazdir : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -231,7 +234,7 @@ void TestBarkodYazdir::acilis()
     QVERIFY(!window.Tbl_Urun_Liste.isOpen()); // not until the first "Sorgula"
 
     // The label list in BARKOD.ID order, with its products' columns; the key is the row's own.
-    QCOMPARE(shownNames(window), (QStringList{"DETERJAN", "ŞEKER 1 KG", "ÇAY 500 G"}));
+    QCOMPARE(shownNames(window), (QStringList {"DETERJAN", "ŞEKER 1 KG", "ÇAY 500 G"}));
     QCOMPARE(window.Tbl_Barkod.value(0, "ID").toInt(), 1);
     QCOMPARE(window.Tbl_Barkod.value(0, "STOK_KART_ID").toInt(), 3);
     QCOMPARE(window.Tbl_Barkod.value(1, "OZELALAN1").toString(), QString("A"));
@@ -278,14 +281,14 @@ void TestBarkodYazdir::seciliUrunuAktar()
     QCOMPARE(rows.size(), 2);
     for (const QString &row : rows)
         QVERIFY2(row.endsWith("|3|1"), qPrintable(row));
-    QCOMPARE(shownNames(window), (QStringList{"DETERJAN", "DETERJAN"}));
+    QCOMPARE(shownNames(window), (QStringList {"DETERJAN", "DETERJAN"}));
     // The new row is the current one.
     QCOMPARE(window.etiketGrid->currentSourceRow(), 1);
 
     // The list is the table: another window shows it after a restart.
     m_window.reset();
     m_login.reset();
-    QCOMPARE(shownNames(openWindow()), (QStringList{"DETERJAN", "DETERJAN"}));
+    QCOMPARE(shownNames(openWindow()), (QStringList {"DETERJAN", "DETERJAN"}));
 }
 
 void TestBarkodYazdir::tumUrunleriAktar_data()
@@ -425,16 +428,16 @@ void TestBarkodYazdir::filtreSiralamaVeAltBilgi()
 
     // Filters at once, ignoring case by Turkish rules.
     grid.filterBox("STOK_ADI")->setText("şeker");
-    QCOMPARE(shownNames(window), QStringList{"ŞEKER 1 KG"});
+    QCOMPARE(shownNames(window), QStringList {"ŞEKER 1 KG"});
     QCOMPARE(grid.footerLabel("STOK_ADI")->text(), QString("Satır : 1"));
     QCOMPARE(grid.footerLabel("BASIM_ADEDI")->text(), QString("2"));
     QTest::mouseClick(window.bt_filtre_iptal, Qt::LeftButton);
     QCOMPARE(shownNames(window).size(), 3);
 
     window.etiketGrid->table()->sortByColumn(window.Tbl_Barkod.fieldIndex("STOK_ADI"), Qt::AscendingOrder);
-    QCOMPARE(shownNames(window), (QStringList{"ÇAY 500 G", "DETERJAN", "ŞEKER 1 KG"}));
+    QCOMPARE(shownNames(window), (QStringList {"ÇAY 500 G", "DETERJAN", "ŞEKER 1 KG"}));
     QTest::mouseClick(window.bt_siralama_iptal, Qt::LeftButton);
-    QCOMPARE(shownNames(window), (QStringList{"DETERJAN", "ŞEKER 1 KG", "ÇAY 500 G"}));
+    QCOMPARE(shownNames(window), (QStringList {"DETERJAN", "ŞEKER 1 KG", "ÇAY 500 G"}));
 
     // "Kayıt Ara": the filter cleared, typing goes to the barcode filter.
     grid.filterBox("STOK_ADI")->setText("çay");
@@ -442,7 +445,7 @@ void TestBarkodYazdir::filtreSiralamaVeAltBilgi()
     QCOMPARE(shownNames(window).size(), 3);
     QCOMPARE(QApplication::focusWidget(), grid.filterBox("BARKOD"));
     QTest::keyClicks(QApplication::focusWidget(), "963");
-    QCOMPARE(shownNames(window), QStringList{"DETERJAN"});
+    QCOMPARE(shownNames(window), QStringList {"DETERJAN"});
 }
 
 void TestBarkodYazdir::sablonMenusu()
@@ -476,13 +479,13 @@ void TestBarkodYazdir::yazdir()
     copies->setValue(4);
 
     int pages = -1;
-    const test::ModalRun run = test::runModal<reports::ReportPreview>(
-        [&] { window.sablonMenusu->actions().at(12)->trigger(); },
-        [&](reports::ReportPreview &preview) {
-            QTRY_VERIFY(preview.previewWidget()->pageCount() > 0);
-            pages = preview.previewWidget()->pageCount();
-            preview.reject();
-        });
+    const test::ModalRun run
+        = test::runModal<reports::ReportPreview>([&] { window.sablonMenusu->actions().at(12)->trigger(); },
+                                                 [&](reports::ReportPreview &preview) {
+                                                     QTRY_VERIFY(preview.previewWidget()->pageCount() > 0);
+                                                     pages = preview.previewWidget()->pageCount();
+                                                     preview.reject();
+                                                 });
     QVERIFY(run.ok());
     // One roll label a page: 4 + 2 + 1 (empty copies print once).
     QCOMPARE(pages, 7);
@@ -507,7 +510,7 @@ void TestBarkodYazdir::anaPencereKomutu()
     test::MainWindow cashier;
     QVERIFY(cashier.start("kasiyer"));
     cashier.window()->command("Barkod Yazdır")->trigger();
-    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
     QVERIFY(!SingleInstance<TFrm_Barkod_Yazdir>::isOpen());
     cashier.stop();
 
@@ -538,30 +541,108 @@ void TestBarkodYazdir::tartiliEtiket_data()
 
     const QString demo = "27 1 5 5 3";
     // 29,90 x 0,750 = 22,425: half a kuruş goes up, as the till's line does.
-    QTest::newRow("demo definition") << demo << "00011" << "29.90" << "0,750" << "2700011007507" << "0,750" << "22.43" << "";
-    QTest::newRow("dot and kg") << demo << "00011" << "29.90" << " 0.750 kg" << "2700011007507" << "0,750" << "22.43" << "";
-    QTest::newRow("fewer decimals typed") << demo << "00011" << "29.90" << "1,5" << "2700011015007" << "1,500" << "44.85" << "";
-    QTest::newRow("the first definition that fits") << demo + ";29 1 4 5 2" << "0042" << "150" << "1,25"
-                                                    << "290042001251" << "1,25" << "187.50" << "";
-    QTest::newRow("a price definition carries no weight") << "28 2 5 5 3" << "00011" << "29.90" << "0,750" << ""
-                                                          << "0,750" << "22.43" << "Terazi barkodu tanımlı değil";
-    QTest::newRow("no definition") << "" << "00011" << "29.90" << "0,750" << "" << "0,750" << "22.43"
+    QTest::newRow("demo definition") << demo << "00011"
+                                     << "29.90"
+                                     << "0,750"
+                                     << "2700011007507"
+                                     << "0,750"
+                                     << "22.43"
+                                     << "";
+    QTest::newRow("dot and kg") << demo << "00011"
+                                << "29.90"
+                                << " 0.750 kg"
+                                << "2700011007507"
+                                << "0,750"
+                                << "22.43"
+                                << "";
+    QTest::newRow("fewer decimals typed") << demo << "00011"
+                                          << "29.90"
+                                          << "1,5"
+                                          << "2700011015007"
+                                          << "1,500"
+                                          << "44.85"
+                                          << "";
+    QTest::newRow("the first definition that fits") << demo + ";29 1 4 5 2"
+                                                    << "0042"
+                                                    << "150"
+                                                    << "1,25"
+                                                    << "290042001251"
+                                                    << "1,25"
+                                                    << "187.50"
+                                                    << "";
+    QTest::newRow("a price definition carries no weight") << "28 2 5 5 3"
+                                                          << "00011"
+                                                          << "29.90"
+                                                          << "0,750"
+                                                          << ""
+                                                          << "0,750"
+                                                          << "22.43"
+                                                          << "Terazi barkodu tanımlı değil";
+    QTest::newRow("no definition") << ""
+                                   << "00011"
+                                   << "29.90"
+                                   << "0,750"
+                                   << ""
+                                   << "0,750"
+                                   << "22.43"
                                    << "Terazi barkodu tanımlı değil";
     // The till decodes flag 27 with its first definition, the price one.
-    QTest::newRow("second definition of a flag") << "27 2 5 5 3;" + demo << "00011" << "29.90" << "0,750" << ""
-                                                 << "0,750" << "22.43" << "Terazi barkodu tanımlı değil";
-    QTest::newRow("code longer than its digits") << demo << "8690000000011" << "7" << "0,750" << "" << "0,750" << "5.25"
+    QTest::newRow("second definition of a flag") << "27 2 5 5 3;" + demo << "00011"
+                                                 << "29.90"
+                                                 << "0,750"
+                                                 << ""
+                                                 << "0,750"
+                                                 << "22.43"
+                                                 << "Terazi barkodu tanımlı değil";
+    QTest::newRow("code longer than its digits") << demo << "8690000000011"
+                                                 << "7"
+                                                 << "0,750"
+                                                 << ""
+                                                 << "0,750"
+                                                 << "5.25"
                                                  << "Ürün kodu terazi barkoduna uymuyor";
-    QTest::newRow("code with letters") << demo << "AB123" << "7" << "0,750" << "" << "0,750" << "5.25"
+    QTest::newRow("code with letters") << demo << "AB123"
+                                       << "7"
+                                       << "0,750"
+                                       << ""
+                                       << "0,750"
+                                       << "5.25"
                                        << "Ürün kodu terazi barkoduna uymuyor";
-    QTest::newRow("more decimals than the definition") << demo << "00011" << "29.90" << "0,7505" << "" << "0,7505"
-                                                       << "22.44" << "Ağırlık terazi barkoduna sığmıyor";
-    QTest::newRow("heavier than its digits") << demo << "00011" << "29.90" << "100" << "" << "100" << "2990.00"
+    QTest::newRow("more decimals than the definition") << demo << "00011"
+                                                       << "29.90"
+                                                       << "0,7505"
+                                                       << ""
+                                                       << "0,7505"
+                                                       << "22.44"
+                                                       << "Ağırlık terazi barkoduna sığmıyor";
+    QTest::newRow("heavier than its digits") << demo << "00011"
+                                             << "29.90"
+                                             << "100"
+                                             << ""
+                                             << "100"
+                                             << "2990.00"
                                              << "Ağırlık terazi barkoduna sığmıyor";
-    QTest::newRow("no weight") << demo << "00011" << "29.90" << "" << "" << "" << "" << "Net ağırlık yazılmamış";
-    QTest::newRow("not a weight") << demo << "00011" << "29.90" << "yarım kilo" << "" << "yarım kilo" << ""
+    QTest::newRow("no weight") << demo << "00011"
+                               << "29.90"
+                               << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "Net ağırlık yazılmamış";
+    QTest::newRow("not a weight") << demo << "00011"
+                                  << "29.90"
+                                  << "yarım kilo"
+                                  << ""
+                                  << "yarım kilo"
+                                  << ""
                                   << "Net ağırlık okunamadı";
-    QTest::newRow("zero") << demo << "00011" << "29.90" << "0" << "" << "0" << "" << "Net ağırlık okunamadı";
+    QTest::newRow("zero") << demo << "00011"
+                          << "29.90"
+                          << "0"
+                          << ""
+                          << "0"
+                          << ""
+                          << "Net ağırlık okunamadı";
 }
 
 // What a weighed-goods label prints from a product, its price, the typed weight and the
@@ -596,10 +677,30 @@ void TestBarkodYazdir::tartiliEtiketKasada_data()
     QTest::addColumn<QString>("printedTotal");
     QTest::addColumn<QString>("symbology"); // as zbarimg names it; empty: no barcode, the reason instead
 
-    QTest::newRow("13 digits") << "27 1 5 5 3" << "DOMATES" << "0,750" << "0,750 kg" << "22,43 TL" << "EAN-13";
-    QTest::newRow("two decimals") << "29 1 4 5 2" << "ZEYTİN" << "1,25" << "1,25 kg" << "187,50 TL" << "CODE-128";
-    QTest::newRow("nine characters") << "27 1 3 3 2" << "PEYNİR" << "1.25 kg" << "1,25 kg" << "361,25 TL" << "CODE-128";
-    QTest::newRow("no definition") << "" << "DOMATES" << "0,750" << "0,750 kg" << "22,43 TL" << "";
+    QTest::newRow("13 digits") << "27 1 5 5 3"
+                               << "DOMATES"
+                               << "0,750"
+                               << "0,750 kg"
+                               << "22,43 TL"
+                               << "EAN-13";
+    QTest::newRow("two decimals") << "29 1 4 5 2"
+                                  << "ZEYTİN"
+                                  << "1,25"
+                                  << "1,25 kg"
+                                  << "187,50 TL"
+                                  << "CODE-128";
+    QTest::newRow("nine characters") << "27 1 3 3 2"
+                                     << "PEYNİR"
+                                     << "1.25 kg"
+                                     << "1,25 kg"
+                                     << "361,25 TL"
+                                     << "CODE-128";
+    QTest::newRow("no definition") << ""
+                                   << "DOMATES"
+                                   << "0,750"
+                                   << "0,750 kg"
+                                   << "22,43 TL"
+                                   << "";
 }
 
 // The weighed-goods label as a shop uses it: printed through template 36, its barcode read
@@ -619,7 +720,8 @@ void TestBarkodYazdir::tartiliEtiketKasada()
     seedWeighedProducts();
     Transaction tr(&test::TestDatabases::instance().company(), "label");
     const int productId = Query::scalar(&tr, "select ID from STOK where STOK_ADI = :N", {{"N", product}}).toInt();
-    Query::exec(&tr, "insert into BARKOD (STOK_KART_ID, BASIM_ADEDI, OZELALAN1, OZELALAN2) values (:S, 1, :W, '20.12.2026')",
+    Query::exec(&tr,
+                "insert into BARKOD (STOK_KART_ID, BASIM_ADEDI, OZELALAN1, OZELALAN2) values (:S, 1, :W, '20.12.2026')",
                 {{"S", productId}, {"W", weight}});
     tr.commit();
 
@@ -642,7 +744,7 @@ void TestBarkodYazdir::tartiliEtiketKasada()
         QVERIFY2(texts.contains("Terazi barkodu tanımlı değil"), qPrintable(texts.join(" | ")));
         QVERIFY2(texts.contains(printedTotal), qPrintable(texts.join(" | ")));
         QCOMPARE(read.barcodes, QStringList());
-        QCOMPARE(read.pages, QStringList{QString()});
+        QCOMPARE(read.pages, QStringList {QString()});
         return;
     }
     QCOMPARE(read.barcodes.size(), 1);
@@ -656,7 +758,8 @@ void TestBarkodYazdir::tartiliEtiketKasada()
     till.scan(scanned);
     // The line is committed beside the screen; another connection sees it once it is.
     QString line;
-    QTRY_VERIFY((line = test::TestDatabases::instance().rows("select STOK_ID, MIKTAR, TUTAR from TMP_SATIS")).size() > 0);
+    QTRY_VERIFY((line = test::TestDatabases::instance().rows("select STOK_ID, MIKTAR, TUTAR from TMP_SATIS")).size()
+                > 0);
     till.stop();
     const QStringList cells = line.split('|');
     QCOMPARE(cells.size(), 3);

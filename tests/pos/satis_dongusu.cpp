@@ -28,20 +28,21 @@ int main(int argc, char *argv[])
     satisKaydet(dm, 1, 1);
     QTextStream(stdout) << "HAZIR" << Qt::endl;
     const qint64 pid = QCoreApplication::applicationPid();
-    QRandomGenerator random{quint32(pid)};
+    QRandomGenerator random {quint32(pid)};
     for (int sale = 0;; ++sale) {
         const int lines = random.bounded(1, 4);
         {
             // The sale's lines enter the basket together, so a basket always holds whole sales.
             TransactionGuard guard(dm.Tr_Satis);
             for (int i = 0; i < lines; ++i)
-                Query::exec(&dm.Tr_Satis,
-                            QStringLiteral("INSERT INTO TMP_SATIS (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, "
-                                           "GIRIS_CIKIS, KULLANICI) VALUES ((SELECT FIRST 1 ID FROM STOK), CURRENT_DATE, "
-                                           "CURRENT_TIME, :M, 2.5, :E, 2, :K)"),
-                            {{QStringLiteral("M"), i + 1},
-                             {QStringLiteral("E"), dm.pendingReceiptNumber()},
-                             {QStringLiteral("K"), QStringLiteral("%1-%2-%3").arg(pid).arg(sale).arg(lines)}});
+                Query::exec(
+                    &dm.Tr_Satis,
+                    QStringLiteral("INSERT INTO TMP_SATIS (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, "
+                                   "GIRIS_CIKIS, KULLANICI) VALUES ((SELECT FIRST 1 ID FROM STOK), CURRENT_DATE, "
+                                   "CURRENT_TIME, :M, 2.5, :E, 2, :K)"),
+                    {{QStringLiteral("M"), i + 1},
+                     {QStringLiteral("E"), dm.pendingReceiptNumber()},
+                     {QStringLiteral("K"), QStringLiteral("%1-%2-%3").arg(pid).arg(sale).arg(lines)}});
             guard.commit();
         }
         satisKaydet(dm, 1, 1);

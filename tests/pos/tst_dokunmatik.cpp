@@ -5,6 +5,7 @@
 #include "barkod_okut.h"
 #include "datamodul.h"
 #include "fiyat_giris.h"
+#include "main_window_fixture.h"
 #include "message_recorder.h"
 #include "miktar_giris.h"
 #include "modal_runner.h"
@@ -12,7 +13,6 @@
 #include "query.h"
 #include "satis_ekrani.h"
 #include "test_databases.h"
-#include "main_window_fixture.h"
 #include "transaction.h"
 #include "urun_butonlari.h"
 
@@ -24,8 +24,7 @@
 
 using namespace kasiva;
 
-class TestDokunmatik : public QObject
-{
+class TestDokunmatik : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -74,12 +73,18 @@ void TestDokunmatik::init()
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (20, 'Manav')");
     // Twelve shortcut products in group 10, inserted out of name order, and one that is not a shortcut.
     for (int i = 12; i >= 1; --i)
-        Query::exec(&tr, "insert into STOK (STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KATEGORI_ID, KISAYOL) values "
-                         "(:A, :B, 'ADET', :F, 10, 1)",
-                    {{"A", QString("Ürün %1").arg(i, 2, 10, QChar('0'))}, {"B", QString("86900%1").arg(i)}, {"F", 2.5 * i}});
-    Query::exec(&tr, "insert into STOK (STOK_ADI, BARKOD, SATIS_FIYAT, KATEGORI_ID, KISAYOL) values ('Gizli', '999', 1, 10, 0)");
-    Query::exec(&tr, "insert into STOK (STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KATEGORI_ID, KISAYOL, RESIM) values "
-                     "('Domates', 'DOM01', 'KG', 29.9, 20, 1, :R)", {{"R", QByteArray("not a picture")}});
+        Query::exec(
+            &tr,
+            "insert into STOK (STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KATEGORI_ID, KISAYOL) values "
+            "(:A, :B, 'ADET', :F, 10, 1)",
+            {{"A", QString("Ürün %1").arg(i, 2, 10, QChar('0'))}, {"B", QString("86900%1").arg(i)}, {"F", 2.5 * i}});
+    Query::exec(
+        &tr,
+        "insert into STOK (STOK_ADI, BARKOD, SATIS_FIYAT, KATEGORI_ID, KISAYOL) values ('Gizli', '999', 1, 10, 0)");
+    Query::exec(&tr,
+                "insert into STOK (STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KATEGORI_ID, KISAYOL, RESIM) values "
+                "('Domates', 'DOM01', 'KG', 29.9, 20, 1, :R)",
+                {{"R", QByteArray("not a picture")}});
     Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000007')");
     tr.commit();
 }
@@ -133,7 +138,8 @@ void TestDokunmatik::touch(const QString &name)
 QStringList TestDokunmatik::basketLines()
 {
     Transaction tr(&test::TestDatabases::instance().company(), "read");
-    Query query(&tr, "select s.STOK_ADI, t.MIKTAR, t.FIYAT from TMP_SATIS t join STOK s on s.ID = t.STOK_ID order by t.ID");
+    Query query(&tr,
+                "select s.STOK_ADI, t.MIKTAR, t.FIYAT from TMP_SATIS t join STOK s on s.ID = t.STOK_ID order by t.ID");
     query.execute();
     QStringList lines;
     while (query.next())
@@ -163,7 +169,7 @@ void TestDokunmatik::packing()
         ++firstRow;
     QCOMPARE(firstRow, perRow);
     if (width == 478) {
-        QCOMPARE(places.mid(0, 5), (QList<QPoint>{{3, 3}, {96, 3}, {189, 3}, {282, 3}, {375, 3}}));
+        QCOMPARE(places.mid(0, 5), (QList<QPoint> {{3, 3}, {96, 3}, {189, 3}, {282, 3}, {375, 3}}));
         QCOMPARE(places.at(5), QPoint(3, 111));
         QCOMPARE(places.at(11), QPoint(96, 219));
     }
@@ -201,7 +207,7 @@ void TestDokunmatik::groupClickShowsItsProducts()
 {
     start();
     showGroup(20);
-    QCOMPARE(buttonNames(), QStringList{"Domates"});
+    QCOMPARE(buttonNames(), QStringList {"Domates"});
     // An unreadable picture shows the stand-in picture instead of stopping the rebuild.
     QCOMPARE(b->ServerPanelleri().size(), 1);
     QCOMPARE(s->Tbl_TmpSatis.rowCount(), 0);
@@ -212,13 +218,15 @@ void TestDokunmatik::touchAddsLineAndCancelRemovesIt()
     start();
     showGroup(10);
     s->Ed_Miktar->setText("3");
-    const auto run = test::runModal<TFrm_MiktarGiris>([&] { touch("Ürün 02"); }, [&](TFrm_MiktarGiris &window) {
-        QCOMPARE(window.windowTitle(), "Miktar Giriş");
-        QCOMPARE(basketLines(), QStringList{"Ürün 02|3.0000|5.0000"});
-        QCOMPARE(s->Ed_Toplam->text(), "15,00 ");
-        QVERIFY(window.ed_miktar->hasFocus());
-        window.bt_iptal->click();
-    });
+    const auto run
+        = test::runModal<TFrm_MiktarGiris>([&] { touch("Ürün 02"); },
+                                           [&](TFrm_MiktarGiris &window) {
+                                               QCOMPARE(window.windowTitle(), "Miktar Giriş");
+                                               QCOMPARE(basketLines(), QStringList {"Ürün 02|3.0000|5.0000"});
+                                               QCOMPARE(s->Ed_Toplam->text(), "15,00 ");
+                                               QVERIFY(window.ed_miktar->hasFocus());
+                                               window.bt_iptal->click();
+                                           });
     QVERIFY(run.ok());
     QVERIFY(basketLines().isEmpty());
     QCOMPARE(s->Ed_Toplam->text(), "0,00 ");
@@ -231,9 +239,8 @@ void TestDokunmatik::twoTouchesGiveTwoLines()
     start();
     showGroup(10);
     for (int i = 0; i < 2; ++i) {
-        const auto run = test::runModal<TFrm_MiktarGiris>([&] { touch("Ürün 01"); }, [](TFrm_MiktarGiris &window) {
-            QTest::keyClick(&window, Qt::Key_F2);
-        });
+        const auto run = test::runModal<TFrm_MiktarGiris>(
+            [&] { touch("Ürün 01"); }, [](TFrm_MiktarGiris &window) { QTest::keyClick(&window, Qt::Key_F2); });
         QVERIFY(run.ok());
     }
     QCOMPARE(basketLines(), QStringList(2, "Ürün 01|1.0000|2.5000"));
@@ -251,17 +258,18 @@ void TestDokunmatik::quantityWindowChangesAndRestores()
     auto edit = [&](bool confirm) {
         return test::runModal<TFrm_MiktarGiris>([&] { QTest::keyClick(s->Ed_Barkod, Qt::Key_F12); },
                                                 [&](TFrm_MiktarGiris &window) {
-            window.ed_miktar->selectAll();
-            QTest::keyClicks(window.ed_miktar, "3");
-            window.ed_fiyat->selectAll();
-            QTest::keyClicks(window.ed_fiyat, "4,5");
-            QTest::keyClick(window.ed_fiyat, confirm ? Qt::Key_Return : Qt::Key_F3);
-        });
+                                                    window.ed_miktar->selectAll();
+                                                    QTest::keyClicks(window.ed_miktar, "3");
+                                                    window.ed_fiyat->selectAll();
+                                                    QTest::keyClicks(window.ed_fiyat, "4,5");
+                                                    QTest::keyClick(window.ed_fiyat,
+                                                                    confirm ? Qt::Key_Return : Qt::Key_F3);
+                                                });
     };
     QVERIFY(edit(false).ok());
-    QCOMPARE(basketLines(), QStringList{"Ürün 01|1.0000|2.5000"});
+    QCOMPARE(basketLines(), QStringList {"Ürün 01|1.0000|2.5000"});
     QVERIFY(edit(true).ok());
-    QCOMPARE(basketLines(), QStringList{"Ürün 01|3.0000|4.5000"});
+    QCOMPARE(basketLines(), QStringList {"Ürün 01|3.0000|4.5000"});
     QCOMPARE(s->Ed_Toplam->text(), "13,50 ");
     QCOMPARE(s->Tbl_TmpSatis.value("TUTAR").toString(), "13.50");
 }
@@ -276,14 +284,14 @@ void TestDokunmatik::priceWindowForAdministratorsOnly()
         QTest::keyClick(s->Ed_Barkod, Qt::Key_Return);
         const auto run = test::runModal<TFrm_FiyatGiris>([&] { QTest::keyClick(s->Ed_Barkod, Qt::Key_F8); },
                                                          [](TFrm_FiyatGiris &window) {
-            window.ed_fiyat->selectAll();
-            QTest::keyClicks(window.ed_fiyat, "9");
-            QTest::keyClick(&window, Qt::Key_F2);
-        });
+                                                             window.ed_fiyat->selectAll();
+                                                             QTest::keyClicks(window.ed_fiyat, "9");
+                                                             QTest::keyClick(&window, Qt::Key_F2);
+                                                         });
         const bool administrator = user == "yonetici";
         QCOMPARE(run.opened, administrator);
-        QCOMPARE(recorder.texts(), administrator ? QStringList() : QStringList{"Yetkiniz Yok !"});
-        QCOMPARE(basketLines(), QStringList{administrator ? "Ürün 01|1.0000|9.0000" : "Ürün 01|1.0000|2.5000"});
+        QCOMPARE(recorder.texts(), administrator ? QStringList() : QStringList {"Yetkiniz Yok !"});
+        QCOMPARE(basketLines(), QStringList {administrator ? "Ürün 01|1.0000|9.0000" : "Ürün 01|1.0000|2.5000"});
         cleanup();
         test::TestDatabases::instance().clearCompany();
         init();
@@ -295,11 +303,21 @@ void TestDokunmatik::priceCheck_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("price");
-    QTest::newRow("found") << "8690012" << "Ürün 12 (ADET)" << "30,00 ";
-    QTest::newRow("part of a barcode") << "0012" << "Ürün 12 (ADET)" << "30,00 ";
-    QTest::newRow("small letters") << "dom" << "Domates (KG)" << "29,90 ";
-    QTest::newRow("not found") << "XYZ" << "Ürün Bulunamadı !" << "0,00 ";
-    QTest::newRow("quote") << "'" << "Ürün Bulunamadı !" << "0,00 ";
+    QTest::newRow("found") << "8690012"
+                           << "Ürün 12 (ADET)"
+                           << "30,00 ";
+    QTest::newRow("part of a barcode") << "0012"
+                                       << "Ürün 12 (ADET)"
+                                       << "30,00 ";
+    QTest::newRow("small letters") << "dom"
+                                   << "Domates (KG)"
+                                   << "29,90 ";
+    QTest::newRow("not found") << "XYZ"
+                               << "Ürün Bulunamadı !"
+                               << "0,00 ";
+    QTest::newRow("quote") << "'"
+                           << "Ürün Bulunamadı !"
+                           << "0,00 ";
 }
 
 void TestDokunmatik::priceCheck()
@@ -310,18 +328,19 @@ void TestDokunmatik::priceCheck()
     start();
     const auto run = test::runModal<TFrm_Barkod_Okut>([&] { QTest::keyClick(s->Ed_Barkod, Qt::Key_F11); },
                                                       [&](TFrm_Barkod_Okut &window) {
-        QCOMPARE(window.windowTitle(), "Fiyat Gör");
-        QVERIFY(window.ed_barkod->hasFocus());
-        QTest::keyClicks(window.ed_barkod, typed);
-        QTest::keyClick(window.ed_barkod, Qt::Key_Return);
-        QCOMPARE(window.lb_urun->text(), line);
-        QCOMPARE(window.ed_fiyat->text(), price);
-        QVERIFY(window.ed_barkod->text().isEmpty());
-        // An empty box finds some product, whichever the database gives first.
-        QTest::keyClick(window.ed_barkod, Qt::Key_Return);
-        QVERIFY(window.lb_urun->text() != "Ürün Bulunamadı !");
-        window.bt_kapat->click();
-    });
+                                                          QCOMPARE(window.windowTitle(), "Fiyat Gör");
+                                                          QVERIFY(window.ed_barkod->hasFocus());
+                                                          QTest::keyClicks(window.ed_barkod, typed);
+                                                          QTest::keyClick(window.ed_barkod, Qt::Key_Return);
+                                                          QCOMPARE(window.lb_urun->text(), line);
+                                                          QCOMPARE(window.ed_fiyat->text(), price);
+                                                          QVERIFY(window.ed_barkod->text().isEmpty());
+                                                          // An empty box finds some product, whichever the database
+                                                          // gives first.
+                                                          QTest::keyClick(window.ed_barkod, Qt::Key_Return);
+                                                          QVERIFY(window.lb_urun->text() != "Ürün Bulunamadı !");
+                                                          window.bt_kapat->click();
+                                                      });
     QVERIFY(run.ok());
     QVERIFY(basketLines().isEmpty());
     m_main.window()->activateWindow();
@@ -338,7 +357,7 @@ void TestDokunmatik::emptyGroupTableLeavesBothAreasEmpty()
     s->Ed_Barkod->setFocus();
     QTest::keyClicks(s->Ed_Barkod, "404");
     QTest::keyClick(s->Ed_Barkod, Qt::Key_Return);
-    QCOMPARE(recorder.texts(), QStringList{"Ürün Bulunamadı !"});
+    QCOMPARE(recorder.texts(), QStringList {"Ürün Bulunamadı !"});
 }
 
 void TestDokunmatik::mouseOverProductsTakesTheKeyboard()
@@ -362,7 +381,8 @@ void TestDokunmatik::priceTagText_data()
     QTest::newRow("decimals") << QVariant::fromValue(Decimal(1299000, 4)) << "129,9";
     QTest::newRow("thousands without grouping") << QVariant::fromValue(Decimal(12345000, 4)) << "1234,5";
     // Past the 15 or so digits a double holds exactly.
-    QTest::newRow("fourteen whole digits") << QVariant::fromValue(Decimal(123456789012345678, 4)) << "12345678901234,5678";
+    QTest::newRow("fourteen whole digits")
+        << QVariant::fromValue(Decimal(123456789012345678, 4)) << "12345678901234,5678";
     QTest::newRow("empty") << QVariant() << "0";
 }
 

@@ -7,8 +7,8 @@
 #include "basket.h"
 #include "data_grid.h"
 #include "database.h"
-#include "db_error.h"
 #include "datamodul.h"
+#include "db_error.h"
 #include "kur.h"
 #include "main_window_fixture.h"
 #include "message_recorder.h"
@@ -24,10 +24,10 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kasiva;
@@ -43,8 +43,7 @@ QString rows(const QString &sql)
 }
 
 // Another program holding a row: an uncommitted update of it on another attachment.
-class RowLock
-{
+class RowLock {
 public:
     RowLock(const QString &table, const QVariant &id)
         : m_tr(&test::TestDatabases::instance().company(), "kilit")
@@ -59,8 +58,7 @@ private:
 
 } // namespace
 
-class TestHataSiniri : public QObject
-{
+class TestHataSiniri : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -106,7 +104,7 @@ void TestHataSiniri::start()
 {
     QVERIFY(m_main.start());
     s = m_main.satis();
-    for (const QString &code : QStringList{"111", "222", "333"})
+    for (const QString &code : QStringList {"111", "222", "333"})
         m_main.scan(code);
     QCOMPARE(s->Tbl_TmpSatis.rowCount(), 3);
     // The cashier picks the middle line.
@@ -129,7 +127,7 @@ void TestHataSiniri::lockedLineRemoval()
     {
         RowLock lock("TMP_SATIS", middle);
         QTest::keyClick(s->Ed_Barkod, Qt::Key_F9);
-        QCOMPARE(recorder.texts(), (QStringList{"Seçili Ürünü İptal Etmek İstiyor musunuz ?", kLockMessage}));
+        QCOMPARE(recorder.texts(), (QStringList {"Seçili Ürünü İptal Etmek İstiyor musunuz ?", kLockMessage}));
         // The engine's own words go under the sentence, for whoever helps the shop.
         QVERIFY(recorder.messages().last().detail.contains("deadlock"));
         QCOMPARE(rows("select count(*) from TMP_SATIS"), "3");
@@ -140,7 +138,7 @@ void TestHataSiniri::lockedLineRemoval()
     // The till goes on: the same key now removes the line the cashier chose.
     recorder.clear();
     QTest::keyClick(s->Ed_Barkod, Qt::Key_F9);
-    QCOMPARE(recorder.texts(), QStringList{"Seçili Ürünü İptal Etmek İstiyor musunuz ?"});
+    QCOMPARE(recorder.texts(), QStringList {"Seçili Ürünü İptal Etmek İstiyor musunuz ?"});
     QCOMPARE(rows("select STOK_ID from TMP_SATIS order by ID"), "1\n3");
     QCOMPARE(s->Ed_Toplam->text(), "12,00 ");
     m_main.scan("222");
@@ -158,7 +156,7 @@ void TestHataSiniri::lockedLineQuantityWindow()
                                                           window.ed_miktar->selectAll();
                                                           QTest::keyClicks(window.ed_miktar, "5");
                                                           QTest::keyClick(window.ed_miktar, Qt::Key_F2);
-                                                          QCOMPARE(recorder.texts(), QStringList{kLockMessage});
+                                                          QCOMPARE(recorder.texts(), QStringList {kLockMessage});
                                                           // Still open, to try again or to cancel.
                                                           QVERIFY(window.isVisible());
                                                           QTest::keyClick(window.ed_miktar, Qt::Key_F3);
@@ -183,7 +181,7 @@ void TestHataSiniri::lockedRatesWindow()
         window->ed_usd->selectAll();
         QTest::keyClicks(window->ed_usd, "31");
         QTest::keyClick(window->ed_usd, Qt::Key_F2);
-        QCOMPARE(recorder.texts(), QStringList{kLockMessage});
+        QCOMPARE(recorder.texts(), QStringList {kLockMessage});
         QVERIFY(window->isVisible());
         QCOMPARE(window->Tbl_Kur.state(), Dataset::State::Browse);
         QCOMPARE(window->ed_usd->text(), "31");
@@ -207,20 +205,21 @@ void TestHataSiniri::twoEditingWindows()
     QPointer<TFrm_Kur> ratesGuard(rates);
 
     // A definition the card refuses stays written but unsaved in the list's session.
-    const auto refused = test::runModal<TFrm_OzelBarkod_Kart>([&] { list.bt_kayit_ekle->click(); },
-                                                              [&](TFrm_OzelBarkod_Kart &card) {
-                                                                  card.cb_isaret_kodu->setCurrentIndex(5);
-                                                                  card.ed_fm_uzunluk->setText("2");
-                                                                  card.ed_ondalik_uzunluk->setText("3");
-                                                                  card.bt_kaydet->click();
-                                                                  QVERIFY(card.isVisible());
-                                                                  // "Tamam" in the rates window saves its rates only.
-                                                                  rates->ed_usd->setText("32");
-                                                                  rates->bt_tamam->click();
-                                                                  QCOMPARE(rows("select USD from KUR"), "32.000000");
-                                                                  QCOMPARE(rows("select count(*) from OZEL_BARKOD"), "0");
-                                                                  card.bt_iptal->click();
-                                                              });
+    const auto refused
+        = test::runModal<TFrm_OzelBarkod_Kart>([&] { list.bt_kayit_ekle->click(); },
+                                               [&](TFrm_OzelBarkod_Kart &card) {
+                                                   card.cb_isaret_kodu->setCurrentIndex(5);
+                                                   card.ed_fm_uzunluk->setText("2");
+                                                   card.ed_ondalik_uzunluk->setText("3");
+                                                   card.bt_kaydet->click();
+                                                   QVERIFY(card.isVisible());
+                                                   // "Tamam" in the rates window saves its rates only.
+                                                   rates->ed_usd->setText("32");
+                                                   rates->bt_tamam->click();
+                                                   QCOMPARE(rows("select USD from KUR"), "32.000000");
+                                                   QCOMPARE(rows("select count(*) from OZEL_BARKOD"), "0");
+                                                   card.bt_iptal->click();
+                                               });
     QVERIFY(refused.ok());
     QTRY_VERIFY(!ratesGuard);
     QCOMPARE(rows("select count(*) from OZEL_BARKOD"), "0");

@@ -45,8 +45,7 @@ const QString kTooLarge = "Girilen miktar ya da fiyat çok büyük: satır tutar
 
 } // namespace
 
-class TestKasaHatalari : public QObject
-{
+class TestKasaHatalari : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -99,26 +98,46 @@ void TestKasaHatalari::start()
 
 QStringList TestKasaHatalari::basketNames()
 {
-    return rows("select s.STOK_ADI from TMP_SATIS t join STOK s on s.ID = t.STOK_ID order by t.ID").split('\n',
-                                                                                                        Qt::SkipEmptyParts);
+    return rows("select s.STOK_ADI from TMP_SATIS t join STOK s on s.ID = t.STOK_ID order by t.ID")
+        .split('\n', Qt::SkipEmptyParts);
 }
 
 void TestKasaHatalari::typedNumbers_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");   // what the box holds after typing
-    QTest::addColumn<QString>("value");   // "" for an empty box
-    QTest::addColumn<int>("refusals");    // keystrokes refused with a message
-    QTest::newRow("point as decimal") << "2.5" << "2.5" << "2.5" << 0;
-    QTest::newRow("point and three digits is a decimal") << "2.500" << "2.500" << "2.500" << 0;
-    QTest::newRow("1.000 is one") << "1.000" << "1.000" << "1.000" << 0;
-    QTest::newRow("comma as decimal") << "2,5" << "2,5" << "2.5" << 0;
-    QTest::newRow("negative") << "-3" << "-3" << "-3" << 0;
-    QTest::newRow("letters refused") << "abc" << "" << "" << 3;
-    QTest::newRow("second separator refused") << "1,2,3" << "1,23" << "1.23" << 1;
-    QTest::newRow("grouping refused") << "1.234,5" << "1.2345" << "1.2345" << 1;
-    QTest::newRow("fifteenth digit refused") << "123456789012345" << "12345678901234" << "12345678901234" << 1;
-    QTest::newRow("fifth decimal refused") << "0,123456" << "0,1234" << "0.1234" << 2;
+    QTest::addColumn<QString>("shown"); // what the box holds after typing
+    QTest::addColumn<QString>("value"); // "" for an empty box
+    QTest::addColumn<int>("refusals"); // keystrokes refused with a message
+    QTest::newRow("point as decimal") << "2.5"
+                                      << "2.5"
+                                      << "2.5" << 0;
+    QTest::newRow("point and three digits is a decimal") << "2.500"
+                                                         << "2.500"
+                                                         << "2.500" << 0;
+    QTest::newRow("1.000 is one") << "1.000"
+                                  << "1.000"
+                                  << "1.000" << 0;
+    QTest::newRow("comma as decimal") << "2,5"
+                                      << "2,5"
+                                      << "2.5" << 0;
+    QTest::newRow("negative") << "-3"
+                              << "-3"
+                              << "-3" << 0;
+    QTest::newRow("letters refused") << "abc"
+                                     << ""
+                                     << "" << 3;
+    QTest::newRow("second separator refused") << "1,2,3"
+                                              << "1,23"
+                                              << "1.23" << 1;
+    QTest::newRow("grouping refused") << "1.234,5"
+                                      << "1.2345"
+                                      << "1.2345" << 1;
+    QTest::newRow("fifteenth digit refused") << "123456789012345"
+                                             << "12345678901234"
+                                             << "12345678901234" << 1;
+    QTest::newRow("fifth decimal refused") << "0,123456"
+                                           << "0,1234"
+                                           << "0.1234" << 2;
 }
 
 void TestKasaHatalari::typedNumbers()
@@ -145,16 +164,16 @@ void TestKasaHatalari::hugeQuantityIsRefusedAndTheTillGoesOn()
     QTest::keyClicks(s->Ed_Miktar, "99999999999999");
     QTest::keyClick(s->Ed_Miktar, Qt::Key_F5);
     m_main.scan("222");
-    QCOMPARE(recorder.texts(), QStringList{kTooLarge});
+    QCOMPARE(recorder.texts(), QStringList {kTooLarge});
     // Nothing written, no empty row left in the grid, the total as it was.
-    QCOMPARE(basketNames(), QStringList{"Simit"});
+    QCOMPARE(basketNames(), QStringList {"Simit"});
     QCOMPARE(s->Tbl_TmpSatis.rowCount(), 1);
     QCOMPARE(s->Ed_Toplam->text(), "7,00 ");
     // Every later scan works again once the quantity is sensible.
     s->Ed_Miktar->setValue(Decimal(1, 0));
     m_main.scan("222");
     QCOMPARE(recorder.texts().size(), 1);
-    QCOMPARE(basketNames(), (QStringList{"Simit", "Ayran"}));
+    QCOMPARE(basketNames(), (QStringList {"Simit", "Ayran"}));
     QCOMPARE(s->Ed_Toplam->text(), "17,00 ");
 }
 
@@ -164,12 +183,14 @@ void TestKasaHatalari::hugeValuesInTheWindows_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("stored"); // MIKTAR|TUTAR of the line afterwards
-    QTest::newRow("quantity times price beyond the amount") << "10000000" << "10000" << true << "1.0000|7.00";
-    QTest::newRow("tiny quantity, huge price: net price beyond") << "0,0001" << "99999999999999" << true
-                                                                 << "1.0000|7.00";
-    QTest::newRow("tiny quantity, large price that fits") << "0,0001" << "99999999999" << false
-                                                          << "0.0001|10000000.00";
-    QTest::newRow("largest amount that fits") << "1" << "92233720368" << false << "1.0000|92233720368.00";
+    QTest::newRow("quantity times price beyond the amount") << "10000000"
+                                                            << "10000" << true << "1.0000|7.00";
+    QTest::newRow("tiny quantity, huge price: net price beyond") << "0,0001"
+                                                                 << "99999999999999" << true << "1.0000|7.00";
+    QTest::newRow("tiny quantity, large price that fits") << "0,0001"
+                                                          << "99999999999" << false << "0.0001|10000000.00";
+    QTest::newRow("largest amount that fits") << "1"
+                                              << "92233720368" << false << "1.0000|92233720368.00";
 }
 
 void TestKasaHatalari::hugeValuesInTheWindows()
@@ -193,7 +214,7 @@ void TestKasaHatalari::hugeValuesInTheWindows()
                                                               QTest::keyClick(window.ed_fiyat, Qt::Key_F3);
                                                       });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), refused ? QStringList{kTooLarge} : QStringList());
+    QCOMPARE(recorder.texts(), refused ? QStringList {kTooLarge} : QStringList());
     QCOMPARE(rows("select MIKTAR, TUTAR from TMP_SATIS"), stored);
     QCOMPARE(s->Tbl_TmpSatis.state(), Dataset::State::Browse);
     QCOMPARE(rows("select count(*) from TMP_SATIS"), "1");
@@ -204,13 +225,15 @@ void TestKasaHatalari::receivedAmountBeyondTheBoxIsRefused()
     start();
     m_main.scan("222");
     test::MessageRecorder recorder;
-    const auto run = test::runModal<TFrm_Satis_Onay>([&] { s->bt_nakit->click(); }, [&](TFrm_Satis_Onay &window) {
-        QTest::keyClicks(window.Ed_Alinan, "99999999999999999999");
-        // The box keeps the fourteen digits it can hold, and the change follows them.
-        QCOMPARE(window.Ed_Alinan->text(), "99999999999999");
-        QCOMPARE(window.Ed_ParaUstu->text(), "99.999.999.999.989,00 ");
-        QTest::keyClick(window.Ed_Alinan, Qt::Key_F3);
-    });
+    const auto run = test::runModal<TFrm_Satis_Onay>([&] { s->bt_nakit->click(); },
+                                                     [&](TFrm_Satis_Onay &window) {
+                                                         QTest::keyClicks(window.Ed_Alinan, "99999999999999999999");
+                                                         // The box keeps the fourteen digits it can hold, and the
+                                                         // change follows them.
+                                                         QCOMPARE(window.Ed_Alinan->text(), "99999999999999");
+                                                         QCOMPARE(window.Ed_ParaUstu->text(), "99.999.999.999.989,00 ");
+                                                         QTest::keyClick(window.Ed_Alinan, Qt::Key_F3);
+                                                     });
     QVERIFY(run.ok());
     QCOMPARE(recorder.messages().size(), 6);
 }
@@ -224,24 +247,25 @@ void TestKasaHatalari::gridAndBasketAgreeAfterAnError()
     QTest::keyClicks(s->Ed_Miktar, "99999999999999");
     QTest::keyClick(s->Ed_Miktar, Qt::Key_Return);
     m_main.scan("111");
-    QCOMPARE(recorder.texts(), QStringList{kTooLarge});
+    QCOMPARE(recorder.texts(), QStringList {kTooLarge});
     s->Ed_Miktar->setValue(Decimal(1, 0));
-    for (const QString &code : QStringList{"111", "222", "333"})
+    for (const QString &code : QStringList {"111", "222", "333"})
         m_main.scan(code);
     // The cashier clicks the middle line: F9 removes that one, F12 opens on it.
     const QRect middle = s->grid->visualRect(s->grid->model()->index(1, s->Tbl_TmpSatis.fieldIndex("STOK_ADI")));
     QTest::mouseClick(s->grid->viewport(), Qt::LeftButton, {}, middle.center());
     QCOMPARE(s->Tbl_TmpSatis.value("STOK_ID").toInt(), 2);
-    const auto run = test::runModal<TFrm_MiktarGiris>([&] { QTest::keyClick(s->Ed_Barkod, Qt::Key_F12); },
-                                                      [&](TFrm_MiktarGiris &window) {
-                                                          QVERIFY(window.findChild<QLabel *>() != nullptr);
-                                                          QCOMPARE(s->Tbl_TmpSatis.value("STOK_ADI").toString(), "Ayran");
-                                                          QTest::keyClick(window.ed_miktar, Qt::Key_F3);
-                                                      });
+    const auto run
+        = test::runModal<TFrm_MiktarGiris>([&] { QTest::keyClick(s->Ed_Barkod, Qt::Key_F12); },
+                                           [&](TFrm_MiktarGiris &window) {
+                                               QVERIFY(window.findChild<QLabel *>() != nullptr);
+                                               QCOMPARE(s->Tbl_TmpSatis.value("STOK_ADI").toString(), "Ayran");
+                                               QTest::keyClick(window.ed_miktar, Qt::Key_F3);
+                                           });
     QVERIFY(run.ok());
     recorder.clear();
     QTest::keyClick(s->Ed_Barkod, Qt::Key_F9);
-    QCOMPARE(basketNames(), (QStringList{"Simit", "Çay"}));
+    QCOMPARE(basketNames(), (QStringList {"Simit", "Çay"}));
     QCOMPARE(s->grid->currentIndex().row(), s->Tbl_TmpSatis.currentRow());
 }
 
@@ -289,8 +313,8 @@ void TestKasaHatalari::deletingQuestionsDefaultToNo()
     recorder.queueAnswer(false);
     QTest::keyClick(s->Ed_Barkod, Qt::Key_F9);
     QTest::keyClick(s->Ed_Barkod, Qt::Key_F3);
-    QCOMPARE(recorder.texts(), (QStringList{"Seçili Ürünü İptal Etmek İstiyor musunuz ?",
-                                            "Satışı İptal Etmek İstiyor musunuz ?"}));
+    QCOMPARE(recorder.texts(),
+             (QStringList {"Seçili Ürünü İptal Etmek İstiyor musunuz ?", "Satışı İptal Etmek İstiyor musunuz ?"}));
     for (const messages::Message &message : recorder.messages())
         QCOMPARE(message.defaultButton, messages::Default::No);
     QCOMPARE(rows("select count(*) from TMP_SATIS"), "2");

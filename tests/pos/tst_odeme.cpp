@@ -2,8 +2,8 @@
 // the receipt, the discount and rates windows, and parked sales.
 
 #include "ana_form.h"
-#include "basket.h"
 #include "application.h"
+#include "basket.h"
 #include "bekleyen.h"
 #include "data_grid.h"
 #include "datamodul.h"
@@ -11,6 +11,7 @@
 #include "indirim.h"
 #include "ini_file.h"
 #include "kur.h"
+#include "main_window_fixture.h"
 #include "message_recorder.h"
 #include "modal_runner.h"
 #include "number_edit.h"
@@ -20,7 +21,6 @@
 #include "satis_kaydi.h"
 #include "satis_onay.h"
 #include "test_databases.h"
-#include "main_window_fixture.h"
 #include "transaction.h"
 
 #include <QAction>
@@ -37,10 +37,10 @@ using namespace kasiva;
 
 namespace {
 
-const QString kElma = "8690000000011";   // 100,00
-const QString kArmut = "8690000000022";  // 60,00
-const QString kKiraz = "8690000000033";  // 40,00
-const QString kAyva = "8690000000044";   // 87,35
+const QString kElma = "8690000000011"; // 100,00
+const QString kArmut = "8690000000022"; // 60,00
+const QString kKiraz = "8690000000033"; // 40,00
+const QString kAyva = "8690000000044"; // 87,35
 
 QString rows(const QString &sql)
 {
@@ -58,8 +58,7 @@ QPushButton *quick(TFrm_Satis_Onay &window, const QString &caption)
 
 } // namespace
 
-class TestOdeme : public QObject
-{
+class TestOdeme : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -128,9 +127,9 @@ void TestOdeme::init()
     auto &databases = test::TestDatabases::instance();
     databases.clearCompany();
     Transaction tr(&databases.company(), "setup");
-    const QList<std::pair<QString, QString>> products{
+    const QList<std::pair<QString, QString>> products {
         {"Elma", kElma}, {"Armut", kArmut}, {"Kiraz", kKiraz}, {"Ayva", kAyva}};
-    const QList<double> prices{100, 60, 40, 87.35};
+    const QList<double> prices {100, 60, 40, 87.35};
     for (int i = 0; i < products.size(); ++i)
         Query::exec(&tr, "insert into STOK (STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT) values (:A, :B, 'ADET', :F)",
                     {{"A", products[i].first}, {"B", products[i].second}, {"F", prices[i]}});
@@ -188,12 +187,17 @@ void TestOdeme::change_data()
 {
     QTest::addColumn<QString>("received");
     QTest::addColumn<QString>("change");
-    QTest::newRow("more than the total") << "100" << "12,65 ";
-    QTest::newRow("less than the total") << "50" << "0,00 ";
-    QTest::newRow("exactly the total") << "87,35" << "0,00 ";
+    QTest::newRow("more than the total") << "100"
+                                         << "12,65 ";
+    QTest::newRow("less than the total") << "50"
+                                         << "0,00 ";
+    QTest::newRow("exactly the total") << "87,35"
+                                       << "0,00 ";
     // Exact decimals: in binary floating point 87,355 − 87,35 is 0,00499…, which would round down.
-    QTest::newRow("half a kuruş rounds away from zero") << "87,355" << "0,01 ";
-    QTest::newRow("one kuruş") << "87.36" << "0,01 ";
+    QTest::newRow("half a kuruş rounds away from zero") << "87,355"
+                                                        << "0,01 ";
+    QTest::newRow("one kuruş") << "87.36"
+                               << "0,01 ";
 }
 
 void TestOdeme::change()
@@ -267,9 +271,12 @@ void TestOdeme::foreignTotals_data()
     QTest::addColumn<QVariant>("euro");
     QTest::addColumn<QString>("usdText");
     QTest::addColumn<QString>("euroText");
-    QTest::newRow("both rates") << QVariant(34.5) << QVariant(37.25) << "20,00 $" << "18,52 €";
-    QTest::newRow("dollar rate 0") << QVariant(0) << QVariant(37.25) << "" << "18,52 €";
-    QTest::newRow("no rates") << QVariant() << QVariant() << "" << "";
+    QTest::newRow("both rates") << QVariant(34.5) << QVariant(37.25) << "20,00 $"
+                                << "18,52 €";
+    QTest::newRow("dollar rate 0") << QVariant(0) << QVariant(37.25) << ""
+                                   << "18,52 €";
+    QTest::newRow("no rates") << QVariant() << QVariant() << ""
+                              << "";
 }
 
 void TestOdeme::foreignTotals()
@@ -297,8 +304,8 @@ void TestOdeme::posting_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<int>("odeme");
-    QTest::newRow("cash, three lines") << int(Qt::Key_F2) << QStringList{kElma, kArmut, kKiraz} << 1;
-    QTest::newRow("card, two lines") << int(Qt::Key_F4) << QStringList{kAyva, kElma} << 2;
+    QTest::newRow("cash, three lines") << int(Qt::Key_F2) << QStringList {kElma, kArmut, kKiraz} << 1;
+    QTest::newRow("card, two lines") << int(Qt::Key_F4) << QStringList {kAyva, kElma} << 2;
 }
 
 void TestOdeme::posting()
@@ -483,31 +490,42 @@ QStringList TestOdeme::receiptTexts()
 void TestOdeme::addManualMovement(const QString &evrakNo)
 {
     Transaction tr(&test::TestDatabases::instance().company(), "manual");
-    Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, ISLEM_YERI) "
-                     "select min(ID), current_date, current_time, 5, 1, :E, 1, 1 from STOK",
+    Query::exec(&tr,
+                "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, EVRAK_NO, GIRIS_CIKIS, ISLEM_YERI) "
+                "select min(ID), current_date, current_time, 5, 1, :E, 1, 1 from STOK",
                 {{"E", evrakNo}});
     tr.commit();
 }
 
 void TestOdeme::receiptAndReprint_data()
 {
-    QTest::addColumn<int>("key");          // F2 cash, F4 card
-    QTest::addColumn<bool>("iade");        // the lines entered in return mode
+    QTest::addColumn<int>("key"); // F2 cash, F4 card
+    QTest::addColumn<bool>("iade"); // the lines entered in return mode
     QTest::addColumn<QString>("discount"); // ISK_ORAN of the lines
     QTest::addColumn<QString>("received"); // typed into the cash window
     QTest::addColumn<QString>("total");
     QTest::addColumn<QStringList>("cash"); // the cash lines of the receipt printed at payment
-    QTest::newRow("card") << int(Qt::Key_F4) << false << "" << "" << "140,00 TL" << QStringList{};
+    QTest::newRow("card") << int(Qt::Key_F4) << false << ""
+                          << ""
+                          << "140,00 TL" << QStringList {};
     QTest::newRow("cash, amount received typed")
-        << int(Qt::Key_F2) << false << "" << "200" << "140,00 TL" << QStringList{"ALINAN", "200,00", "PARA ÜSTÜ", "60,00"};
-    QTest::newRow("cash, less than the total") << int(Qt::Key_F2) << false << "" << "100" << "140,00 TL"
-                                               << QStringList{"ALINAN", "100,00", "PARA ÜSTÜ", "0,00"};
-    QTest::newRow("cash, nothing typed") << int(Qt::Key_F2) << false << "" << "" << "140,00 TL" << QStringList{};
+        << int(Qt::Key_F2) << false << ""
+        << "200"
+        << "140,00 TL" << QStringList {"ALINAN", "200,00", "PARA ÜSTÜ", "60,00"};
+    QTest::newRow("cash, less than the total") << int(Qt::Key_F2) << false << ""
+                                               << "100"
+                                               << "140,00 TL" << QStringList {"ALINAN", "100,00", "PARA ÜSTÜ", "0,00"};
+    QTest::newRow("cash, nothing typed") << int(Qt::Key_F2) << false << ""
+                                         << ""
+                                         << "140,00 TL" << QStringList {};
     // The receipt printed at payment shows the gross prices and the discount; the
     // movements keep only the net amounts, and so does the reprint.
-    QTest::newRow("card, 10 % discount") << int(Qt::Key_F4) << false << "10" << "" << "126,00 TL" << QStringList{};
-    QTest::newRow("cash return") << int(Qt::Key_F2) << true << "" << "150" << "140,00 TL"
-                                 << QStringList{"ALINAN", "150,00", "PARA ÜSTÜ", "10,00"};
+    QTest::newRow("card, 10 % discount") << int(Qt::Key_F4) << false << "10"
+                                         << ""
+                                         << "126,00 TL" << QStringList {};
+    QTest::newRow("cash return") << int(Qt::Key_F2) << true << ""
+                                 << "150"
+                                 << "140,00 TL" << QStringList {"ALINAN", "150,00", "PARA ÜSTÜ", "10,00"};
 }
 
 void TestOdeme::receiptAndReprint()
@@ -584,7 +602,7 @@ void TestOdeme::reprintWithoutClosedSale()
     addManualMovement("000041");
     test::MessageRecorder recorder;
     m_main.window()->command("Son Fişi Yazdır")->trigger();
-    QCOMPARE(recorder.texts(), QStringList{"Yazdırılacak fiş bulunamadı."});
+    QCOMPARE(recorder.texts(), QStringList {"Yazdırılacak fiş bulunamadı."});
     QCOMPARE(recorder.messages().first().kind, messages::Kind::Information);
 }
 
@@ -594,8 +612,8 @@ void TestOdeme::vatPerRateOnReceipt()
     // receipt shows on a line of its own, never as 0 %.
     {
         Transaction tr(&test::TestDatabases::instance().company(), "kdv");
-        for (const auto &[code, rate] : QList<std::pair<QString, QString>>{
-                 {kElma, "%8"}, {kArmut, "18"}, {kKiraz, " 8,00 "}, {kAyva, "yok"}})
+        for (const auto &[code, rate] :
+             QList<std::pair<QString, QString>> {{kElma, "%8"}, {kArmut, "18"}, {kKiraz, " 8,00 "}, {kAyva, "yok"}})
             Query::exec(&tr, "update STOK set KDV = :K where BARKOD = :B", {{"K", rate}, {"B", code}});
         tr.commit();
     }
@@ -623,14 +641,15 @@ void TestOdeme::vatPerRateOnReceipt()
 
     // Per rate: the amounts with VAT included and the VAT in them, amount × rate / (100 + rate)
     // to the kuruş: 240 × 8 / 108 = 17,777…, 54 × 18 / 118 = 8,237….
-    const QStringList expected{"KDV %8\nKDV %18\nKDV oranı yok", "240,00\n54,00\n87,35", "17,78\n8,24\n-", "26,02"};
+    const QStringList expected {"KDV %8\nKDV %18\nKDV oranı yok", "240,00\n54,00\n87,35", "17,78\n8,24\n-", "26,02"};
     // The same from the movements, computed by the database.
     const auto perRate = [](const QString &column) {
-        return rows("select list(" + column + ", '/') from (select KDV, sum(TUTAR) as T "
-                    "from STOK_HAREKET group by 1 order by 1 nulls last)")
+        return rows("select list(" + column
+                    + ", '/') from (select KDV, sum(TUTAR) as T "
+                      "from STOK_HAREKET group by 1 order by 1 nulls last)")
             .replace('/', '\n');
     };
-    const QStringList fromMovements{
+    const QStringList fromMovements {
         perRate("coalesce('KDV %' || trim(trailing '.' from trim(trailing '0' from KDV)), 'KDV oranı yok')"),
         perRate("replace(T, '.', ',')"),
         perRate("coalesce(replace(cast(T * KDV / (100 + KDV) as numeric(18,2)), '.', ','), '-')"),
@@ -640,8 +659,9 @@ void TestOdeme::vatPerRateOnReceipt()
 
     const auto vatLines = [&](const QStringList &texts) {
         const qsizetype at = texts.indexOf("KDV DAHİL");
-        return at < 0 ? QStringList() : QStringList{texts.value(at + 3), texts.value(at + 4), texts.value(at + 5),
-                                                   texts.value(at + 7)};
+        return at < 0
+            ? QStringList()
+            : QStringList {texts.value(at + 3), texts.value(at + 4), texts.value(at + 5), texts.value(at + 7)};
     };
     const QStringList printed = receiptTexts();
     QCOMPARE(vatLines(printed), expected);
@@ -654,19 +674,47 @@ void TestOdeme::vatPerRateOnReceipt()
 
 void TestOdeme::discount_data()
 {
-    QTest::addColumn<QString>("first");   // "rate|amount" typed in a first opening; empty: none
+    QTest::addColumn<QString>("first"); // "rate|amount" typed in a first opening; empty: none
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("sums");    // gross|discount|net shown afterwards
-    QTest::addColumn<QString>("stored");  // ISK_ORAN of the lines
-    QTest::newRow("10 %") << "" << "10" << "" << "200,00 |20,00 |180,00 " << "10.0000";
-    QTest::newRow("20 TL") << "" << "" << "20" << "200,00 |20,00 |180,00 " << "10.0000";
-    QTest::newRow("second replaces first") << "10|" << "5" << "" << "200,00 |10,00 |190,00 " << "5.0000";
-    QTest::newRow("0 % removes it") << "10|" << "0" << "" << "200,00 |0,00 |200,00 " << "0.0000";
-    QTest::newRow("amount wins") << "" << "5" << "50" << "200,00 |50,00 |150,00 " << "25.0000";
+    QTest::addColumn<QString>("sums"); // gross|discount|net shown afterwards
+    QTest::addColumn<QString>("stored"); // ISK_ORAN of the lines
+    QTest::newRow("10 %") << ""
+                          << "10"
+                          << ""
+                          << "200,00 |20,00 |180,00 "
+                          << "10.0000";
+    QTest::newRow("20 TL") << ""
+                           << ""
+                           << "20"
+                           << "200,00 |20,00 |180,00 "
+                           << "10.0000";
+    QTest::newRow("second replaces first") << "10|"
+                                           << "5"
+                                           << ""
+                                           << "200,00 |10,00 |190,00 "
+                                           << "5.0000";
+    QTest::newRow("0 % removes it") << "10|"
+                                    << "0"
+                                    << ""
+                                    << "200,00 |0,00 |200,00 "
+                                    << "0.0000";
+    QTest::newRow("amount wins") << ""
+                                 << "5"
+                                 << "50"
+                                 << "200,00 |50,00 |150,00 "
+                                 << "25.0000";
     // The amount is a share of the gross total, not of what an earlier discount left.
-    QTest::newRow("amount over a rate") << "10|" << "" << "20" << "200,00 |20,00 |180,00 " << "10.0000";
-    QTest::newRow("both empty") << "10|" << "" << "" << "200,00 |20,00 |180,00 " << "10.0000";
+    QTest::newRow("amount over a rate") << "10|"
+                                        << ""
+                                        << "20"
+                                        << "200,00 |20,00 |180,00 "
+                                        << "10.0000";
+    QTest::newRow("both empty") << "10|"
+                                << ""
+                                << ""
+                                << "200,00 |20,00 |180,00 "
+                                << "10.0000";
 }
 
 void TestOdeme::discount()
@@ -681,24 +729,26 @@ void TestOdeme::discount()
     scan(kArmut);
     scan(kKiraz);
     const auto apply = [&](TFrm_Satis_Onay &payment, const QString &r, const QString &a) {
-        const auto run = test::runModal<TFrm_Indirim>([&] { QTest::keyClick(payment.Ed_Alinan, Qt::Key_F4); },
-                                                      [&](TFrm_Indirim &window) {
-            QCOMPARE(window.windowTitle(), "İndirim Giriş");
-            QVERIFY(window.ed_oran->hasFocus());
-            // The amount first, then the percentage: one digit into the empty field keeps the other.
-            if (!a.isEmpty()) {
-                QTest::keyClick(window.ed_oran, Qt::Key_Return);
-                QVERIFY(window.ed_tutar->hasFocus());
-                QTest::keyClicks(window.ed_tutar, a);
-            }
-            if (!r.isEmpty()) {
-                window.ed_oran->setFocus();
-                QTest::keyClicks(window.ed_oran, r.left(1));
-                QCOMPARE(window.ed_tutar->value().has_value(), !a.isEmpty());
-                QTest::keyClicks(window.ed_oran, r.mid(1));
-            }
-            QTest::keyClick(&window, Qt::Key_F2);
-        });
+        const auto run
+            = test::runModal<TFrm_Indirim>([&] { QTest::keyClick(payment.Ed_Alinan, Qt::Key_F4); },
+                                           [&](TFrm_Indirim &window) {
+                                               QCOMPARE(window.windowTitle(), "İndirim Giriş");
+                                               QVERIFY(window.ed_oran->hasFocus());
+                                               // The amount first, then the percentage: one digit into the empty field
+                                               // keeps the other.
+                                               if (!a.isEmpty()) {
+                                                   QTest::keyClick(window.ed_oran, Qt::Key_Return);
+                                                   QVERIFY(window.ed_tutar->hasFocus());
+                                                   QTest::keyClicks(window.ed_tutar, a);
+                                               }
+                                               if (!r.isEmpty()) {
+                                                   window.ed_oran->setFocus();
+                                                   QTest::keyClicks(window.ed_oran, r.left(1));
+                                                   QCOMPARE(window.ed_tutar->value().has_value(), !a.isEmpty());
+                                                   QTest::keyClicks(window.ed_oran, r.mid(1));
+                                               }
+                                               QTest::keyClick(&window, Qt::Key_F2);
+                                           });
         QVERIFY(run.ok());
     };
     const auto run = cash([&](TFrm_Satis_Onay &payment) {
@@ -723,12 +773,13 @@ void TestOdeme::discountAmountOnZeroGross()
     setPrice(0);
     test::MessageRecorder recorder;
     const auto run = cash([&](TFrm_Satis_Onay &payment) {
-        const auto inner = test::runModal<TFrm_Indirim>([&] { payment.bt_indirim->click(); }, [&](TFrm_Indirim &window) {
-            QTest::keyClicks(window.ed_tutar, "10");
-            QTest::keyClick(&window, Qt::Key_F2);
-            QVERIFY(window.isVisible());
-            window.bt_iptal->click();
-        });
+        const auto inner = test::runModal<TFrm_Indirim>([&] { payment.bt_indirim->click(); },
+                                                        [&](TFrm_Indirim &window) {
+                                                            QTest::keyClicks(window.ed_tutar, "10");
+                                                            QTest::keyClick(&window, Qt::Key_F2);
+                                                            QVERIFY(window.isVisible());
+                                                            window.bt_iptal->click();
+                                                        });
         QVERIFY(inner.ok());
         payment.bt_iptal->click();
     });
@@ -749,7 +800,7 @@ void TestOdeme::discountForAdministratorsOnly()
         payment.bt_iptal->click();
     });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
     QCOMPARE(recorder.messages().first().title, "Uyarı");
 }
 
@@ -868,18 +919,22 @@ void TestOdeme::twoParkedOldestFirst()
         scan(code);
         s->bt_beklet->click();
     }
-    const auto run = test::runModal<TFrm_Bekleyen>([&] { s->bt_bekleyen->click(); }, [&](TFrm_Bekleyen &window) {
-        QCOMPARE(window.grid_beklet->model()->rowCount(), 2);
-        const Dataset &lines = m_main.context().dm->Tbl_Beklet_Stok;
-        QCOMPARE(lines.value(0, "STOK_ADI").toString(), "Elma");
-        window.grid_beklet->setCurrentIndex(window.grid_beklet->model()->index(1, 0));
-        QCOMPARE(lines.value(0, "STOK_ADI").toString(), "Kiraz");
-        window.bt_cagir->click();
-    });
+    const auto run = test::runModal<TFrm_Bekleyen>([&] { s->bt_bekleyen->click(); },
+                                                   [&](TFrm_Bekleyen &window) {
+                                                       QCOMPARE(window.grid_beklet->model()->rowCount(), 2);
+                                                       const Dataset &lines = m_main.context().dm->Tbl_Beklet_Stok;
+                                                       QCOMPARE(lines.value(0, "STOK_ADI").toString(), "Elma");
+                                                       window.grid_beklet->setCurrentIndex(
+                                                           window.grid_beklet->model()->index(1, 0));
+                                                       QCOMPARE(lines.value(0, "STOK_ADI").toString(), "Kiraz");
+                                                       window.bt_cagir->click();
+                                                   });
     QVERIFY(run.ok());
     QCOMPARE(rows("select s.STOK_ADI from TMP_SATIS t join STOK s on s.ID = t.STOK_ID"), "Kiraz");
-    QCOMPARE(rows("select s.STOK_ADI from BEKLET b join BEKLET_STOK l on l.BEKLET_ID = b.ID join STOK s on s.ID = l.STOK_ID"),
-             "Elma");
+    QCOMPARE(
+        rows(
+            "select s.STOK_ADI from BEKLET b join BEKLET_STOK l on l.BEKLET_ID = b.ID join STOK s on s.ID = l.STOK_ID"),
+        "Elma");
 }
 
 void TestOdeme::deleteParked_data()
@@ -899,13 +954,15 @@ void TestOdeme::deleteParked()
     s->bt_beklet->click();
     test::MessageRecorder recorder;
     recorder.queueAnswer(answer);
-    const auto run = test::runModal<TFrm_Bekleyen>([&] { s->bt_bekleyen->click(); }, [&](TFrm_Bekleyen &window) {
-        QTest::keyClick(&window, Qt::Key_F5);
-        QCOMPARE(window.grid_beklet->model()->rowCount(), answer ? 0 : 1);
-        QTest::keyClick(&window, Qt::Key_F3);
-    });
+    const auto run
+        = test::runModal<TFrm_Bekleyen>([&] { s->bt_bekleyen->click(); },
+                                        [&](TFrm_Bekleyen &window) {
+                                            QTest::keyClick(&window, Qt::Key_F5);
+                                            QCOMPARE(window.grid_beklet->model()->rowCount(), answer ? 0 : 1);
+                                            QTest::keyClick(&window, Qt::Key_F3);
+                                        });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{"Seçili Beklemeyi İptal Etmek İstiyor musunuz ?"});
+    QCOMPARE(recorder.texts(), QStringList {"Seçili Beklemeyi İptal Etmek İstiyor musunuz ?"});
     QCOMPARE(recorder.messages().first().title, "Uyarı");
     QCOMPARE(recorder.messages().first().icon, messages::Kind::Warning);
     QCOMPARE(rows("select (select count(*) from BEKLET), (select count(*) from BEKLET_STOK) from RDB$DATABASE"), left);

@@ -50,7 +50,7 @@ void seed(const QStringList &definitions)
     Transaction tr(&test::TestDatabases::instance().company(), "seed");
     for (const QString &definition : definitions) {
         const QStringList v = definition.split(' ');
-        const QStringList names{"K", "F", "P", "M", "O"};
+        const QStringList names {"K", "F", "P", "M", "O"};
         QVariantHash params;
         for (int i = 0; i < names.size(); ++i)
             params.insert(names.at(i), field(v, i).isEmpty() ? QVariant() : QVariant(field(v, i).toInt()));
@@ -66,8 +66,9 @@ void seed(const QStringList &definitions)
 QStringList committed()
 {
     Transaction tr(&test::TestDatabases::instance().company(), "check");
-    Query query(&tr, "select ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK from OZEL_BARKOD "
-                     "order by ISARET_KODU, ID");
+    Query query(&tr,
+                "select ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK from OZEL_BARKOD "
+                "order by ISARET_KODU, ID");
     query.execute();
     QStringList rows;
     while (query.next()) {
@@ -91,9 +92,9 @@ void fill(TFrm_OzelBarkod_Kart &card, const QString &definition)
 
 QString shown(const TFrm_OzelBarkod_Kart &card)
 {
-    return QStringList{cell(card.cb_isaret_kodu->currentText()), cell(card.cb_fiyat_miktar->currentText()),
-                       cell(card.ed_plu_uzunluk->text()), cell(card.ed_fm_uzunluk->text()),
-                       cell(card.ed_ondalik_uzunluk->text())}
+    return QStringList {cell(card.cb_isaret_kodu->currentText()), cell(card.cb_fiyat_miktar->currentText()),
+                        cell(card.ed_plu_uzunluk->text()), cell(card.ed_fm_uzunluk->text()),
+                        cell(card.ed_ondalik_uzunluk->text())}
         .join(' ');
 }
 
@@ -142,8 +143,7 @@ CardRun runCard(QWidget *, const std::function<void()> &action,
 
 } // namespace
 
-class TestOzelBarkod : public QObject
-{
+class TestOzelBarkod : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -203,9 +203,9 @@ void TestOzelBarkod::gridShowsDefinitions()
     QStringList captions;
     for (int column : shownColumns(*list.grid))
         captions << list.grid->model()->headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(captions, (QStringList{"İşaret Kodu", "Fiyat/Miktar", "PLU Uzunluk", "Fiyat Miktar Uzunluk",
-                                    "Ondalık Uzunluk"}));
-    QCOMPARE(gridRows(*list.grid), (QStringList{"27 Miktar 3 3 2", "28 Fiyat 5 4 1"}));
+    QCOMPARE(captions,
+             (QStringList {"İşaret Kodu", "Fiyat/Miktar", "PLU Uzunluk", "Fiyat Miktar Uzunluk", "Ondalık Uzunluk"}));
+    QCOMPARE(gridRows(*list.grid), (QStringList {"27 Miktar 3 3 2", "28 Fiyat 5 4 1"}));
 }
 
 void TestOzelBarkod::saving_data()
@@ -215,21 +215,26 @@ void TestOzelBarkod::saving_data()
     QTest::addColumn<QString>("message"); // empty: saved and closed
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QStringList>("committedAfter");
-    QTest::newRow("new") << QStringList{} << "27 Miktar 3 3 2" << "" << "" << QStringList{"27 1 3 3 2"};
-    QTest::newRow("beside another flag code") << QStringList{"20 2 5 5 2"} << "27 Miktar 3 3 2" << "" << ""
-                                              << QStringList{"20 2 5 5 2", "27 1 3 3 2"};
-    QTest::newRow("decimals as long as the value") << QStringList{} << "21 Fiyat 5 3 3" << "" << ""
-                                                   << QStringList{"21 2 5 3 3"};
-    QTest::newRow("lengths and kind left empty") << QStringList{} << "29 - - - -" << "" << ""
-                                                 << QStringList{"29 - - - -"};
-    QTest::newRow("no flag code") << QStringList{"27 1 3 3 2"} << "- Miktar 3 3 2" << kNoFlagCode << "isaret"
-                                  << QStringList{"27 1 3 3 2"};
-    QTest::newRow("same flag code") << QStringList{"27 1 3 3 2"} << "27 Fiyat 4 4 2" << kSameFlagCode << "isaret"
-                                    << QStringList{"27 1 3 3 2"};
-    QTest::newRow("decimals longer than the value") << QStringList{} << "27 Miktar 3 2 3" << kDecimalsTooLong
-                                                    << "ondalik" << QStringList{};
-    QTest::newRow("no flag code comes first") << QStringList{} << "- Miktar 3 2 3" << kNoFlagCode << "isaret"
-                                              << QStringList{};
+    QTest::newRow("new") << QStringList {} << "27 Miktar 3 3 2"
+                         << ""
+                         << "" << QStringList {"27 1 3 3 2"};
+    QTest::newRow("beside another flag code") << QStringList {"20 2 5 5 2"} << "27 Miktar 3 3 2"
+                                              << ""
+                                              << "" << QStringList {"20 2 5 5 2", "27 1 3 3 2"};
+    QTest::newRow("decimals as long as the value") << QStringList {} << "21 Fiyat 5 3 3"
+                                                   << ""
+                                                   << "" << QStringList {"21 2 5 3 3"};
+    QTest::newRow("lengths and kind left empty") << QStringList {} << "29 - - - -"
+                                                 << ""
+                                                 << "" << QStringList {"29 - - - -"};
+    QTest::newRow("no flag code") << QStringList {"27 1 3 3 2"} << "- Miktar 3 3 2" << kNoFlagCode << "isaret"
+                                  << QStringList {"27 1 3 3 2"};
+    QTest::newRow("same flag code") << QStringList {"27 1 3 3 2"} << "27 Fiyat 4 4 2" << kSameFlagCode << "isaret"
+                                    << QStringList {"27 1 3 3 2"};
+    QTest::newRow("decimals longer than the value")
+        << QStringList {} << "27 Miktar 3 2 3" << kDecimalsTooLong << "ondalik" << QStringList {};
+    QTest::newRow("no flag code comes first")
+        << QStringList {} << "- Miktar 3 2 3" << kNoFlagCode << "isaret" << QStringList {};
 }
 
 void TestOzelBarkod::saving()
@@ -242,24 +247,27 @@ void TestOzelBarkod::saving()
     test::MessageRecorder recorder;
     TFrm_Ozel_Barkod &list = openList(existing);
 
-    const CardRun run = runCard(&list, [&] { list.bt_kayit_ekle->click(); }, [&](TFrm_OzelBarkod_Kart &card) {
-        fill(card, input);
-        // As a mouse click would, the button takes the focus.
-        card.bt_kaydet->setFocus();
-        card.bt_kaydet->click();
-        if (message.isEmpty())
-            return;
-        QCOMPARE(titledTexts(recorder), QStringList{"Bilgi: " + message});
-        QVERIFY(card.isVisible());
-        QCOMPARE(card.focusWidget(), focus == "isaret" ? static_cast<QWidget *>(card.cb_isaret_kodu)
-                                                       : static_cast<QWidget *>(card.ed_ondalik_uzunluk));
-        // Written but not committed while the card waits.
-        QCOMPARE(committed(), committedAfter);
-        card.bt_iptal->click();
-    });
+    const CardRun run = runCard(
+        &list, [&] { list.bt_kayit_ekle->click(); },
+        [&](TFrm_OzelBarkod_Kart &card) {
+            fill(card, input);
+            // As a mouse click would, the button takes the focus.
+            card.bt_kaydet->setFocus();
+            card.bt_kaydet->click();
+            if (message.isEmpty())
+                return;
+            QCOMPARE(titledTexts(recorder), QStringList {"Bilgi: " + message});
+            QVERIFY(card.isVisible());
+            QCOMPARE(card.focusWidget(),
+                     focus == "isaret" ? static_cast<QWidget *>(card.cb_isaret_kodu)
+                                       : static_cast<QWidget *>(card.ed_ondalik_uzunluk));
+            // Written but not committed while the card waits.
+            QCOMPARE(committed(), committedAfter);
+            card.bt_iptal->click();
+        });
     QVERIFY(run.ok());
     if (message.isEmpty())
-        QCOMPARE(recorder.texts(), QStringList{});
+        QCOMPARE(recorder.texts(), QStringList {});
     QCOMPARE(committed(), committedAfter);
     QCOMPARE(list.grid->model()->rowCount(), int(committedAfter.size()));
 }
@@ -268,17 +276,19 @@ void TestOzelBarkod::sameFlagCodeThenAnotherOneSaves()
 {
     test::MessageRecorder recorder;
     TFrm_Ozel_Barkod &list = openList({"27 1 3 3 2"});
-    const CardRun run = runCard(&list, [&] { list.bt_kayit_ekle->click(); }, [&](TFrm_OzelBarkod_Kart &card) {
-        fill(card, "27 Fiyat 4 4 2");
-        card.bt_kaydet->click();
-        QVERIFY(card.isVisible());
-        card.cb_isaret_kodu->setCurrentText("28");
-        card.bt_kaydet->click();
-    });
+    const CardRun run = runCard(
+        &list, [&] { list.bt_kayit_ekle->click(); },
+        [&](TFrm_OzelBarkod_Kart &card) {
+            fill(card, "27 Fiyat 4 4 2");
+            card.bt_kaydet->click();
+            QVERIFY(card.isVisible());
+            card.cb_isaret_kodu->setCurrentText("28");
+            card.bt_kaydet->click();
+        });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{kSameFlagCode});
-    QCOMPARE(committed(), (QStringList{"27 1 3 3 2", "28 2 4 4 2"}));
-    QCOMPARE(gridRows(*list.grid), (QStringList{"27 Miktar 3 3 2", "28 Fiyat 4 4 2"}));
+    QCOMPARE(recorder.texts(), QStringList {kSameFlagCode});
+    QCOMPARE(committed(), (QStringList {"27 1 3 3 2", "28 2 4 4 2"}));
+    QCOMPARE(gridRows(*list.grid), (QStringList {"27 Miktar 3 3 2", "28 Fiyat 4 4 2"}));
 }
 
 void TestOzelBarkod::editing_data()
@@ -286,10 +296,12 @@ void TestOzelBarkod::editing_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("committedAfter");
-    QTest::newRow("own flag code kept") << "28 Miktar 6 5 2" << "" << QStringList{"27 1 3 3 2", "28 1 6 5 2"};
-    QTest::newRow("free flag code") << "22 Fiyat 5 5 2" << "" << QStringList{"22 2 5 5 2", "27 1 3 3 2"};
-    QTest::newRow("flag code of the other one") << "27 Fiyat 5 5 2" << kSameFlagCode
-                                                << QStringList{"27 1 3 3 2", "28 2 5 5 2"};
+    QTest::newRow("own flag code kept") << "28 Miktar 6 5 2"
+                                        << "" << QStringList {"27 1 3 3 2", "28 1 6 5 2"};
+    QTest::newRow("free flag code") << "22 Fiyat 5 5 2"
+                                    << "" << QStringList {"22 2 5 5 2", "27 1 3 3 2"};
+    QTest::newRow("flag code of the other one")
+        << "27 Fiyat 5 5 2" << kSameFlagCode << QStringList {"27 1 3 3 2", "28 2 5 5 2"};
 }
 
 void TestOzelBarkod::editing()
@@ -301,29 +313,33 @@ void TestOzelBarkod::editing()
     TFrm_Ozel_Barkod &list = openList({"27 1 3 3 2", "28 2 5 5 2"});
     list.grid->setCurrentIndex(list.grid->model()->index(1, tbl().fieldIndex("ISARET_KODU")));
 
-    const CardRun run = runCard(&list, [&] { list.bt_duzenle->click(); }, [&](TFrm_OzelBarkod_Kart &card) {
-        QCOMPARE(shown(card), "28 Fiyat 5 5 2");
-        fill(card, input);
-        card.bt_kaydet->click();
-        if (!message.isEmpty())
-            card.bt_iptal->click();
-    });
+    const CardRun run = runCard(
+        &list, [&] { list.bt_duzenle->click(); },
+        [&](TFrm_OzelBarkod_Kart &card) {
+            QCOMPARE(shown(card), "28 Fiyat 5 5 2");
+            fill(card, input);
+            card.bt_kaydet->click();
+            if (!message.isEmpty())
+                card.bt_iptal->click();
+        });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList {} : QStringList {message});
     QCOMPARE(committed(), committedAfter);
 }
 
 void TestOzelBarkod::editOnEmptyListStartsANewDefinition()
 {
     TFrm_Ozel_Barkod &list = openList();
-    const CardRun run = runCard(&list, [&] { list.bt_duzenle->click(); }, [&](TFrm_OzelBarkod_Kart &card) {
-        QCOMPARE(tbl().state(), Dataset::State::Insert);
-        QCOMPARE(shown(card), "- - - - -");
-        fill(card, "27 Miktar 3 3 2");
-        card.bt_kaydet->click();
-    });
+    const CardRun run = runCard(
+        &list, [&] { list.bt_duzenle->click(); },
+        [&](TFrm_OzelBarkod_Kart &card) {
+            QCOMPARE(tbl().state(), Dataset::State::Insert);
+            QCOMPARE(shown(card), "- - - - -");
+            fill(card, "27 Miktar 3 3 2");
+            card.bt_kaydet->click();
+        });
     QVERIFY(run.ok());
-    QCOMPARE(committed(), QStringList{"27 1 3 3 2"});
+    QCOMPARE(committed(), QStringList {"27 1 3 3 2"});
 }
 
 void TestOzelBarkod::cancelLeavesNothing_data()
@@ -346,17 +362,19 @@ void TestOzelBarkod::cancelLeavesNothing()
     TFrm_Ozel_Barkod &list = openList({"27 1 3 3 2"});
     QPushButton *button = editExisting ? list.bt_duzenle : list.bt_kayit_ekle;
 
-    const CardRun run = runCard(&list, [&] { button->click(); }, [&](TFrm_OzelBarkod_Kart &card) {
-        fill(card, input);
-        if (saveFirst)
-            card.bt_kaydet->click();
-        card.bt_iptal->click();
-    });
+    const CardRun run = runCard(
+        &list, [&] { button->click(); },
+        [&](TFrm_OzelBarkod_Kart &card) {
+            fill(card, input);
+            if (saveFirst)
+                card.bt_kaydet->click();
+            card.bt_iptal->click();
+        });
     QVERIFY(run.ok());
     QCOMPARE(recorder.messages().size(), saveFirst ? 1 : 0);
-    QCOMPARE(committed(), QStringList{"27 1 3 3 2"});
+    QCOMPARE(committed(), QStringList {"27 1 3 3 2"});
     QCOMPARE(tbl().state(), Dataset::State::Browse);
-    QCOMPARE(gridRows(*list.grid), QStringList{"27 Miktar 3 3 2"});
+    QCOMPARE(gridRows(*list.grid), QStringList {"27 Miktar 3 3 2"});
 }
 
 void TestOzelBarkod::deleting_data()
@@ -365,11 +383,12 @@ void TestOzelBarkod::deleting_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QStringList>("shownMessages");
     QTest::addColumn<QStringList>("committedAfter");
-    QTest::newRow("empty list") << QStringList{} << true << QStringList{"Bilgi: Kayıt bulunumadı !"} << QStringList{};
-    QTest::newRow("answered No") << QStringList{"27 1 3 3 2"} << false << QStringList{"Dikkat: " + kDeleteQuestion}
-                                 << QStringList{"27 1 3 3 2"};
-    QTest::newRow("answered Yes") << QStringList{"27 1 3 3 2", "28 2 5 5 2"} << true
-                                  << QStringList{"Dikkat: " + kDeleteQuestion} << QStringList{"28 2 5 5 2"};
+    QTest::newRow("empty list") << QStringList {} << true << QStringList {"Bilgi: Kayıt bulunumadı !"}
+                                << QStringList {};
+    QTest::newRow("answered No") << QStringList {"27 1 3 3 2"} << false << QStringList {"Dikkat: " + kDeleteQuestion}
+                                 << QStringList {"27 1 3 3 2"};
+    QTest::newRow("answered Yes") << QStringList {"27 1 3 3 2", "28 2 5 5 2"} << true
+                                  << QStringList {"Dikkat: " + kDeleteQuestion} << QStringList {"28 2 5 5 2"};
 }
 
 void TestOzelBarkod::deleting()
@@ -393,36 +412,40 @@ void TestOzelBarkod::deleting()
 void TestOzelBarkod::cardKeys()
 {
     TFrm_Ozel_Barkod &list = openList();
-    CardRun run = runCard(&list, [&] { list.bt_kayit_ekle->click(); }, [&](TFrm_OzelBarkod_Kart &card) {
-        QCOMPARE(card.windowTitle(), "Özel Barkod");
-        QVERIFY(!(card.windowFlags() & Qt::WindowCloseButtonHint));
-        QCOMPARE(card.focusWidget(), card.cb_isaret_kodu);
-        const QList<QWidget *> order{card.cb_fiyat_miktar, card.ed_plu_uzunluk, card.ed_fm_uzunluk,
-                                     card.ed_ondalik_uzunluk, card.bt_kaydet};
-        const QStringList typed{"", "04", "5", "42"}; // 0 and 4 are out of range
-        QTest::keyClick(card.cb_isaret_kodu, Qt::Key_Down);
-        for (int i = 0; i < order.size(); ++i) {
-            QTest::keyClick(card.focusWidget(), Qt::Key_Return);
-            QCOMPARE(card.focusWidget(), order.at(i));
-            if (i == 0)
-                QTest::keyClick(card.focusWidget(), Qt::Key_Down);
-            else if (i < typed.size())
-                QTest::keyClicks(card.focusWidget(), typed.at(i));
-        }
-        QCOMPARE(shown(card), "20 Miktar 4 5 2");
-        QTest::keyClick(card.focusWidget(), Qt::Key_Escape);
-        QVERIFY(card.isVisible());
-        QTest::keyClick(card.ed_plu_uzunluk, Qt::Key_F2);
-    });
+    CardRun run = runCard(
+        &list, [&] { list.bt_kayit_ekle->click(); },
+        [&](TFrm_OzelBarkod_Kart &card) {
+            QCOMPARE(card.windowTitle(), "Özel Barkod");
+            QVERIFY(!(card.windowFlags() & Qt::WindowCloseButtonHint));
+            QCOMPARE(card.focusWidget(), card.cb_isaret_kodu);
+            const QList<QWidget *> order {card.cb_fiyat_miktar, card.ed_plu_uzunluk, card.ed_fm_uzunluk,
+                                          card.ed_ondalik_uzunluk, card.bt_kaydet};
+            const QStringList typed {"", "04", "5", "42"}; // 0 and 4 are out of range
+            QTest::keyClick(card.cb_isaret_kodu, Qt::Key_Down);
+            for (int i = 0; i < order.size(); ++i) {
+                QTest::keyClick(card.focusWidget(), Qt::Key_Return);
+                QCOMPARE(card.focusWidget(), order.at(i));
+                if (i == 0)
+                    QTest::keyClick(card.focusWidget(), Qt::Key_Down);
+                else if (i < typed.size())
+                    QTest::keyClicks(card.focusWidget(), typed.at(i));
+            }
+            QCOMPARE(shown(card), "20 Miktar 4 5 2");
+            QTest::keyClick(card.focusWidget(), Qt::Key_Escape);
+            QVERIFY(card.isVisible());
+            QTest::keyClick(card.ed_plu_uzunluk, Qt::Key_F2);
+        });
     QVERIFY(run.ok());
-    QCOMPARE(committed(), QStringList{"20 1 4 5 2"});
+    QCOMPARE(committed(), QStringList {"20 1 4 5 2"});
 
-    run = runCard(&list, [&] { list.bt_kayit_ekle->click(); }, [&](TFrm_OzelBarkod_Kart &card) {
-        fill(card, "21 Fiyat 5 5 2");
-        QTest::keyClick(card.ed_fm_uzunluk, Qt::Key_F3);
-    });
+    run = runCard(
+        &list, [&] { list.bt_kayit_ekle->click(); },
+        [&](TFrm_OzelBarkod_Kart &card) {
+            fill(card, "21 Fiyat 5 5 2");
+            QTest::keyClick(card.ed_fm_uzunluk, Qt::Key_F3);
+        });
     QVERIFY(run.ok());
-    QCOMPARE(committed(), QStringList{"20 1 4 5 2"});
+    QCOMPARE(committed(), QStringList {"20 1 4 5 2"});
 }
 
 void TestOzelBarkod::listKeys()

@@ -4,13 +4,13 @@
 #include "application.h"
 #include "data_grid.h"
 #include "datamodul.h"
+#include "main_window_fixture.h"
 #include "message_recorder.h"
 #include "modal_runner.h"
 #include "number_edit.h"
 #include "query.h"
 #include "satis_ekrani.h"
 #include "test_databases.h"
-#include "main_window_fixture.h"
 #include "transaction.h"
 
 #include <QAction>
@@ -28,8 +28,7 @@ using namespace kasiva;
 namespace {
 
 // Counts the keys that reach a control, to tell keys the window kept from keys it let through.
-class KeyCounter : public QObject
-{
+class KeyCounter : public QObject {
 public:
     int count = 0;
     bool eventFilter(QObject *, QEvent *event) override
@@ -44,8 +43,7 @@ public:
 };
 
 // Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
+class PaintCounter : public QObject {
 public:
     int count = 0;
     bool eventFilter(QObject *, QEvent *event) override
@@ -58,8 +56,7 @@ public:
 
 } // namespace
 
-class TestSatis : public QObject
-{
+class TestSatis : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -103,15 +100,21 @@ void TestSatis::init()
     auto &databases = test::TestDatabases::instance();
     databases.clearCompany();
     Transaction tr(&databases.company(), "setup");
-    const QStringList products{"(1, 'Simit', '8690000000011', 'ADET', 7)", "(2, 'Beyaz Peynir', '12345', 'KG', 289)",
-                               "(3, 'Zeytin', '0042', 'KG', 150)",           "(4, 'Domates', '00077', 'ADET', 3)",
-                               "(5, 'Ayran', '1234567', 'ADET', 10)",        "(6, 'Harfli', 'AB123', 'ADET', 4.5)",
-                               "(7, 'Şehir', 'İSTANBUL', 'ADET', 2)"};
+    const QStringList products {"(1, 'Simit', '8690000000011', 'ADET', 7)", "(2, 'Beyaz Peynir', '12345', 'KG', 289)",
+                                "(3, 'Zeytin', '0042', 'KG', 150)",         "(4, 'Domates', '00077', 'ADET', 3)",
+                                "(5, 'Ayran', '1234567', 'ADET', 10)",      "(6, 'Harfli', 'AB123', 'ADET', 4.5)",
+                                "(7, 'Şehir', 'İSTANBUL', 'ADET', 2)"};
     for (const QString &row : products)
         Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT) values " + row);
-    Query::exec(&tr, "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values (27, 1, 5, 5, 3)");
-    Query::exec(&tr, "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values (28, 2, 4, 6, 2)");
-    Query::exec(&tr, "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values (29, 1, 5, 5, 0)");
+    Query::exec(&tr,
+                "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values "
+                "(27, 1, 5, 5, 3)");
+    Query::exec(&tr,
+                "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values "
+                "(28, 2, 4, 6, 2)");
+    Query::exec(&tr,
+                "insert into OZEL_BARKOD (ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK) values "
+                "(29, 1, 5, 5, 0)");
     Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')");
     tr.commit();
 }
@@ -135,13 +138,14 @@ void TestSatis::scan(const QString &code)
 QStringList TestSatis::basketLines()
 {
     Transaction tr(&test::TestDatabases::instance().company(), "read");
-    Query query(&tr, "select s.STOK_ADI, t.MIKTAR, t.FIYAT, t.GIRIS_CIKIS, t.EVRAK_NO from TMP_SATIS t "
-                     "join STOK s on s.ID = t.STOK_ID order by t.ID");
+    Query query(&tr,
+                "select s.STOK_ADI, t.MIKTAR, t.FIYAT, t.GIRIS_CIKIS, t.EVRAK_NO from TMP_SATIS t "
+                "join STOK s on s.ID = t.STOK_ID order by t.ID");
     query.execute();
     QStringList lines;
     while (query.next())
-        lines << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                             query.value(3).toString(), query.value(4).toString()}
+        lines << QStringList {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                              query.value(3).toString(), query.value(4).toString()}
                      .join('|');
     return lines;
 }
@@ -155,22 +159,55 @@ void TestSatis::scans_data()
 {
     QTest::addColumn<QString>("quantityBox"); // "-" leaves the box as it is
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("line");        // name|quantity|price, empty: no line
+    QTest::addColumn<QString>("line"); // name|quantity|price, empty: no line
     QTest::addColumn<QString>("message");
-    QTest::newRow("plain") << "-" << "8690000000011" << "Simit|1.0000|7.0000" << "";
-    QTest::newRow("quantity box 2") << "2" << "8690000000011" << "Simit|2.0000|7.0000" << "";
-    QTest::newRow("empty quantity box") << "" << "8690000000011" << "Simit|1.0000|7.0000" << "";
-    QTest::newRow("quantity kind ignores the box") << "3" << "2712345012347" << "Beyaz Peynir|1.2340|289.0000" << "";
-    QTest::newRow("price kind") << "2" << "2800421002505" << "Zeytin|2.0000|1002.5000" << "";
-    QTest::newRow("no decimals") << "-" << "2900077000153" << "Domates|15.0000|3.0000" << "";
-    QTest::newRow("wrong length") << "-" << "27123450123" << ""
+    QTest::newRow("plain") << "-"
+                           << "8690000000011"
+                           << "Simit|1.0000|7.0000"
+                           << "";
+    QTest::newRow("quantity box 2") << "2"
+                                    << "8690000000011"
+                                    << "Simit|2.0000|7.0000"
+                                    << "";
+    QTest::newRow("empty quantity box") << ""
+                                        << "8690000000011"
+                                        << "Simit|1.0000|7.0000"
+                                        << "";
+    QTest::newRow("quantity kind ignores the box") << "3"
+                                                   << "2712345012347"
+                                                   << "Beyaz Peynir|1.2340|289.0000"
+                                                   << "";
+    QTest::newRow("price kind") << "2"
+                                << "2800421002505"
+                                << "Zeytin|2.0000|1002.5000"
+                                << "";
+    QTest::newRow("no decimals") << "-"
+                                 << "2900077000153"
+                                 << "Domates|15.0000|3.0000"
+                                 << "";
+    QTest::newRow("wrong length") << "-"
+                                  << "27123450123"
+                                  << ""
                                   << "Barkod bilgisi özel barkod tanımına uygun değil.";
-    QTest::newRow("value field not a number") << "-" << "27123450A2347" << ""
+    QTest::newRow("value field not a number") << "-"
+                                              << "27123450A2347"
+                                              << ""
                                               << "Barkod bilgisi özel barkod tanımına uygun değil.";
-    QTest::newRow("undefined flag looked up plain") << "-" << "1234567" << "Ayran|1.0000|10.0000" << "";
-    QTest::newRow("letters typed as capitals") << "-" << "ab123" << "Harfli|1.0000|4.5000" << "";
-    QTest::newRow("dotted i typed as İ") << "-" << "istanbul" << "Şehir|1.0000|2.0000" << "";
-    QTest::newRow("full code of a scale item") << "-" << "27123450123470" << ""
+    QTest::newRow("undefined flag looked up plain") << "-"
+                                                    << "1234567"
+                                                    << "Ayran|1.0000|10.0000"
+                                                    << "";
+    QTest::newRow("letters typed as capitals") << "-"
+                                               << "ab123"
+                                               << "Harfli|1.0000|4.5000"
+                                               << "";
+    QTest::newRow("dotted i typed as İ") << "-"
+                                         << "istanbul"
+                                         << "Şehir|1.0000|2.0000"
+                                         << "";
+    QTest::newRow("full code of a scale item") << "-"
+                                               << "27123450123470"
+                                               << ""
                                                << "Barkod bilgisi özel barkod tanımına uygun değil.";
 }
 
@@ -186,7 +223,7 @@ void TestSatis::scans()
         s->Ed_Miktar->setText(quantityBox);
     scan(typed);
 
-    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList {message});
     const QStringList lines = basketLines();
     if (line.isEmpty()) {
         QVERIFY(lines.isEmpty());
@@ -222,7 +259,7 @@ void TestSatis::notFoundKeepsTheCode()
     start();
     scan("404");
     QTest::keyClick(s->Ed_Barkod, Qt::Key_Return);
-    QCOMPARE(recorder.texts(), (QStringList{"Ürün Bulunamadı !", "Ürün Bulunamadı !"}));
+    QCOMPARE(recorder.texts(), (QStringList {"Ürün Bulunamadı !", "Ürün Bulunamadı !"}));
     QCOMPARE(recorder.messages().first().title, "Uyarı");
     QCOMPARE(s->Ed_Barkod->text(), "404");
     QCOMPARE(basketRows(), 0);
@@ -261,7 +298,7 @@ void TestSatis::removeLineAndCancelSale()
 
     recorder.clear();
     QTest::keyClick(s->Ed_Barkod, Qt::Key_F3);
-    QCOMPARE(recorder.texts(), QStringList{"Satışı İptal Etmek İstiyor musunuz ?"});
+    QCOMPARE(recorder.texts(), QStringList {"Satışı İptal Etmek İstiyor musunuz ?"});
     QCOMPARE(recorder.messages().first().icon, messages::Kind::Warning);
     QCOMPARE(basketRows(), 0);
     QCOMPARE(s->Ed_Toplam->text(), "0,00 ");
@@ -272,9 +309,9 @@ void TestSatis::removeLineAndCancelSale()
 void TestSatis::buttonStates()
 {
     start();
-    const QList<QPushButton *> withLines{s->bt_miktar, s->bt_fiyat, s->bt_urun_iptal, s->bt_nakit,
-                                         s->bt_satis_iptal, s->bt_kredi_karti, s->bt_beklet};
-    const QList<QPushButton *> whenEmpty{s->bt_urun_iade, s->bt_bekleyen};
+    const QList<QPushButton *> withLines {s->bt_miktar,      s->bt_fiyat,       s->bt_urun_iptal, s->bt_nakit,
+                                          s->bt_satis_iptal, s->bt_kredi_karti, s->bt_beklet};
+    const QList<QPushButton *> whenEmpty {s->bt_urun_iade, s->bt_bekleyen};
     auto check = [&](bool hasLines) {
         for (QPushButton *b : withLines)
             QVERIFY2(b->isEnabled() == hasLines, qPrintable(b->text()));
@@ -297,7 +334,7 @@ void TestSatis::keyMap_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("withLines");
-    QTest::addColumn<QString>("button");  // the button pressed, empty: none
+    QTest::addColumn<QString>("button"); // the button pressed, empty: none
     QTest::addColumn<bool>("reachesBox"); // the key goes on to the focused control
     const int none = Qt::NoModifier;
     QTest::newRow("F2 with lines") << int(Qt::Key_F2) << none << true << "NAKİT" << true;
@@ -313,11 +350,11 @@ void TestSatis::keyMap_data()
     QTest::newRow("F7 with lines does nothing") << int(Qt::Key_F7) << none << true << "" << true;
     QTest::newRow("F5 goes on") << int(Qt::Key_F5) << none << true << "" << true;
     QTest::newRow("Ctrl+F10 parks") << int(Qt::Key_F10) << int(Qt::ControlModifier) << true << "BEKLET" << false;
-    QTest::newRow("Ctrl+F10 empty opens the picker") << int(Qt::Key_F10) << int(Qt::ControlModifier) << false
-                                                     << "ÜRÜN SEÇ" << false;
+    QTest::newRow("Ctrl+F10 empty opens the picker")
+        << int(Qt::Key_F10) << int(Qt::ControlModifier) << false << "ÜRÜN SEÇ" << false;
     QTest::newRow("Ctrl+F11 recalls") << int(Qt::Key_F11) << int(Qt::ControlModifier) << false << "BEKLEYEN" << false;
-    QTest::newRow("Ctrl+F11 with lines checks a price") << int(Qt::Key_F11) << int(Qt::ControlModifier) << true
-                                                        << "FİYAT GÖR" << false;
+    QTest::newRow("Ctrl+F11 with lines checks a price")
+        << int(Qt::Key_F11) << int(Qt::ControlModifier) << true << "FİYAT GÖR" << false;
 }
 
 void TestSatis::keyMap()
@@ -341,7 +378,7 @@ void TestSatis::keyMap()
     recorder.queueAnswer(false);
     // Keys that open a window find it closed again at once.
     test::runModal<QDialog>([&] { QTest::keyClick(s->Ed_Barkod, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
-    QCOMPARE(pressed, button.isEmpty() ? QStringList() : QStringList{button});
+    QCOMPARE(pressed, button.isEmpty() ? QStringList() : QStringList {button});
     QCOMPARE(counter.count == 1, reachesBox);
 }
 
@@ -358,12 +395,26 @@ void TestSatis::everyCommandIsEnabled()
     start(user);
     // Every command of the bar has its window; a cashier is refused the guarded ones
     // with a message when clicking, never by a greyed-out entry.
-    const QStringList commands{"Ürün Tanımları", "Ürün Hareketler", "Ürün Mevcut Listesi", "Barkod Yazdır",
-                               "Ürün Hızlı Güncelleme", "Hızlı Fiyat Değişiklik", "Gün Sonu Özet Rapor",
-                               "Günlük Satış Raporu", "Günlük Satış Raporu Detaylı", "Ayarlar",
-                               "Kategori Tanımları", "Özel Barkod Tanımları", "Günlük Kur Girişi", "Çıktı Tasarla",
-                               "Kullanıcı Tanımları", "Şirketim", "Yedekle", "Geri Yükle", "Son Fişi Yazdır",
-                               "Programdan Çıkış"};
+    const QStringList commands {"Ürün Tanımları",
+                                "Ürün Hareketler",
+                                "Ürün Mevcut Listesi",
+                                "Barkod Yazdır",
+                                "Ürün Hızlı Güncelleme",
+                                "Hızlı Fiyat Değişiklik",
+                                "Gün Sonu Özet Rapor",
+                                "Günlük Satış Raporu",
+                                "Günlük Satış Raporu Detaylı",
+                                "Ayarlar",
+                                "Kategori Tanımları",
+                                "Özel Barkod Tanımları",
+                                "Günlük Kur Girişi",
+                                "Çıktı Tasarla",
+                                "Kullanıcı Tanımları",
+                                "Şirketim",
+                                "Yedekle",
+                                "Geri Yükle",
+                                "Son Fişi Yazdır",
+                                "Programdan Çıkış"};
     for (const QString &caption : commands) {
         QAction *action = m_main.window()->command(caption);
         QVERIFY2(action, qPrintable(caption));
@@ -412,11 +463,12 @@ void TestSatis::screenFollowsScansPastTheGridsEnd()
     const auto shownIsFresh = [window] {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
-        const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown
+            = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         return shown == fresh;
     };
-    const QStringList codes{"8690000000011", "12345", "0042", "00077", "1234567"};
+    const QStringList codes {"8690000000011", "12345", "0042", "00077", "1234567"};
     for (int line = 1; line <= 45; ++line) {
         scan(codes.at(line % codes.size()));
         QVERIFY2(shownIsFresh(), qPrintable(QStringLiteral("satır %1").arg(line)));
@@ -433,7 +485,7 @@ void TestSatis::screenFollowsScansPastTheGridsEnd()
 void TestSatis::entryBoxesRepaintAlone()
 {
     start();
-    const QList<std::pair<QString, QLineEdit *>> boxes{
+    const QList<std::pair<QString, QLineEdit *>> boxes {
         {"Ed_Barkod", s->Ed_Barkod}, {"Ed_Miktar", s->Ed_Miktar}, {"Ed_Toplam", s->Ed_Toplam}};
     for (const auto &[name, box] : boxes) {
         QCoreApplication::processEvents();

@@ -15,8 +15,7 @@
 
 using namespace kasiva;
 
-class TestSatisKaza : public QObject
-{
+class TestSatisKaza : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -66,9 +65,13 @@ void TestSatisKaza::killedPostingsLeaveWholeSales()
     }
     // One receipt number per sale and one sale per receipt number.
     QCOMPARE(scalar("select count(*) from (select EVRAK_NO from STOK_HAREKET group by EVRAK_NO "
-                    "having count(distinct KULLANICI) > 1)").toInt(), 0);
+                    "having count(distinct KULLANICI) > 1)")
+                 .toInt(),
+             0);
     QCOMPARE(scalar("select count(*) from (select KULLANICI from STOK_HAREKET group by KULLANICI "
-                    "having count(distinct EVRAK_NO) > 1)").toInt(), 0);
+                    "having count(distinct EVRAK_NO) > 1)")
+                 .toInt(),
+             0);
     // FIS_NO is the last posted receipt, and the receipts run without gaps up to it.
     const QString fisNo = scalar("select FIS_NO from TANIMLAR").toString();
     QCOMPARE(scalar("select max(EVRAK_NO) from STOK_HAREKET").toString(), fisNo);

@@ -46,7 +46,7 @@ std::shared_ptr<const ReportSource> labelsFor(const MemorySource &labels, const 
     }
     if (!weighed)
         return copy;
-    return std::make_shared<tartili_etiket::Kaynak>(copy, QList<OzelBarkodTanim>{{27, 1, 5, 5, 3}});
+    return std::make_shared<tartili_etiket::Kaynak>(copy, QList<OzelBarkodTanim> {{27, 1, 5, 5, 3}});
 }
 
 } // namespace

@@ -23,9 +23,9 @@ std::shared_ptr<MemorySource> month()
 {
     kasiva::Decimal::registerMetaType();
     const auto money = [](double value) { return QVariant::fromValue(kasiva::Decimal::fromDouble(value, 2)); };
-    auto rows = std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE"),
-                    QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
+    auto rows = std::make_shared<MemorySource>(QStringList {QStringLiteral("TARIH"), QStringLiteral("MALIYET"),
+                                                            QStringLiteral("CIRO"), QStringLiteral("IADE"),
+                                                            QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
     const QDate first(2024, 12, 1);
     const QDateTime from(first, QTime(0, 0));
     const QDateTime to(QDate(2024, 12, 31), QTime(23, 59, 59));
@@ -52,12 +52,12 @@ int main(int argc, char **argv)
     }
     const QDir templates(args.at(1));
     const QDir output(args.at(2));
-    const struct
-    {
+    const struct {
         const char *file;
         const char *picture;
         double dpi;
-    } jobs[] = {{"Satis_Fisi.fr3", "rapor_satis_fisi", 203}, {"Rp1.fr3", "rapor_rp1", 110}, {"RpHS2.fr3", "rapor_rphs2", 110}};
+    } jobs[] = {
+        {"Satis_Fisi.fr3", "rapor_satis_fisi", 203}, {"Rp1.fr3", "rapor_rp1", 110}, {"RpHS2.fr3", "rapor_rphs2", 110}};
 
     int failures = 0;
     for (const auto &job : jobs) {
@@ -72,8 +72,8 @@ int main(int argc, char **argv)
         failures += int(layout.issues.size());
         for (qsizetype index = 0; index < layout.pages.size(); ++index) {
             const QString name = layout.pages.size() == 1
-                                     ? QStringLiteral("%1.png").arg(QString::fromLatin1(job.picture))
-                                     : QStringLiteral("%1-%2.png").arg(QString::fromLatin1(job.picture)).arg(index + 1);
+                ? QStringLiteral("%1.png").arg(QString::fromLatin1(job.picture))
+                : QStringLiteral("%1-%2.png").arg(QString::fromLatin1(job.picture)).arg(index + 1);
             renderPage(layout.pages[index], job.dpi).save(output.filePath(name), "PNG");
             QTextStream(stdout) << output.filePath(name) << '\n';
         }

@@ -22,16 +22,15 @@ inline QVariant dec(const char *text)
 inline std::shared_ptr<MemorySource> company(const QString &title = QStringLiteral("Demo Market Gıda Ltd. Şti."))
 {
     return std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("UNVANI"), QStringLiteral("ADRES_1"), QStringLiteral("ADRES_2"),
-                    QStringLiteral("ILCE"), QStringLiteral("IL"), QStringLiteral("TELEFON_1"),
-                    QStringLiteral("VERGI_DAIRESI"), QStringLiteral("VERGI_NO")},
-        QList<QVariantList>{{title, QStringLiteral("Atatürk Cad. No: 12"), QStringLiteral("Çarşı Mah."),
-                             QStringLiteral("Çankaya"), QStringLiteral("Ankara"), QStringLiteral("0312 000 00 00"),
-                             QStringLiteral("Çankaya"), QStringLiteral("1234567890")}});
+        QStringList {QStringLiteral("UNVANI"), QStringLiteral("ADRES_1"), QStringLiteral("ADRES_2"),
+                     QStringLiteral("ILCE"), QStringLiteral("IL"), QStringLiteral("TELEFON_1"),
+                     QStringLiteral("VERGI_DAIRESI"), QStringLiteral("VERGI_NO")},
+        QList<QVariantList> {{title, QStringLiteral("Atatürk Cad. No: 12"), QStringLiteral("Çarşı Mah."),
+                              QStringLiteral("Çankaya"), QStringLiteral("Ankara"), QStringLiteral("0312 000 00 00"),
+                              QStringLiteral("Çankaya"), QStringLiteral("1234567890")}});
 }
 
-struct BasketLine
-{
+struct BasketLine {
     QString name;
     const char *quantity;
     const char *unit;
@@ -43,7 +42,7 @@ struct BasketLine
 
 inline std::shared_ptr<MemorySource> basket(const QList<BasketLine> &lines)
 {
-    auto source = std::make_shared<MemorySource>(QStringList{
+    auto source = std::make_shared<MemorySource>(QStringList {
         QStringLiteral("STOK_ADI"), QStringLiteral("MIKTAR"), QStringLiteral("BIRIM"), QStringLiteral("FIYAT"),
         QStringLiteral("TUTAR"), QStringLiteral("ISKONTO"), QStringLiteral("SATIR_TUTAR"), QStringLiteral("EVRAK_NO"),
         QStringLiteral("TARIH"), QStringLiteral("SAAT"), QStringLiteral("KULLANICI"), QStringLiteral("ODEME"),

@@ -10,8 +10,7 @@
 
 using namespace kasiva::reports;
 
-class TestBarcode : public QObject
-{
+class TestBarcode : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -29,37 +28,38 @@ void TestBarcode::symbols_data()
     QTest::addColumn<QString>("digits"); // human-readable text joined; empty for QR
     QTest::addColumn<QString>("error"); // part of the message, empty when it encodes
 
-    QTest::newRow("EAN-13") << QStringLiteral("EAN13") << QStringLiteral("8690000000012") << QStringLiteral("8690000000012")
-                            << QString();
-    QTest::newRow("EAN-13 completes 12 digits") << QStringLiteral("EAN13") << QStringLiteral("869000000001")
-                                                << QStringLiteral("8690000000012") << QString();
-    QTest::newRow("EAN-13 wrong check digit") << QStringLiteral("EAN13") << QStringLiteral("8690000000013") << QString()
-                                              << QStringLiteral("kontrol hanesi");
+    QTest::newRow("EAN-13") << QStringLiteral("EAN13") << QStringLiteral("8690000000012")
+                            << QStringLiteral("8690000000012") << QString();
+    QTest::newRow("EAN-13 completes 12 digits")
+        << QStringLiteral("EAN13") << QStringLiteral("869000000001") << QStringLiteral("8690000000012") << QString();
+    QTest::newRow("EAN-13 wrong check digit")
+        << QStringLiteral("EAN13") << QStringLiteral("8690000000013") << QString() << QStringLiteral("kontrol hanesi");
     QTest::newRow("EAN-13 letters") << QStringLiteral("EAN13") << QStringLiteral("86900000000AB") << QString()
                                     << QStringLiteral("12 ya da 13 rakam");
     QTest::newRow("auto picks EAN-13") << QStringLiteral("AUTO") << QStringLiteral("8690000000012")
                                        << QStringLiteral("8690000000012") << QString();
     // A label scans back as the product's own code: AUTO makes an EAN only of a code that
     // already is one, and prints anything else as it is in Code 128.
-    QTest::newRow("EAN-8 wrong check digit") << QStringLiteral("EAN8") << QStringLiteral("96385075") << QString()
-                                             << QStringLiteral("kontrol hanesi");
-    QTest::newRow("EAN-8 completes 7 digits") << QStringLiteral("EAN8") << QStringLiteral("9638507")
-                                              << QStringLiteral("96385074") << QString();
-    QTest::newRow("auto picks EAN-8") << QStringLiteral("AUTO") << QStringLiteral("96385074") << QStringLiteral("96385074")
-                                      << QString();
+    QTest::newRow("EAN-8 wrong check digit")
+        << QStringLiteral("EAN8") << QStringLiteral("96385075") << QString() << QStringLiteral("kontrol hanesi");
+    QTest::newRow("EAN-8 completes 7 digits")
+        << QStringLiteral("EAN8") << QStringLiteral("9638507") << QStringLiteral("96385074") << QString();
+    QTest::newRow("auto picks EAN-8") << QStringLiteral("AUTO") << QStringLiteral("96385074")
+                                      << QStringLiteral("96385074") << QString();
     QTest::newRow("auto: wrong EAN-13 check digit as Code 128")
         << QStringLiteral("AUTO") << QStringLiteral("8690000000013") << QStringLiteral("8690000000013") << QString();
-    QTest::newRow("auto: 12 digits as Code 128") << QStringLiteral("AUTO") << QStringLiteral("869000000001")
-                                                 << QStringLiteral("869000000001") << QString();
+    QTest::newRow("auto: 12 digits as Code 128")
+        << QStringLiteral("AUTO") << QStringLiteral("869000000001") << QStringLiteral("869000000001") << QString();
     QTest::newRow("auto: wrong EAN-8 check digit as Code 128")
         << QStringLiteral("AUTO") << QStringLiteral("96385075") << QStringLiteral("96385075") << QString();
-    QTest::newRow("Code 128 with Ü") << QStringLiteral("CODE128") << QStringLiteral("ÜRÜN-12") << QStringLiteral("ÜRÜN-12")
-                                     << QString();
+    QTest::newRow("Code 128 with Ü") << QStringLiteral("CODE128") << QStringLiteral("ÜRÜN-12")
+                                     << QStringLiteral("ÜRÜN-12") << QString();
     QTest::newRow("auto picks Code 128") << QStringLiteral("auto") << QStringLiteral("00012") << QStringLiteral("00012")
                                          << QString();
     QTest::newRow("Code 128 refuses Ş") << QStringLiteral("CODE128") << QStringLiteral("ŞEKER") << QString()
                                         << QStringLiteral("Latin-1");
-    QTest::newRow("QR takes Turkish") << QStringLiteral("QR") << QStringLiteral("Şeker 1 kg, İzmir") << QString() << QString();
+    QTest::newRow("QR takes Turkish") << QStringLiteral("QR") << QStringLiteral("Şeker 1 kg, İzmir") << QString()
+                                      << QString();
     QTest::newRow("empty") << QStringLiteral("AUTO") << QStringLiteral("  ") << QString() << QStringLiteral("boş");
 }
 
@@ -81,8 +81,12 @@ void TestBarcode::symbols()
     QVERIFY(drawing.bars.size() > 10);
     const QRectF inside = QRectF(QPointF(0, 0), box).adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
     for (const QRectF &bar : drawing.bars)
-        QVERIFY2(inside.contains(bar), qPrintable(QStringLiteral("bar outside: %1,%2 %3x%4").arg(bar.x()).arg(bar.y())
-                                                      .arg(bar.width()).arg(bar.height())));
+        QVERIFY2(inside.contains(bar),
+                 qPrintable(QStringLiteral("bar outside: %1,%2 %3x%4")
+                                .arg(bar.x())
+                                .arg(bar.y())
+                                .arg(bar.width())
+                                .arg(bar.height())));
     QString shown;
     for (const BarcodeText &text : drawing.texts)
         shown += text.text;
@@ -114,9 +118,10 @@ void TestBarcode::autoKind()
 
 void TestBarcode::badValueDrawsAnErrorBox()
 {
-    auto labels = std::make_shared<MemorySource>(QStringList{QStringLiteral("BARKOD")},
-                                                 QList<QVariantList>{{QStringLiteral("8690000000013")}});
-    const TemplateReadResult read = readTemplate(QStringLiteral(R"(<report width="50" height="30" margin="0" labels="Fr_FU">
+    auto labels = std::make_shared<MemorySource>(QStringList {QStringLiteral("BARKOD")},
+                                                 QList<QVariantList> {{QStringLiteral("8690000000013")}});
+    const TemplateReadResult read
+        = readTemplate(QStringLiteral(R"(<report width="50" height="30" margin="0" labels="Fr_FU">
   <detail dataset="Fr_FU" height="30"><barcode x="5" y="5" width="40" height="20" type="EAN13" value="[Fr_FU.BARKOD]"/></detail>
 </report>)"));
     QVERIFY(read.issues.isEmpty());

@@ -20,8 +20,7 @@
 using namespace kasiva::reports;
 using namespace kasiva::reports::fixtures;
 
-class TestCups : public QObject
-{
+class TestCups : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -85,7 +84,7 @@ QString TestCups::waitForNewPdf(const QSet<QString> &before) const
         QProcess lpstat;
         lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
         const bool queueEmpty = lpstat.waitForFinished(30000) && lpstat.exitCode() == 0
-                                && lpstat.readAllStandardOutput().trimmed().isEmpty();
+            && lpstat.readAllStandardOutput().trimmed().isEmpty();
         if (queueEmpty) {
             for (const QString &name : outputFiles() - before) {
                 if (name.startsWith(QLatin1String("Satis_Fisi")))
@@ -130,9 +129,9 @@ void TestCups::printsTheReceiptOnTheDefaultQueue()
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const QString &expected : {QStringLiteral("Güler Market Çankaya"), QStringLiteral("Çay Bahçe 500 g"),
-                                    QStringLiteral("Tam Süt 1 L"), QStringLiteral("Türk Kahvesi 100 g"),
-                                    QStringLiteral("1.187,68 TL")})
+    for (const QString &expected :
+         {QStringLiteral("Güler Market Çankaya"), QStringLiteral("Çay Bahçe 500 g"), QStringLiteral("Tam Süt 1 L"),
+          QStringLiteral("Türk Kahvesi 100 g"), QStringLiteral("1.187,68 TL")})
         QVERIFY2(text.contains(expected), qPrintable(QStringLiteral("'%1' not in:\n%2").arg(expected, text)));
 }
 

@@ -19,19 +19,19 @@ using namespace kasiva::reports::fixtures;
 
 namespace {
 
-const QString kChart = QStringLiteral(
-    "<report width=\"210\" height=\"297\" margin=\"10\">"
-    "<reportHeader height=\"70\">"
-    "<chart x=\"0\" y=\"0\" width=\"190\" height=\"70\" dataset=\"Fr_Rapor\" category=\"TARIH\" categoryFormat=\"dd.MM\">"
-    "<series field=\"CIRO\" title=\"Ciro\" color=\"#3f6fb5\"/>"
-    "<series field=\"IADE\" title=\"İade\" color=\"#c8453c\"/>"
-    "</chart></reportHeader></report>");
+const QString kChart = QStringLiteral("<report width=\"210\" height=\"297\" margin=\"10\">"
+                                      "<reportHeader height=\"70\">"
+                                      "<chart x=\"0\" y=\"0\" width=\"190\" height=\"70\" dataset=\"Fr_Rapor\" "
+                                      "category=\"TARIH\" categoryFormat=\"dd.MM\">"
+                                      "<series field=\"CIRO\" title=\"Ciro\" color=\"#3f6fb5\"/>"
+                                      "<series field=\"IADE\" title=\"İade\" color=\"#c8453c\"/>"
+                                      "</chart></reportHeader></report>");
 
 // Days from 1 March with the given turnover and returns.
 std::shared_ptr<MemorySource> days(const QList<std::pair<const char *, const char *>> &values)
 {
     auto source = std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("TARIH"), QStringLiteral("CIRO"), QStringLiteral("IADE")});
+        QStringList {QStringLiteral("TARIH"), QStringLiteral("CIRO"), QStringLiteral("IADE")});
     for (qsizetype day = 0; day < values.size(); ++day)
         source->addRow({QDate(2026, 3, 1).addDays(day), dec(values[day].first), dec(values[day].second)});
     return source;
@@ -58,8 +58,7 @@ LayoutResult layOut(const QString &xml, const SourceMap &sources)
 
 } // namespace
 
-class TestGrafik : public QObject
-{
+class TestGrafik : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -79,17 +78,24 @@ void TestGrafik::barsFollowValues_data()
     QTest::addColumn<QStringList>("labels"); // value axis, bottom to top
 
     QTest::newRow("bir gün") << days({{"1250.40", "35.00"}})
-                             << QStringList{QStringLiteral("0,00"), QStringLiteral("500,00"), QStringLiteral("1.000,00"), QStringLiteral("1.500,00")};
+                             << QStringList {QStringLiteral("0,00"), QStringLiteral("500,00"),
+                                             QStringLiteral("1.000,00"), QStringLiteral("1.500,00")};
     QList<std::pair<const char *, const char *>> month;
     static const char *const turnovers[] = {"4210.50", "3980.00", "5120.75", "0", "4470.20", "6100.00", "2890.35"};
     for (int day = 0; day < 31; ++day)
         month.append(std::pair<const char *, const char *>(turnovers[day % 7], day % 5 == 0 ? "120.00" : "0"));
     QTest::newRow("31 gün") << days(month)
-                            << QStringList{QStringLiteral("0,00"), QStringLiteral("2.000,00"), QStringLiteral("4.000,00"), QStringLiteral("6.000,00"), QStringLiteral("8.000,00")};
+                            << QStringList {QStringLiteral("0,00"), QStringLiteral("2.000,00"),
+                                            QStringLiteral("4.000,00"), QStringLiteral("6.000,00"),
+                                            QStringLiteral("8.000,00")};
     QTest::newRow("sıfırlı gün") << days({{"800.00", "0"}, {"0", "0"}, {"650.00", "20.00"}})
-                                 << QStringList{QStringLiteral("0,00"), QStringLiteral("200,00"), QStringLiteral("400,00"), QStringLiteral("600,00"), QStringLiteral("800,00")};
+                                 << QStringList {QStringLiteral("0,00"), QStringLiteral("200,00"),
+                                                 QStringLiteral("400,00"), QStringLiteral("600,00"),
+                                                 QStringLiteral("800,00")};
     QTest::newRow("iade satıştan büyük") << days({{"100.00", "180.00"}, {"90.00", "0"}})
-                                         << QStringList{QStringLiteral("0,00"), QStringLiteral("50,00"), QStringLiteral("100,00"), QStringLiteral("150,00"), QStringLiteral("200,00")};
+                                         << QStringList {QStringLiteral("0,00"), QStringLiteral("50,00"),
+                                                         QStringLiteral("100,00"), QStringLiteral("150,00"),
+                                                         QStringLiteral("200,00")};
 }
 
 void TestGrafik::barsFollowValues()
@@ -138,17 +144,21 @@ void TestGrafik::readerReportsMistakes_data()
     QTest::addColumn<QString>("chart");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("veri kümesi yok") << QStringLiteral("<chart x=\"0\" y=\"0\" width=\"50\" height=\"30\" category=\"TARIH\">"
-                                                       "<series field=\"CIRO\"/></chart>")
+    QTest::newRow("veri kümesi yok") << QStringLiteral(
+        "<chart x=\"0\" y=\"0\" width=\"50\" height=\"30\" category=\"TARIH\">"
+        "<series field=\"CIRO\"/></chart>")
                                      << QStringLiteral("<chart> öğesinde dataset eksik");
-    QTest::newRow("seri yok") << QStringLiteral("<chart x=\"0\" y=\"0\" width=\"50\" height=\"30\" dataset=\"Fr_Rapor\" "
-                                                "category=\"TARIH\"/>")
+    QTest::newRow("seri yok") << QStringLiteral(
+        "<chart x=\"0\" y=\"0\" width=\"50\" height=\"30\" dataset=\"Fr_Rapor\" "
+        "category=\"TARIH\"/>")
                               << QStringLiteral("Grafikte en az bir <series> olmalı");
-    QTest::newRow("tür yanlış") << QStringLiteral("<chart x=\"0\" y=\"0\" width=\"50\" height=\"30\" dataset=\"Fr_Rapor\" "
-                                                  "category=\"TARIH\"><series field=\"CIRO\" kind=\"pie\"/></chart>")
+    QTest::newRow("tür yanlış") << QStringLiteral(
+        "<chart x=\"0\" y=\"0\" width=\"50\" height=\"30\" dataset=\"Fr_Rapor\" "
+        "category=\"TARIH\"><series field=\"CIRO\" kind=\"pie\"/></chart>")
                                 << QStringLiteral("kind bar ya da line olmalı: \"pie\"");
-    QTest::newRow("boyut yok") << QStringLiteral("<chart x=\"0\" y=\"0\" width=\"0\" height=\"30\" dataset=\"Fr_Rapor\" "
-                                                 "category=\"TARIH\"><series field=\"CIRO\"/></chart>")
+    QTest::newRow("boyut yok") << QStringLiteral(
+        "<chart x=\"0\" y=\"0\" width=\"0\" height=\"30\" dataset=\"Fr_Rapor\" "
+        "category=\"TARIH\"><series field=\"CIRO\"/></chart>")
                                << QStringLiteral("Grafiğin genişliği ve yüksekliği sıfırdan büyük olmalı");
 }
 
@@ -156,8 +166,8 @@ void TestGrafik::readerReportsMistakes()
 {
     QFETCH(QString, chart);
     QFETCH(QString, message);
-    const TemplateReadResult read =
-        readTemplate(QStringLiteral("<report><reportHeader height=\"40\">%1</reportHeader></report>").arg(chart));
+    const TemplateReadResult read
+        = readTemplate(QStringLiteral("<report><reportHeader height=\"40\">%1</reportHeader></report>").arg(chart));
     QStringList messages;
     for (const ReportIssue &issue : read.issues)
         messages << issue.message;
@@ -174,7 +184,7 @@ void TestGrafik::noRowsSaysSo()
     QCOMPARE(item->chart->message, QStringLiteral("Veri yok"));
     QVERIFY(item->chart->bars.isEmpty());
     // A field the rows lack is named, as for text items.
-    auto other = std::make_shared<MemorySource>(QStringList{QStringLiteral("TARIH"), QStringLiteral("CIRO")});
+    auto other = std::make_shared<MemorySource>(QStringList {QStringLiteral("TARIH"), QStringLiteral("CIRO")});
     const LayoutResult missing = layOut(xml, {{QStringLiteral("Fr_Rapor"), other}});
     QCOMPARE(missing.issues.size(), 1);
     QCOMPARE(missing.issues.first().message, QStringLiteral("Bilinmeyen alan: Fr_Rapor.IADE"));
@@ -206,17 +216,19 @@ void TestGrafik::rp1DrawsTheMonthAboveItsTable()
     QVERIFY(engine.templateIssues().isEmpty());
     QList<std::pair<const char *, const char *>> month;
     for (int day = 0; day < 31; ++day)
-        month.append(std::pair<const char *, const char *>(day % 6 == 0 ? "0" : "3500.25", day % 4 == 0 ? "75.50" : "0"));
+        month.append(
+            std::pair<const char *, const char *>(day % 6 == 0 ? "0" : "3500.25", day % 4 == 0 ? "75.50" : "0"));
     auto rows = days(month);
-    auto withCost = std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("TARIH"), QStringLiteral("MALIYET"), QStringLiteral("CIRO"), QStringLiteral("IADE"),
-                    QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
+    auto withCost = std::make_shared<MemorySource>(QStringList {QStringLiteral("TARIH"), QStringLiteral("MALIYET"),
+                                                                QStringLiteral("CIRO"), QStringLiteral("IADE"),
+                                                                QStringLiteral("ILK_TRH"), QStringLiteral("SON_TRH")});
     const QDate first = rows->value(0, QStringLiteral("TARIH")).toDate();
     const QDateTime from(first, QTime(0, 0));
     const QDateTime to(first.addDays(30), QTime(23, 59, 59));
     for (int row = 0; row < rows->rowCount(); ++row)
-        withCost->addRow({rows->value(row, QStringLiteral("TARIH")), dec("2000.00"), rows->value(row, QStringLiteral("CIRO")),
-                          rows->value(row, QStringLiteral("IADE")), from, to});
+        withCost->addRow({rows->value(row, QStringLiteral("TARIH")), dec("2000.00"),
+                          rows->value(row, QStringLiteral("CIRO")), rows->value(row, QStringLiteral("IADE")), from,
+                          to});
     engine.bind(QStringLiteral("Fr_Rapor"), withCost);
     engine.bind(QStringLiteral("Fr_Firma"), company());
     const LayoutResult layout = engine.prepare();

@@ -43,8 +43,7 @@ QStringList shownColumn(const DataGrid &grid, const Dataset &rows, const QString
 
 } // namespace
 
-class TestGunSonu : public QObject
-{
+class TestGunSonu : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -69,10 +68,13 @@ void TestGunSonu::init()
     m_program = std::make_unique<test::LoggedIn>();
     Transaction tr(&m_program->context().dm->IBDatabase, QStringLiteral("hazirlik"));
     // The rate texts as shops leave them: 20 and 0 %, none, and one the till cannot read.
-    for (const char *product : {"1, 'Deterjan', 12, '20'", "2, 'Su', 5, '0'", "3, 'Poşet', 1, null", "4, 'Simit', 10, 'yok'"})
-        Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, SATIS_FIYAT, KDV) values (%1)")
-                             .arg(QString::fromUtf8(product)));
-    Query::exec(&tr, QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000000')"));
+    for (const char *product :
+         {"1, 'Deterjan', 12, '20'", "2, 'Su', 5, '0'", "3, 'Poşet', 1, null", "4, 'Simit', 10, 'yok'"})
+        Query::exec(&tr,
+                    QStringLiteral("insert into STOK (ID, STOK_ADI, SATIS_FIYAT, KDV) values (%1)")
+                        .arg(QString::fromUtf8(product)));
+    Query::exec(&tr,
+                QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000000')"));
     tr.commit();
 }
 
@@ -81,12 +83,14 @@ void TestGunSonu::linesWithoutRateHaveTheirOwnHeading()
     TFrm_DataModule &dm = *m_program->context().dm;
     dm.Para_Ondalik();
     for (int product = 1; product <= 4; ++product)
-        Query::exec(&dm.Tr_Satis,
-                    QStringLiteral("INSERT INTO TMP_SATIS (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, KULLANICI, "
-                                   "KASA_NO) SELECT ID, :T, '10:00', 2, SATIS_FIYAT, 2, 'Kasiyer', 1 FROM STOK WHERE ID = :S"),
-                    {{QStringLiteral("T"), kGun}, {QStringLiteral("S"), product}});
+        Query::exec(
+            &dm.Tr_Satis,
+            QStringLiteral("INSERT INTO TMP_SATIS (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, KULLANICI, "
+                           "KASA_NO) SELECT ID, :T, '10:00', 2, SATIS_FIYAT, 2, 'Kasiyer', 1 FROM STOK WHERE ID = :S"),
+            {{QStringLiteral("T"), kGun}, {QStringLiteral("S"), product}});
     dm.Tr_Satis.commit();
-    const QString rates = QStringLiteral("select list(coalesce(KDV, 'yok'), ' ') from (select KDV from %1 order by STOK_ID)");
+    const QString rates
+        = QStringLiteral("select list(coalesce(KDV, 'yok'), ' ') from (select KDV from %1 order by STOK_ID)");
     QCOMPARE(rows(rates.arg(QStringLiteral("TMP_SATIS"))), QStringLiteral("20.00 0.00 yok yok"));
     // Parked and recalled, and posted: the lines keep what they had.
     QVERIFY(satisBeklet(dm, QStringLiteral("Kasiyer"), 1));
@@ -102,12 +106,12 @@ void TestGunSonu::linesWithoutRateHaveTheirOwnHeading()
     window.ed_son->setValue(QDateTime(kGun, QTime(23, 59, 59)));
     window.bt_sorgula->click();
     QCOMPARE(shownColumn(*window.grid_kdv, window.Qry_Kdv, QStringLiteral("KDV")),
-             (QStringList{"%0 KDV", "%20 KDV", "KDV oranı yok"}));
+             (QStringList {"%0 KDV", "%20 KDV", "KDV oranı yok"}));
     // Poşet and Simit: 2 + 20; no VAT is worked out for them.
     QCOMPARE(shownColumn(*window.grid_kdv, window.Qry_Kdv, QStringLiteral("CIKIS_TUTAR")),
-             (QStringList{"10,00", "24,00", "22,00"}));
+             (QStringList {"10,00", "24,00", "22,00"}));
     QCOMPARE(shownColumn(*window.grid_kdv, window.Qry_Kdv, QStringLiteral("KDV_TUTARI")),
-             (QStringList{"0,00", "4,00", ""}));
+             (QStringList {"0,00", "4,00", ""}));
     QCOMPARE(window.grid_kdv->footerText(QStringLiteral("CIKIS_TUTAR")).trimmed(), QStringLiteral("56,00"));
     QCOMPARE(window.grid_kdv->footerText(QStringLiteral("KDV_TUTARI")).trimmed(), QStringLiteral("4,00"));
 
@@ -121,7 +125,7 @@ void TestGunSonu::linesWithoutRateHaveTheirOwnHeading()
         if (report->value(row, QStringLiteral("BOLUM")).toString().startsWith(QStringLiteral("KDV")))
             vatRows << report->value(row, QStringLiteral("ACIKLAMA")).toString();
     }
-    QCOMPARE(vatRows, (QStringList{"%0 KDV", "%20 KDV", "KDV oranı yok"}));
+    QCOMPARE(vatRows, (QStringList {"%0 KDV", "%20 KDV", "KDV oranı yok"}));
 
     // The receipt read back from the movements adds every line up.
     Transaction tr(&dm.IBDatabase, QStringLiteral("fis"), Transaction::Mode::ReadOnly);

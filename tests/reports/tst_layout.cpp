@@ -31,22 +31,22 @@ LayoutResult layOut(const QString &xml, const SourceMap &sources, int moneyDecim
 std::shared_ptr<MemorySource> twoDays()
 {
     return std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("TARIH"), QStringLiteral("STOK_ADI"), QStringLiteral("CIRO")},
-        QList<QVariantList>{{QDate(2024, 12, 10), QStringLiteral("Simit"), dec("10.50")},
-                            {QDate(2024, 12, 10), QStringLiteral("Çay"), dec("20.25")},
-                            {QDate(2024, 12, 11), QStringLiteral("Şeker"), dec("5.00")}});
+        QStringList {QStringLiteral("TARIH"), QStringLiteral("STOK_ADI"), QStringLiteral("CIRO")},
+        QList<QVariantList> {{QDate(2024, 12, 10), QStringLiteral("Simit"), dec("10.50")},
+                             {QDate(2024, 12, 10), QStringLiteral("Çay"), dec("20.25")},
+                             {QDate(2024, 12, 11), QStringLiteral("Şeker"), dec("5.00")}});
 }
 
 // Movement rows of three days, so that one group lies between two others.
 std::shared_ptr<MemorySource> threeDays()
 {
     return std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("TARIH"), QStringLiteral("STOK_ADI"), QStringLiteral("CIRO")},
-        QList<QVariantList>{{QDate(2024, 12, 10), QStringLiteral("Simit"), dec("10.50")},
-                            {QDate(2024, 12, 10), QStringLiteral("Çay"), dec("20.25")},
-                            {QDate(2024, 12, 11), QStringLiteral("Şeker"), dec("5.00")},
-                            {QDate(2024, 12, 11), QStringLiteral("Tuz"), dec("1.25")},
-                            {QDate(2024, 12, 12), QStringLiteral("Un"), dec("7.00")}});
+        QStringList {QStringLiteral("TARIH"), QStringLiteral("STOK_ADI"), QStringLiteral("CIRO")},
+        QList<QVariantList> {{QDate(2024, 12, 10), QStringLiteral("Simit"), dec("10.50")},
+                             {QDate(2024, 12, 10), QStringLiteral("Çay"), dec("20.25")},
+                             {QDate(2024, 12, 11), QStringLiteral("Şeker"), dec("5.00")},
+                             {QDate(2024, 12, 11), QStringLiteral("Tuz"), dec("1.25")},
+                             {QDate(2024, 12, 12), QStringLiteral("Un"), dec("7.00")}});
 }
 
 double pageOf(const LayoutResult &layout, const QString &text)
@@ -60,8 +60,7 @@ double pageOf(const LayoutResult &layout, const QString &text)
 
 } // namespace
 
-class TestLayout : public QObject
-{
+class TestLayout : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -98,7 +97,8 @@ void TestLayout::formats_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("money") << dec("1187.68") << QStringLiteral("money") << QStringLiteral("1.187,68 ");
-    QTest::newRow("money rounds half away") << QVariant(1187.675) << QStringLiteral("money") << QStringLiteral("1.187,68 ");
+    QTest::newRow("money rounds half away")
+        << QVariant(1187.675) << QStringLiteral("money") << QStringLiteral("1.187,68 ");
     QTest::newRow("negative money") << dec("-12.5") << QStringLiteral("money") << QStringLiteral("-12,50 ");
     QTest::newRow("quantity") << dec("0.75") << QStringLiteral("quantity") << QStringLiteral("0,750 ");
     QTest::newRow("receipt amount") << dec("1187.675") << QStringLiteral(",0.00;-,0.00") << QStringLiteral("1.187,68");
@@ -106,7 +106,8 @@ void TestLayout::formats_data()
     QTest::newRow("date") << QVariant(QDate(2024, 12, 31)) << QString() << QStringLiteral("31.12.2024");
     QTest::newRow("time pattern") << QVariant(QTime(14, 35, 10)) << QStringLiteral("HH:mm") << QStringLiteral("14:35");
     // A date pattern leaves the numbers of the same text alone.
-    QTest::newRow("count under a date pattern") << QVariant(qlonglong(9)) << QStringLiteral("dd.MM.yyyy") << QStringLiteral("9");
+    QTest::newRow("count under a date pattern")
+        << QVariant(qlonglong(9)) << QStringLiteral("dd.MM.yyyy") << QStringLiteral("9");
     QTest::newRow("Turkish text") << QVariant(QStringLiteral("Işık İğneada Şube")) << QStringLiteral("money")
                                   << QStringLiteral("Işık İğneada Şube");
     QTest::newRow("null") << QVariant() << QStringLiteral("money") << QString();
@@ -135,14 +136,16 @@ void TestLayout::sumsPerGroupAndOverall()
     <footer height="5"><text x="0" y="0" width="60" height="5" format="money">[COUNT(R1)] satır [SUM(R1.CIRO)]</text></footer>
   </group>
   <summary height="5"><text x="0" y="0" width="60" height="5" format="money">Genel [SUM(R1.CIRO)] / [MAX(R1.CIRO)]</text></summary>
-</report>)"), {{QStringLiteral("R1"), twoDays()}});
+</report>)"),
+                                       {{QStringLiteral("R1"), twoDays()}});
 
     QVERIFY(layout.issues.isEmpty());
     QCOMPARE(layout.pages.size(), 1);
-    QCOMPARE(texts(layout.pages.first()),
-             (QStringList{QStringLiteral("10.12.2024 günü"), QStringLiteral("1. Simit"), QStringLiteral("2. Çay"),
-                          QStringLiteral("2 satır 30,75 "), QStringLiteral("11.12.2024 günü"), QStringLiteral("1. Şeker"),
-                          QStringLiteral("1 satır 5,00 "), QStringLiteral("Genel 35,75  / 20,25 ")}));
+    QCOMPARE(
+        texts(layout.pages.first()),
+        (QStringList {QStringLiteral("10.12.2024 günü"), QStringLiteral("1. Simit"), QStringLiteral("2. Çay"),
+                      QStringLiteral("2 satır 30,75 "), QStringLiteral("11.12.2024 günü"), QStringLiteral("1. Şeker"),
+                      QStringLiteral("1 satır 5,00 "), QStringLiteral("Genel 35,75  / 20,25 ")}));
 }
 
 void TestLayout::middleGroupSumsOnlyItsRows()
@@ -154,14 +157,16 @@ void TestLayout::middleGroupSumsOnlyItsRows()
     <footer height="5"><text x="0" y="0" width="60" height="5" format="money">[COUNT(R1)] satır [SUM(R1.CIRO)]</text></footer>
   </group>
   <summary height="5"><text x="0" y="0" width="60" height="5" format="money">Genel [COUNT(R1)] satır [SUM(R1.CIRO)]</text></summary>
-</report>)"), {{QStringLiteral("R1"), threeDays()}});
+</report>)"),
+                                       {{QStringLiteral("R1"), threeDays()}});
 
     QVERIFY(layout.issues.isEmpty());
-    QCOMPARE(texts(layout.pages.first()),
-             (QStringList{QStringLiteral("10.12.2024: 30,75 "), QStringLiteral("Simit"), QStringLiteral("Çay"),
-                          QStringLiteral("2 satır 30,75 "), QStringLiteral("11.12.2024: 6,25 "), QStringLiteral("Şeker"),
-                          QStringLiteral("Tuz"), QStringLiteral("2 satır 6,25 "), QStringLiteral("12.12.2024: 7,00 "),
-                          QStringLiteral("Un"), QStringLiteral("1 satır 7,00 "), QStringLiteral("Genel 5 satır 44,00 ")}));
+    QCOMPARE(
+        texts(layout.pages.first()),
+        (QStringList {QStringLiteral("10.12.2024: 30,75 "), QStringLiteral("Simit"), QStringLiteral("Çay"),
+                      QStringLiteral("2 satır 30,75 "), QStringLiteral("11.12.2024: 6,25 "), QStringLiteral("Şeker"),
+                      QStringLiteral("Tuz"), QStringLiteral("2 satır 6,25 "), QStringLiteral("12.12.2024: 7,00 "),
+                      QStringLiteral("Un"), QStringLiteral("1 satır 7,00 "), QStringLiteral("Genel 5 satır 44,00 ")}));
 }
 
 // One summary over the values of R1.V; amounts are exact, so a double's rounding shows nowhere.
@@ -171,17 +176,17 @@ void TestLayout::aggregatesAreExact_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("text");
     // 10.000.000,005 is 10.000.000,00499... as a double.
-    QTest::newRow("average rounds half away") << QVariantList{dec("9999999.98"), dec("10000000.03")}
+    QTest::newRow("average rounds half away") << QVariantList {dec("9999999.98"), dec("10000000.03")}
                                               << QStringLiteral("[AVG(R1.V)]") << QStringLiteral("10.000.000,01 ");
     // Both are the same double.
     QTest::newRow("largest of two close amounts")
-        << QVariantList{dec("1234567890123456.78"), dec("1234567890123456.79")} << QStringLiteral("[MAX(R1.V)]")
+        << QVariantList {dec("1234567890123456.78"), dec("1234567890123456.79")} << QStringLiteral("[MAX(R1.V)]")
         << QStringLiteral("1.234.567.890.123.456,79 ");
     QTest::newRow("smallest of two close amounts")
-        << QVariantList{dec("1234567890123456.79"), dec("1234567890123456.78")} << QStringLiteral("[MIN(R1.V)]")
+        << QVariantList {dec("1234567890123456.79"), dec("1234567890123456.78")} << QStringLiteral("[MIN(R1.V)]")
         << QStringLiteral("1.234.567.890.123.456,78 ");
     QTest::newRow("sum of 64-bit whole numbers")
-        << QVariantList{QVariant::fromValue(std::int64_t(3000000000)), QVariant::fromValue(std::int64_t(4000000000))}
+        << QVariantList {QVariant::fromValue(std::int64_t(3000000000)), QVariant::fromValue(std::int64_t(4000000000))}
         << QStringLiteral("[SUM(R1.V)]") << QStringLiteral("7.000.000.000,00 ");
 }
 
@@ -190,24 +195,29 @@ void TestLayout::aggregatesAreExact()
     QFETCH(QVariantList, values);
     QFETCH(QString, expression);
     QFETCH(QString, text);
-    auto source = std::make_shared<MemorySource>(QStringList{QStringLiteral("V")});
+    auto source = std::make_shared<MemorySource>(QStringList {QStringLiteral("V")});
     for (const QVariant &value : std::as_const(values))
         source->addRow({value});
     const LayoutResult layout = layOut(QStringLiteral(R"(<report>
   <summary height="5"><text x="0" y="0" width="190" height="5" format="money">%1</text></summary>
-</report>)").arg(expression), {{QStringLiteral("R1"), source}});
+</report>)")
+                                           .arg(expression),
+                                       {{QStringLiteral("R1"), source}});
     QVERIFY(layout.issues.isEmpty());
-    QCOMPARE(texts(layout.pages.first()), QStringList{text});
+    QCOMPARE(texts(layout.pages.first()), QStringList {text});
 }
 
 // A total past what NUMERIC(18, 2) holds stops the report instead of printing a wrapped amount.
 void TestLayout::sumPastEighteenDigitsStops()
 {
     const QVariant large = QVariant::fromValue(kasiva::Decimal(6'000'000'000'000'000'000, 2));
-    const auto source = std::make_shared<MemorySource>(QStringList{QStringLiteral("V")}, QList<QVariantList>{{large}, {large}});
-    QVERIFY_THROWS_EXCEPTION(kasiva::DecimalOverflow, layOut(QStringLiteral(R"(<report>
+    const auto source
+        = std::make_shared<MemorySource>(QStringList {QStringLiteral("V")}, QList<QVariantList> {{large}, {large}});
+    QVERIFY_THROWS_EXCEPTION(kasiva::DecimalOverflow,
+                             layOut(QStringLiteral(R"(<report>
   <summary height="5"><text x="0" y="0" width="190" height="5" format="money">[SUM(R1.V)]</text></summary>
-</report>)"), {{QStringLiteral("R1"), source}}));
+</report>)"),
+                                    {{QStringLiteral("R1"), source}}));
 }
 
 void TestLayout::unknownFieldIsReportedOnce()
@@ -217,12 +227,14 @@ void TestLayout::unknownFieldIsReportedOnce()
     <text x="0" y="0" width="40" height="5">[R1.STOK_ADI]</text>
     <text x="40" y="0" width="40" height="5">[R1.STOK_AD]</text>
   </detail>
-</report>)"), {{QStringLiteral("R1"), twoDays()}});
+</report>)"),
+                                       {{QStringLiteral("R1"), twoDays()}});
 
-    QCOMPARE(layout.issues, (QList<ReportIssue>{{4, QStringLiteral("Bilinmeyen alan: R1.STOK_AD")}}));
+    QCOMPARE(layout.issues, (QList<ReportIssue> {{4, QStringLiteral("Bilinmeyen alan: R1.STOK_AD")}}));
     // The rest of the report is still there, the unknown field left blank.
-    QCOMPARE(texts(layout.pages.first()), (QStringList{QStringLiteral("Simit"), QString(), QStringLiteral("Çay"), QString(),
-                                                       QStringLiteral("Şeker"), QString()}));
+    QCOMPARE(texts(layout.pages.first()),
+             (QStringList {QStringLiteral("Simit"), QString(), QStringLiteral("Çay"), QString(),
+                           QStringLiteral("Şeker"), QString()}));
 }
 
 void TestLayout::unboundChannelReadsEmpty()
@@ -234,12 +246,12 @@ void TestLayout::unboundChannelReadsEmpty()
 </report>)");
     LayoutResult layout = layOut(xml, {});
     QVERIFY(layout.issues.isEmpty());
-    QCOMPARE(texts(layout.pages.first()), QStringList{QStringLiteral("No: ")});
+    QCOMPARE(texts(layout.pages.first()), QStringList {QStringLiteral("No: ")});
 
-    auto settings = std::make_shared<MemorySource>(QStringList{QStringLiteral("FIS_NO")},
-                                                   QList<QVariantList>{{QStringLiteral("000127")}});
+    auto settings = std::make_shared<MemorySource>(QStringList {QStringLiteral("FIS_NO")},
+                                                   QList<QVariantList> {{QStringLiteral("000127")}});
     layout = layOut(xml, {{QStringLiteral("Fr_FT"), settings}});
-    QCOMPARE(texts(layout.pages.first()), QStringList{QStringLiteral("No: 000127")});
+    QCOMPARE(texts(layout.pages.first()), QStringList {QStringLiteral("No: 000127")});
 }
 
 void TestLayout::missingTemplateGivesEmptyReport()
@@ -293,8 +305,9 @@ void TestLayout::receiptGrowsOneRowPerLine()
         QList<BasketLine> basketLines;
         for (int index = 0; index < count; ++index) {
             // Every third name is far too long for the roll; it must shrink, not wrap.
-            basketLines.append({index % 3 == 2 ? QStringLiteral("Çok Uzun Adlı Bir Ürün: Organik Tam Buğday Unlu Ekşi Mayalı Köy Ekmeği")
-                                                : QStringLiteral("Ürün %1").arg(index),
+            basketLines.append({index % 3 == 2 ? QStringLiteral(
+                                    "Çok Uzun Adlı Bir Ürün: Organik Tam Buğday Unlu Ekşi Mayalı Köy Ekmeği")
+                                               : QStringLiteral("Ürün %1").arg(index),
                                 "1", "ADET", "1.00", "1.00", "0"});
         }
         engine.bind(QStringLiteral("Fr_Rapor"), basket(basketLines));
@@ -323,7 +336,7 @@ void TestLayout::receiptMarksReturns()
 {
     QFETCH(QString, directions);
     QFETCH(QString, heading);
-    const QStringList names{QStringLiteral("Çay 500 g"), QStringLiteral("Simit")};
+    const QStringList names {QStringLiteral("Çay 500 g"), QStringLiteral("Simit")};
     QList<BasketLine> lines;
     for (qsizetype index = 0; index < names.size(); ++index)
         lines.append({names[index], "1", "ADET", "7.00", "7.00", "0", directions.at(index).digitValue()});
@@ -360,7 +373,8 @@ void TestLayout::bandPrintIf_data()
     QTest::newRow("count of a bound channel") << QStringLiteral("[COUNT(Fr_Odeme)]") << true << QVariant() << true;
     QTest::newRow("count of an unbound channel") << QStringLiteral("[COUNT(Fr_Odeme)]") << false << QVariant() << false;
     // Literal text is always something.
-    QTest::newRow("text around an empty field") << QStringLiteral("Alınan [Fr_Odeme.ALINAN]") << false << QVariant() << true;
+    QTest::newRow("text around an empty field")
+        << QStringLiteral("Alınan [Fr_Odeme.ALINAN]") << false << QVariant() << true;
 }
 
 void TestLayout::bandPrintIf()
@@ -371,16 +385,20 @@ void TestLayout::bandPrintIf()
     QFETCH(bool, printed);
     SourceMap sources;
     if (bound)
-        sources.insert(QStringLiteral("Fr_Odeme"), std::make_shared<MemorySource>(QStringList{QStringLiteral("ALINAN")},
-                                                                                   QList<QVariantList>{{value}}));
+        sources.insert(
+            QStringLiteral("Fr_Odeme"),
+            std::make_shared<MemorySource>(QStringList {QStringLiteral("ALINAN")}, QList<QVariantList> {{value}}));
     const LayoutResult layout = layOut(QStringLiteral(R"(<report width="80" height="auto" margin="0">
   <summary height="5"><text x="0" y="0" width="60" height="5">Önce</text></summary>
   <summary height="5" printIf="%1"><text x="0" y="0" width="60" height="5">Koşullu</text></summary>
   <summary height="5"><text x="0" y="0" width="60" height="5">Sonra</text></summary>
-</report>)").arg(condition.toHtmlEscaped()), sources);
+</report>)")
+                                           .arg(condition.toHtmlEscaped()),
+                                       sources);
     QVERIFY(layout.issues.isEmpty());
-    const QStringList expected = printed ? QStringList{QStringLiteral("Önce"), QStringLiteral("Koşullu"), QStringLiteral("Sonra")}
-                                         : QStringList{QStringLiteral("Önce"), QStringLiteral("Sonra")};
+    const QStringList expected = printed
+        ? QStringList {QStringLiteral("Önce"), QStringLiteral("Koşullu"), QStringLiteral("Sonra")}
+        : QStringList {QStringLiteral("Önce"), QStringLiteral("Sonra")};
     QCOMPARE(texts(layout.pages.first()), expected);
     // A band left out takes no room.
     QCOMPARE(findText(layout.pages.first(), QStringLiteral("Sonra"))->rect.top(), printed ? 10.0 : 5.0);
@@ -392,13 +410,13 @@ void TestLayout::labelPagesAreRowsTimesCopies_data()
     QTest::addColumn<QString>("copiesAttribute");
     QTest::addColumn<QString>("pages"); // the label name on each page
 
-    QTest::newRow("copies per row") << QVariantList{2, 1, 3} << QStringLiteral(" copies=\"BASIM_ADEDI\"")
+    QTest::newRow("copies per row") << QVariantList {2, 1, 3} << QStringLiteral(" copies=\"BASIM_ADEDI\"")
                                     << QStringLiteral("A A B C C C");
-    QTest::newRow("zero prints none") << QVariantList{0, 2, 0} << QStringLiteral(" copies=\"BASIM_ADEDI\"")
+    QTest::newRow("zero prints none") << QVariantList {0, 2, 0} << QStringLiteral(" copies=\"BASIM_ADEDI\"")
                                       << QStringLiteral("B B");
-    QTest::newRow("missing prints one") << QVariantList{QVariant(), 2, QString()}
+    QTest::newRow("missing prints one") << QVariantList {QVariant(), 2, QString()}
                                         << QStringLiteral(" copies=\"BASIM_ADEDI\"") << QStringLiteral("A B B C");
-    QTest::newRow("no copies field: one each") << QVariantList{5, 5, 5} << QString() << QStringLiteral("A B C");
+    QTest::newRow("no copies field: one each") << QVariantList {5, 5, 5} << QString() << QStringLiteral("A B C");
 }
 
 void TestLayout::labelPagesAreRowsTimesCopies()
@@ -407,18 +425,19 @@ void TestLayout::labelPagesAreRowsTimesCopies()
     QFETCH(QString, copiesAttribute);
     QFETCH(QString, pages);
 
-    auto labels = std::make_shared<MemorySource>(QStringList{QStringLiteral("STOK_ADI"), QStringLiteral("BASIM_ADEDI")});
-    const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    auto labels
+        = std::make_shared<MemorySource>(QStringList {QStringLiteral("STOK_ADI"), QStringLiteral("BASIM_ADEDI")});
+    const QStringList names {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     for (qsizetype row = 0; row < names.size(); ++row)
         labels->addRow({names[row], copies[row]});
 
-    const LayoutResult layout =
-        layOut(QStringLiteral("<report width=\"50\" height=\"30\" margin=\"1\" labels=\"Fr_FU\"%1>"
-                              "<detail dataset=\"Fr_FU\" height=\"10\">"
-                              "<text x=\"0\" y=\"0\" width=\"48\" height=\"5\">[Fr_FU.STOK_ADI]</text>"
-                              "</detail></report>")
-                   .arg(copiesAttribute),
-               {{QStringLiteral("Fr_FU"), labels}});
+    const LayoutResult layout
+        = layOut(QStringLiteral("<report width=\"50\" height=\"30\" margin=\"1\" labels=\"Fr_FU\"%1>"
+                                "<detail dataset=\"Fr_FU\" height=\"10\">"
+                                "<text x=\"0\" y=\"0\" width=\"48\" height=\"5\">[Fr_FU.STOK_ADI]</text>"
+                                "</detail></report>")
+                     .arg(copiesAttribute),
+                 {{QStringLiteral("Fr_FU"), labels}});
     QVERIFY(layout.issues.isEmpty());
     QStringList shown;
     for (const ReportPage &page : layout.pages) {
@@ -430,7 +449,7 @@ void TestLayout::labelPagesAreRowsTimesCopies()
 
 void TestLayout::pageHeaderAndNumbersOnEveryPage()
 {
-    auto rows = std::make_shared<MemorySource>(QStringList{QStringLiteral("STOK_ADI")});
+    auto rows = std::make_shared<MemorySource>(QStringList {QStringLiteral("STOK_ADI")});
     for (int row = 0; row < 40; ++row)
         rows->addRow({QStringLiteral("Ürün %1").arg(row + 1)});
 
@@ -439,7 +458,8 @@ void TestLayout::pageHeaderAndNumbersOnEveryPage()
   <pageHeader height="8"><text x="0" y="0" width="80" height="6">Ürün Adı</text></pageHeader>
   <detail dataset="Fr_Rapor" height="6"><text x="0" y="0" width="80" height="6">[Fr_Rapor.STOK_ADI]</text></detail>
   <pageFooter height="6"><text x="40" y="1" width="40" height="5" align="right">Sayfa [PAGE] / [PAGES]</text></pageFooter>
-</report>)"), {{QStringLiteral("Fr_Rapor"), rows}});
+</report>)"),
+                                       {{QStringLiteral("Fr_Rapor"), rows}});
 
     // 80 mm of content less 6 of footer: the first page holds the title, the header and
     // 9 rows, the next ones 11 rows each.
@@ -482,20 +502,19 @@ void TestLayout::groupHeaderKeepsWithNext()
 
     // 50 mm pages: day one takes 8 + 3 x 10 = 38 mm, day two's header (8) still fits,
     // its first row (10) does not.
-    auto rows = std::make_shared<MemorySource>(QStringList{QStringLiteral("TARIH"), QStringLiteral("STOK_ADI")});
+    auto rows = std::make_shared<MemorySource>(QStringList {QStringLiteral("TARIH"), QStringLiteral("STOK_ADI")});
     for (int row = 0; row < 3; ++row)
         rows->addRow({QDate(2024, 12, 10), QStringLiteral("Birinci %1").arg(row)});
     rows->addRow({QDate(2024, 12, 11), QStringLiteral("İkinci gün ilk satır")});
 
-    const LayoutResult layout = layOut(
-        QStringLiteral(R"(<report width="60" height="50" margin="0">
+    const LayoutResult layout = layOut(QStringLiteral(R"(<report width="60" height="50" margin="0">
   <group by="[R1.TARIH]">
     <header height="8" keepWithNext="%1"><text x="0" y="0" width="60" height="8">[R1.TARIH]</text></header>
     <detail dataset="R1" height="10"><text x="0" y="0" width="60" height="10">[R1.STOK_ADI]</text></detail>
   </group>
 </report>)")
-            .arg(keep ? QStringLiteral("true") : QStringLiteral("false")),
-        {{QStringLiteral("R1"), rows}});
+                                           .arg(keep ? QStringLiteral("true") : QStringLiteral("false")),
+                                       {{QStringLiteral("R1"), rows}});
 
     QCOMPARE(layout.pages.size(), 2);
     QCOMPARE(pageOf(layout, QStringLiteral("İkinci gün ilk satır")), 1.0);
@@ -504,12 +523,14 @@ void TestLayout::groupHeaderKeepsWithNext()
 
 void TestLayout::grownTextPushesItemsBelow()
 {
-    const LayoutResult layout = layOut(QStringLiteral(R"(<report width="40" height="auto" margin="0">
+    const LayoutResult layout = layOut(
+        QStringLiteral(R"(<report width="40" height="auto" margin="0">
   <reportHeader height="10">
     <text x="0" y="0" width="40" height="4" wrap="true" grow="true" padding="0">[Fr_Firma.UNVANI]</text>
     <text x="0" y="5" width="40" height="4">Adres</text>
   </reportHeader>
-</report>)"), {{QStringLiteral("Fr_Firma"), company(QStringLiteral("Çok Uzun Unvanlı Demo Market Gıda Ltd. Şti."))}});
+</report>)"),
+        {{QStringLiteral("Fr_Firma"), company(QStringLiteral("Çok Uzun Unvanlı Demo Market Gıda Ltd. Şti."))}});
 
     const ReportPage &page = layout.pages.first();
     const PlacedItem *title = findText(page, QStringLiteral("Çok Uzun Unvanlı Demo Market Gıda Ltd. Şti."));
@@ -534,8 +555,8 @@ void TestLayout::picturesFromFieldsAndFiles()
     QVERIFY(QImage(100, 100, QImage::Format_RGB32).save(&buffer, "JPEG"));
 
     // A product with a picture, one without (normal: the box stays empty).
-    auto products = std::make_shared<MemorySource>(QStringList{QStringLiteral("RESIM")},
-                                                   QList<QVariantList>{{jpeg}, {QVariant()}});
+    auto products = std::make_shared<MemorySource>(QStringList {QStringLiteral("RESIM")},
+                                                   QList<QVariantList> {{jpeg}, {QVariant()}});
     const TemplateReadResult read = readTemplate(QStringLiteral(R"(<report width="100" height="auto" margin="0">
   <reportHeader height="20">
     <image x="0" y="0" width="40" height="40" file="logo.png"/>
@@ -548,7 +569,7 @@ void TestLayout::picturesFromFieldsAndFiles()
     options.baseFolder = dir.path();
     const LayoutResult layout = layoutReport(read.report, {{QStringLiteral("Fr_FU"), products}}, options);
 
-    QCOMPARE(layout.issues, (QList<ReportIssue>{{4, QStringLiteral("Resim dosyası okunamadı: yok.png")}}));
+    QCOMPARE(layout.issues, (QList<ReportIssue> {{4, QStringLiteral("Resim dosyası okunamadı: yok.png")}}));
     const QList<PlacedItem> &items = layout.pages.first().items;
     QCOMPARE(items.size(), 4);
     // 2:1 logo in a square box: full width, half the height, centred.

@@ -14,8 +14,7 @@
 using namespace kasiva::reports;
 using namespace kasiva::reports::fixtures;
 
-class TestOutput : public QObject
-{
+class TestOutput : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -62,7 +61,8 @@ void TestOutput::pdfKeepsTurkishTextAndRollSize()
     const double widthMm = size.captured(1).toDouble() / 72 * 25.4;
     const double heightMm = size.captured(2).toDouble() / 72 * 25.4;
     QVERIFY2(qAbs(widthMm - 80) < 0.5, qPrintable(QString::number(widthMm)));
-    QVERIFY2(qAbs(heightMm - m_engine.prepare().pages.first().size.height()) < 0.5, qPrintable(QString::number(heightMm)));
+    QVERIFY2(qAbs(heightMm - m_engine.prepare().pages.first().size.height()) < 0.5,
+             qPrintable(QString::number(heightMm)));
 }
 
 void TestOutput::monochromeImagesForThermalPrinters()
@@ -95,8 +95,13 @@ void TestOutput::csvHoldsTheMainRows()
     QVERIFY(content.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(content.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0], QStringLiteral("STOK_ADI;MIKTAR;BIRIM;FIYAT;TUTAR;ISKONTO;SATIR_TUTAR;EVRAK_NO;TARIH;SAAT;KULLANICI;ODEME;GIRIS_CIKIS"));
-    QCOMPARE(lines[1], QStringLiteral("\"Çay \"\"Bahçe\"\"; 500 g\";2;PAKET;129,9;259,8;0;259,8;000042;12.12.2024;14:35:10;Kasiyer;1;2"));
+    QCOMPARE(
+        lines[0],
+        QStringLiteral(
+            "STOK_ADI;MIKTAR;BIRIM;FIYAT;TUTAR;ISKONTO;SATIR_TUTAR;EVRAK_NO;TARIH;SAAT;KULLANICI;ODEME;GIRIS_CIKIS"));
+    QCOMPARE(lines[1],
+             QStringLiteral(
+                 "\"Çay \"\"Bahçe\"\"; 500 g\";2;PAKET;129,9;259,8;0;259,8;000042;12.12.2024;14:35:10;Kasiyer;1;2"));
     QCOMPARE(lines[2], QStringLiteral("Kaşar Peyniri;1,5;KG;349;523,5;0;523,5;000042;12.12.2024;14:35:10;Kasiyer;1;2"));
 }
 
@@ -120,7 +125,7 @@ void TestOutput::csvKeepsFormulaLikeTextsAsText()
         {QStringLiteral("Kaşar Peyniri"), "-1"},
     };
     auto source = std::make_shared<MemorySource>(
-        QStringList{QStringLiteral("SIRA"), QStringLiteral("TUTAR"), QStringLiteral("STOK_ADI")});
+        QStringList {QStringLiteral("SIRA"), QStringLiteral("TUTAR"), QStringLiteral("STOK_ADI")});
     for (qsizetype i = 0; i < rows.size(); ++i)
         source->addRow({int(i + 1), dec(rows[i].second), rows[i].first});
     m_engine.bind(QStringLiteral("Fr_Rapor"), source);

@@ -7,6 +7,7 @@
 #include "data_grid.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "datamodul_rapor.h"
 #include "decimal.h"
 #include "gun_sonu.h"
 #include "message_recorder.h"
@@ -14,7 +15,6 @@
 #include "query.h"
 #include "rapor_islem.h"
 #include "raporlar.h"
-#include "datamodul_rapor.h"
 #include "report_designer.h"
 #include "report_engine.h"
 #include "satis_kaydi.h"
@@ -42,8 +42,7 @@ namespace {
 
 const QDate kGun(2026, 3, 10);
 
-struct Satir
-{
+struct Satir {
     int stok;
     const char *miktar;
     const char *fiyat;
@@ -87,8 +86,7 @@ RaporKriteri gun(const QDate &from, const QDate &to, const QString &kullanici = 
 
 } // namespace
 
-class TestRaporMutabakat : public QObject
-{
+class TestRaporMutabakat : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -109,7 +107,8 @@ private:
     QVariant direct(const QString &sql, const RaporKriteri &kriter);
     void sell(const QDate &date, const QTime &time, const QString &user, int odeme, const QList<Satir> &lines);
     void postDay();
-    LayoutResult layOut(const QString &file, const QList<std::pair<QString, std::shared_ptr<const ReportSource>>> &bound);
+    LayoutResult layOut(const QString &file,
+                        const QList<std::pair<QString, std::shared_ptr<const ReportSource>>> &bound);
     // The cost of the till's net quantities per day in the range, on the procedure's own unit costs.
     std::map<QDate, std::optional<Decimal>> expectedCost(const RaporKriteri &kriter, int fiyat);
 
@@ -131,19 +130,26 @@ void TestRaporMutabakat::init()
     m_dm = m_program->context().dm;
     Transaction tr(&m_dm->IBDatabase, QStringLiteral("hazirlik"));
     // Two VAT rates; the cost test adds stock-in movements of its own.
-    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
-                                    "(1, 'Elma', '8690000000011', 8.40, 12.50, '10')"));
-    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
-                                    "(2, 'Deterjan', '8690000000028', 5.10, 7.99, '20')"));
-    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
-                                    "(3, 'Kağıt Havlu', '8690000000035', 2.85, 4.35, '20')"));
-    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
-                                    "(4, 'Ekmek', '8690000000042', NULL, 10.00, '10')"));
-    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
-                                    "(5, 'Süt', '8690000000059', 7.00, 9.90, '10')"));
-    Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
-                                    "(6, 'Yumurta', '8690000000066', 3.00, 4.00, '10')"));
-    Query::exec(&tr, QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000000')"));
+    Query::exec(&tr,
+                QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                               "(1, 'Elma', '8690000000011', 8.40, 12.50, '10')"));
+    Query::exec(&tr,
+                QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                               "(2, 'Deterjan', '8690000000028', 5.10, 7.99, '20')"));
+    Query::exec(&tr,
+                QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                               "(3, 'Kağıt Havlu', '8690000000035', 2.85, 4.35, '20')"));
+    Query::exec(&tr,
+                QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                               "(4, 'Ekmek', '8690000000042', NULL, 10.00, '10')"));
+    Query::exec(&tr,
+                QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                               "(5, 'Süt', '8690000000059', 7.00, 9.90, '10')"));
+    Query::exec(&tr,
+                QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, ALIS_FIYAT, SATIS_FIYAT, KDV) values "
+                               "(6, 'Yumurta', '8690000000066', 3.00, 4.00, '10')"));
+    Query::exec(&tr,
+                QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000000')"));
     tr.commit();
 }
 
@@ -151,7 +157,7 @@ QVariant TestRaporMutabakat::direct(const QString &sql, const RaporKriteri &krit
 {
     // Straight from the movements, on a transaction of its own, without the reports' TARIH filter.
     Transaction tr(&m_dm->IBDatabase, QStringLiteral("dogrudan"), Transaction::Mode::ReadOnly);
-    QVariantHash params{{QStringLiteral("P1"), kriter.baslangic}, {QStringLiteral("P2"), kriter.bitis}};
+    QVariantHash params {{QStringLiteral("P1"), kriter.baslangic}, {QStringLiteral("P2"), kriter.bitis}};
     QString where = QStringLiteral("ISLEM_YERI = 2 AND TARIH + SAAT BETWEEN :P1 AND :P2");
     if (!kriter.kullanici.isEmpty()) {
         where += QStringLiteral(" AND KULLANICI = :K");
@@ -222,8 +228,9 @@ std::map<QDate, std::optional<Decimal>> TestRaporMutabakat::expectedCost(const R
     while (costs.next())
         unit[costs.value(0).toInt()] = costs.value(1).value<Decimal>();
     std::map<QDate, std::optional<Decimal>> result;
-    Query moves(&tr, QStringLiteral("SELECT TARIH, STOK_ID, CIKIS - GIRIS FROM STOK_HAREKET "
-                                    "WHERE ISLEM_YERI = 2 AND TARIH + SAAT BETWEEN :P1 AND :P2"));
+    Query moves(&tr,
+                QStringLiteral("SELECT TARIH, STOK_ID, CIKIS - GIRIS FROM STOK_HAREKET "
+                               "WHERE ISLEM_YERI = 2 AND TARIH + SAAT BETWEEN :P1 AND :P2"));
     moves.setParam(QStringLiteral("P1"), kriter.baslangic);
     moves.setParam(QStringLiteral("P2"), kriter.bitis);
     moves.execute();
@@ -266,7 +273,8 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
         Decimal net(0, 2);
         for (int row = 0; row < rows->rowCount(); ++row) {
             QCOMPARE(rows->value(row, QStringLiteral("KULLANICI")).toString(), user);
-            net += amountOf(rows->value(row, QStringLiteral("CIRO"))) - amountOf(rows->value(row, QStringLiteral("IADE")));
+            net += amountOf(rows->value(row, QStringLiteral("CIRO")))
+                - amountOf(rows->value(row, QStringLiteral("IADE")));
         }
         QCOMPARE(net, amountOf(direct(sums, own)) - amountOf(direct(returns, own)));
         byUsers += net;
@@ -278,7 +286,8 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
         const auto rows = satisDetayRaporu(m_dm->Tr_List, kind);
         Decimal net(0, 2);
         for (int row = 0; row < rows->rowCount(); ++row)
-            net += amountOf(rows->value(row, QStringLiteral("CIRO"))) - amountOf(rows->value(row, QStringLiteral("IADE")));
+            net += amountOf(rows->value(row, QStringLiteral("CIRO")))
+                - amountOf(rows->value(row, QStringLiteral("IADE")));
         QCOMPARE(net, amountOf(direct(sums, kind)) - amountOf(direct(returns, kind)));
         byKinds += net;
     }
@@ -288,8 +297,10 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
     const auto endOfDay = gunSonuRaporu(m_dm->Tr_List, day);
     std::map<QString, std::pair<Decimal, Decimal>> sections;
     for (int row = 0; row < endOfDay->rowCount(); ++row) {
-        auto &[s, r] = sections.try_emplace(endOfDay->value(row, QStringLiteral("BOLUM")).toString(), Decimal(0, 2),
-                                            Decimal(0, 2)).first->second;
+        auto &[s, r]
+            = sections
+                  .try_emplace(endOfDay->value(row, QStringLiteral("BOLUM")).toString(), Decimal(0, 2), Decimal(0, 2))
+                  .first->second;
         s += amountOf(endOfDay->value(row, QStringLiteral("SATIS")));
         r += amountOf(endOfDay->value(row, QStringLiteral("IADE")));
     }
@@ -316,11 +327,12 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
         ++kindRowsChecked;
     }
     // Both kinds for each user who sold, and both overall.
-    QCOMPARE(kindRowsChecked, int(direct(QStringLiteral("SELECT COUNT(DISTINCT KULLANICI || '/' || ODEME) "
-                                                        "FROM STOK_HAREKET WHERE $W"),
-                                         day)
-                                      .toInt())
-                                  + 2);
+    QCOMPARE(kindRowsChecked,
+             int(direct(QStringLiteral("SELECT COUNT(DISTINCT KULLANICI || '/' || ODEME) "
+                                       "FROM STOK_HAREKET WHERE $W"),
+                        day)
+                     .toInt())
+                 + 2);
     // VAT per rate: the rates the lines were made with, the VAT contained in each rate's net.
     QVariantHash params;
     Query rates(&m_dm->Tr_List, gunSonuKdvSorgusu(day, params));
@@ -333,9 +345,11 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
         const Decimal rate = rates.value(QStringLiteral("KDV")).value<Decimal>();
         const Decimal net = rates.value(QStringLiteral("NET")).value<Decimal>();
         QVERIFY(rate == dec("10") || rate == dec("20"));
-        QCOMPARE(net, amountOf(direct(QStringLiteral("SELECT SUM(CIKIS_TUTAR) - SUM(GIRIS_TUTAR) FROM STOK_HAREKET "
-                                                     "WHERE $W AND KDV = %1").arg(rate.toString()),
-                                      day)));
+        QCOMPARE(net,
+                 amountOf(direct(QStringLiteral("SELECT SUM(CIKIS_TUTAR) - SUM(GIRIS_TUTAR) FROM STOK_HAREKET "
+                                                "WHERE $W AND KDV = %1")
+                                     .arg(rate.toString()),
+                                 day)));
         QCOMPARE(rates.value(QStringLiteral("KDV_TUTARI")).value<Decimal>(),
                  net.multiplied(rate).divided(rate + dec("100"), 2));
     }
@@ -364,14 +378,16 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
     QVERIFY(textsOf(rangeLayout, BandKind::Summary).contains(money(allSold)));
 
     // The period printed is the one asked for, not the first and last day that had sales.
-    const RaporKriteri wider{QDateTime(kGun.addDays(-3), QTime(8, 30)), QDateTime(kGun.addDays(2), QTime(18, 0)), {}, {}};
+    const RaporKriteri wider {
+        QDateTime(kGun.addDays(-3), QTime(8, 30)), QDateTime(kGun.addDays(2), QTime(18, 0)), {}, {}};
     const QString period = QStringLiteral("Dönem: 07.03.2026 08:30 - 12.03.2026 18:00");
-    const LayoutResult widerRange =
-        layOut(QStringLiteral("Rp1.fr3"), {{QStringLiteral("Fr_Rapor"), tarihAraligiRaporu(m_dm->Tr_List, wider, Fiyatlama::OrtalamaAlis)}});
+    const LayoutResult widerRange
+        = layOut(QStringLiteral("Rp1.fr3"),
+                 {{QStringLiteral("Fr_Rapor"), tarihAraligiRaporu(m_dm->Tr_List, wider, Fiyatlama::OrtalamaAlis)}});
     QVERIFY2(textsOf(widerRange, BandKind::ReportHeader).contains(period),
              qPrintable(textsOf(widerRange, BandKind::ReportHeader).join(u'|')));
-    const LayoutResult widerDetail =
-        layOut(QStringLiteral("RpHS2.fr3"), {{QStringLiteral("R1"), satisDetayRaporu(m_dm->Tr_List, wider)}});
+    const LayoutResult widerDetail
+        = layOut(QStringLiteral("RpHS2.fr3"), {{QStringLiteral("R1"), satisDetayRaporu(m_dm->Tr_List, wider)}});
     QVERIFY2(textsOf(widerDetail, BandKind::ReportHeader).contains(period),
              qPrintable(textsOf(widerDetail, BandKind::ReportHeader).join(u'|')));
 }
@@ -389,16 +405,17 @@ void TestRaporMutabakat::costMatchesTheProcedure()
     Transaction tr(&m_dm->IBDatabase, QStringLiteral("hareketler"));
     const auto move = [&](int stok, const QDate &date, const char *time, const char *quantity, const QVariant &price,
                           int direction, int where) {
-        Query::exec(&tr,
-                    QStringLiteral("INSERT INTO STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, ISLEM_YERI, "
-                                   "KULLANICI, ODEME) VALUES (:S, :T, :H, :M, :F, :Y, :W, 'Kasiyer Kişi', 1)"),
-                    {{QStringLiteral("S"), stok},
-                     {QStringLiteral("T"), date},
-                     {QStringLiteral("H"), QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss"))},
-                     {QStringLiteral("M"), QVariant::fromValue(dec(quantity))},
-                     {QStringLiteral("F"), price},
-                     {QStringLiteral("Y"), direction},
-                     {QStringLiteral("W"), where}});
+        Query::exec(
+            &tr,
+            QStringLiteral("INSERT INTO STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, ISLEM_YERI, "
+                           "KULLANICI, ODEME) VALUES (:S, :T, :H, :M, :F, :Y, :W, 'Kasiyer Kişi', 1)"),
+            {{QStringLiteral("S"), stok},
+             {QStringLiteral("T"), date},
+             {QStringLiteral("H"), QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss"))},
+             {QStringLiteral("M"), QVariant::fromValue(dec(quantity))},
+             {QStringLiteral("F"), price},
+             {QStringLiteral("Y"), direction},
+             {QStringLiteral("W"), where}});
     };
     const auto price = [](const char *text) { return QVariant::fromValue(dec(text)); };
     // Stock-in by hand: 1 a weighted average that does not end (87,766 / 9), the latest
@@ -464,7 +481,8 @@ void TestRaporMutabakat::endOfDayWindowShowsTheDay()
     window.bt_sorgula->click();
     const RaporKriteri day = gun(kGun, kGun);
     const Decimal sold = amountOf(direct(QStringLiteral("SELECT SUM(CIKIS_TUTAR) FROM STOK_HAREKET WHERE $W"), day));
-    const Decimal returned = amountOf(direct(QStringLiteral("SELECT SUM(GIRIS_TUTAR) FROM STOK_HAREKET WHERE $W"), day));
+    const Decimal returned
+        = amountOf(direct(QStringLiteral("SELECT SUM(GIRIS_TUTAR) FROM STOK_HAREKET WHERE $W"), day));
     const QString pattern = m_dm->para_ondalik_format.displayFormat;
     for (DataGrid *grid : {window.grid_kullanici, window.grid_genel, window.grid_kdv}) {
         QCOMPARE(grid->footerText(QStringLiteral("CIKIS_TUTAR")), numbers::format(sold, pattern));
@@ -487,12 +505,12 @@ void TestRaporMutabakat::endOfDayWindowShowsTheDay()
             if (grid->isColumnHidden(column))
                 continue;
             const int right = grid->columnViewportPosition(column) + grid->columnWidth(column);
-            QVERIFY2(right <= grid->viewport()->width(),
-                     qPrintable(QStringLiteral("%1: \"%2\" ends at %3 of %4")
-                                    .arg(grid->objectName(),
-                                         grid->model()->headerData(column, Qt::Horizontal).toString())
-                                    .arg(right)
-                                    .arg(grid->viewport()->width())));
+            QVERIFY2(
+                right <= grid->viewport()->width(),
+                qPrintable(QStringLiteral("%1: \"%2\" ends at %3 of %4")
+                               .arg(grid->objectName(), grid->model()->headerData(column, Qt::Horizontal).toString())
+                               .arg(right)
+                               .arg(grid->viewport()->width())));
         }
     }
 }
@@ -501,8 +519,8 @@ void TestRaporMutabakat::reportWindowsClose_data()
 {
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("way");
-    const QStringList names{QStringLiteral("Gün Sonu"), QStringLiteral("Raporlar"), QStringLiteral("Rapor İşlemi"),
-                            QStringLiteral("Çıktı Tasarla")};
+    const QStringList names {QStringLiteral("Gün Sonu"), QStringLiteral("Raporlar"), QStringLiteral("Rapor İşlemi"),
+                             QStringLiteral("Çıktı Tasarla")};
     for (int window = 0; window < names.size(); ++window) {
         for (const QString &way : {QStringLiteral("düğme"), QStringLiteral("Esc"), QStringLiteral("kapatma kutusu")})
             QTest::addRow("%s, %s", qPrintable(names[window]), qPrintable(way)) << window << way;
@@ -576,13 +594,14 @@ void TestRaporMutabakat::templateWindowListsAndBinds()
     };
     int bound = 0;
     TFrm_Cikti_Tasarla labels(m_program->context(), TFrm_Cikti_Tasarla::Mod::Etiket, nullptr, [&] { ++bound; });
-    QCOMPARE(listed(labels), (QStringList{QStringLiteral("1.fr3"), QStringLiteral("2.fr3"), QStringLiteral("10.fr3")}));
+    QCOMPARE(listed(labels),
+             (QStringList {QStringLiteral("1.fr3"), QStringLiteral("2.fr3"), QStringLiteral("10.fr3")}));
     QCOMPARE(labels.selectedFile(), program.filePath(QStringLiteral("Rapor/Barkod/1.fr3")));
     // Many folders before "Rapor", as in a shop's program folder that has seen some years.
     for (int folder = 0; folder < 60; ++folder)
         QVERIFY(program.mkpath(QStringLiteral("Arsiv_%1").arg(folder, 2, 10, QLatin1Char('0'))));
     TFrm_Cikti_Tasarla reports(m_program->context(), TFrm_Cikti_Tasarla::Mod::Rapor);
-    QCOMPARE(listed(reports), (QStringList{QStringLiteral("Rp1.fr3"), QStringLiteral("Satis_Fisi.fr3")}));
+    QCOMPARE(listed(reports), (QStringList {QStringLiteral("Rp1.fr3"), QStringLiteral("Satis_Fisi.fr3")}));
 
     // The folder tree shows where the list comes from: its folder is chosen and in sight, also
     // when its parents are read only after the window is shown.
@@ -610,9 +629,9 @@ void TestRaporMutabakat::designerKeepsUnsavedWorkUnlessToldTo_data()
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("kaydet") << QList<bool>{true} << true << true;
-    QTest::newRow("kaydetmeden kapat") << QList<bool>{false, true} << true << false;
-    QTest::newRow("vazgeç") << QList<bool>{false, false} << false << false;
+    QTest::newRow("kaydet") << QList<bool> {true} << true << true;
+    QTest::newRow("kaydetmeden kapat") << QList<bool> {false, true} << true << false;
+    QTest::newRow("vazgeç") << QList<bool> {false, false} << false << false;
 }
 
 void TestRaporMutabakat::designerKeepsUnsavedWorkUnlessToldTo()

@@ -11,8 +11,7 @@
 
 using namespace kasiva::reports;
 
-class TestTemplate : public QObject
-{
+class TestTemplate : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -39,8 +38,8 @@ void TestTemplate::expressions_data()
                               << QStringLiteral("count:Fr_Rapor.|' kalem'");
     QTest::newRow("pages") << QStringLiteral("Sayfa [PAGE] / [PAGES]")
                            << QStringLiteral("'Sayfa '|page:.|' / '|pages:.");
-    QTest::newRow("bracket written twice") << QStringLiteral("[[KDV] [R1.ciro]")
-                                           << QStringLiteral("'[KDV] '|field:R1.CIRO");
+    QTest::newRow("bracket written twice")
+        << QStringLiteral("[[KDV] [R1.ciro]") << QStringLiteral("'[KDV] '|field:R1.CIRO");
     QTest::newRow("Turkish literal") << QStringLiteral("ÖDEME: [Fr_Rapor.ODEME]")
                                      << QStringLiteral("'ÖDEME: '|field:Fr_Rapor.ODEME");
 }
@@ -58,10 +57,10 @@ void TestTemplate::expressions()
             described << u'\'' + part.literal + u'\'';
             continue;
         }
-        static const char *const kinds[] = {"field", "sum", "avg", "min", "max", "count",
-                                            "page",  "pages", "date", "time", "row"};
+        static const char *const kinds[]
+            = {"field", "sum", "avg", "min", "max", "count", "page", "pages", "date", "time", "row"};
         described << QString::fromLatin1(kinds[int(part.expression->kind)]) + u':' + part.expression->dataset + u'.'
-                         + part.expression->field;
+                + part.expression->field;
     }
     QCOMPARE(described.join(u'|'), parts);
 }
@@ -72,9 +71,11 @@ void TestTemplate::badExpressions_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("no field") << QStringLiteral("[Fr_Rapor.]") << QStringLiteral("Geçersiz ifade");
-    QTest::newRow("not a channel") << QStringLiteral("[Tbl_Stok.STOK_ADI]") << QStringLiteral("Bilinmeyen veri kümesi: Tbl_Stok");
+    QTest::newRow("not a channel") << QStringLiteral("[Tbl_Stok.STOK_ADI]")
+                                   << QStringLiteral("Bilinmeyen veri kümesi: Tbl_Stok");
     QTest::newRow("unclosed") << QStringLiteral("Toplam: [SUM(Fr_Rapor.TUTAR)") << QStringLiteral("Kapanmamış");
-    QTest::newRow("unknown function") << QStringLiteral("[LEN(Fr_Rapor.STOK_ADI)]") << QStringLiteral("Bilinmeyen işlev: LEN");
+    QTest::newRow("unknown function") << QStringLiteral("[LEN(Fr_Rapor.STOK_ADI)]")
+                                      << QStringLiteral("Bilinmeyen işlev: LEN");
 }
 
 void TestTemplate::badExpressions()
@@ -87,7 +88,8 @@ void TestTemplate::badExpressions()
 
 void TestTemplate::readsBandsAndGroups()
 {
-    const TemplateReadResult read = readTemplate(QStringLiteral(R"(<report width="80" height="auto" margin="4" marginTop="2" fontSize="8">
+    const TemplateReadResult read
+        = readTemplate(QStringLiteral(R"(<report width="80" height="auto" margin="4" marginTop="2" fontSize="8">
   <reportHeader height="10"><text x="0" y="0" width="72" height="5" bold="true">[Fr_Firma.UNVANI]</text></reportHeader>
   <group by="[R1.TARIH]">
     <header height="5" keepWithNext="true"/>
@@ -131,20 +133,24 @@ void TestTemplate::problemsCarryTheirLine_data()
 
     const QString head = QStringLiteral("<report>\n<detail dataset=\"Fr_Rapor\" height=\"5\">\n");
     const QString tail = QStringLiteral("</detail>\n</report>\n");
-    QTest::newRow("broken XML") << head + QStringLiteral("<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">a</txt>\n") + tail
-                                << 3 << QStringLiteral("XML hatası");
-    QTest::newRow("unknown attribute") << head + QStringLiteral("<text x=\"0\" y=\"0\" width=\"5\" height=\"5\" colour=\"red\">a</text>\n") + tail
-                                       << 3 << QStringLiteral("bilinmeyen özellik: colour");
+    QTest::newRow("broken XML") << head + QStringLiteral("<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">a</txt>\n")
+            + tail << 3 << QStringLiteral("XML hatası");
+    QTest::newRow("unknown attribute") << head
+            + QStringLiteral("<text x=\"0\" y=\"0\" width=\"5\" height=\"5\" colour=\"red\">a</text>\n")
+            + tail << 3 << QStringLiteral("bilinmeyen özellik: colour");
     QTest::newRow("unknown item") << head + QStringLiteral("\n<circle x=\"1\"/>\n") + tail << 4
                                   << QStringLiteral("Bilinmeyen öğe: <circle>");
     QTest::newRow("bad number") << head + QStringLiteral("<line x1=\"0\" y1=\"a\" x2=\"5\" y2=\"0\"/>\n") + tail << 3
                                 << QStringLiteral("Geçersiz sayı: y1=\"a\"");
-    QTest::newRow("bad expression") << head + QStringLiteral("<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">[SUM(Fr_Rapor)]</text>\n") + tail
-                                    << 3 << QStringLiteral("Geçersiz ifade");
-    QTest::newRow("second detail") << QStringLiteral("<report>\n<detail dataset=\"R1\" height=\"5\"/>\n<detail dataset=\"R1\" height=\"5\"/>\n</report>")
+    QTest::newRow("bad expression") << head
+            + QStringLiteral("<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">[SUM(Fr_Rapor)]</text>\n")
+            + tail << 3 << QStringLiteral("Geçersiz ifade");
+    QTest::newRow("second detail") << QStringLiteral(
+        "<report>\n<detail dataset=\"R1\" height=\"5\"/>\n<detail dataset=\"R1\" height=\"5\"/>\n</report>")
                                    << 3 << QStringLiteral("tek bir detay");
-    QTest::newRow("barcode type") << head + QStringLiteral("<barcode x=\"0\" y=\"0\" width=\"5\" height=\"5\" type=\"EAN14\" value=\"1\"/>\n") + tail
-                                  << 3 << QStringLiteral("Barkod türü");
+    QTest::newRow("barcode type") << head
+            + QStringLiteral("<barcode x=\"0\" y=\"0\" width=\"5\" height=\"5\" type=\"EAN14\" value=\"1\"/>\n")
+            + tail << 3 << QStringLiteral("Barkod türü");
 }
 
 void TestTemplate::problemsCarryTheirLine()

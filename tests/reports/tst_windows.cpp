@@ -16,8 +16,8 @@
 #include <QPrintPreviewWidget>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTextCursor>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace kasiva::reports;
 using namespace kasiva::reports::fixtures;
@@ -34,8 +34,7 @@ void retype(TemplateEditor *editor, const QString &text)
 
 } // namespace
 
-class TestWindows : public QObject
-{
+class TestWindows : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -177,8 +176,8 @@ void TestWindows::designerUsesSampleRowsWhereBoundOnesDoNotFit()
     // designer still shows basket rows instead of a list of unknown fields.
     ReportEngine engine;
     engine.bind(QStringLiteral("Fr_Rapor"),
-                std::make_shared<MemorySource>(QStringList{QStringLiteral("TARIH"), QStringLiteral("CIRO")},
-                                               QList<QVariantList>{{QDate(2024, 12, 10), dec("10.00")}}));
+                std::make_shared<MemorySource>(QStringList {QStringLiteral("TARIH"), QStringLiteral("CIRO")},
+                                               QList<QVariantList> {{QDate(2024, 12, 10), dec("10.00")}}));
     QVERIFY(engine.loadFromFile(templatePath(QStringLiteral("Satis_Fisi.fr3"))));
     ReportDesigner designer(&engine);
     QCOMPARE(designer.issueList()->count(), 0);
@@ -248,7 +247,8 @@ void TestWindows::printingWithoutPrinterSaysSo()
     QVERIFY(engine.loadFromFile(templatePath(QStringLiteral("Satis_Fisi.fr3"))));
     QVERIFY(!engine.print());
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages.first().startsWith(QStringLiteral("Varsayılan yazıcı bulunamadı")), qPrintable(m_messages.first()));
+    QVERIFY2(m_messages.first().startsWith(QStringLiteral("Varsayılan yazıcı bulunamadı")),
+             qPrintable(m_messages.first()));
 }
 
 void TestWindows::windowsFitTheScreen()
@@ -260,7 +260,7 @@ void TestWindows::windowsFitTheScreen()
     QVERIFY(engine.loadFromFile(templatePath(QStringLiteral("Satis_Fisi.fr3"))));
     ReportDesigner designer(&engine);
     ReportPreview preview(&engine, engine.prepare().pages);
-    for (QDialog *window : std::initializer_list<QDialog *>{&designer, &preview}) {
+    for (QDialog *window : std::initializer_list<QDialog *> {&designer, &preview}) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QRect available = window->screen()->availableGeometry();

@@ -19,8 +19,7 @@
 
 using namespace kasiva;
 
-class TestKurulum : public QObject
-{
+class TestKurulum : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -40,7 +39,7 @@ private:
 
 void TestKurulum::initTestCase()
 {
-    setup::createDataFolder(m_dir.path(), CreateOptions{8192, false});
+    setup::createDataFolder(m_dir.path(), CreateOptions {8192, false});
     setup::createDemo(m_dir.path());
 }
 
@@ -112,17 +111,20 @@ void TestKurulum::demoProductsHaveValidBarcodes()
     QVERIFY(count >= 20);
     QVERIFY(buttons > 0 && buttons < count);
     QVERIFY(scale > 0);
-    Query definition(&tr, "select ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK from OZEL_BARKOD");
+    Query definition(&tr,
+                     "select ISARET_KODU, FIYAT_MIKTAR, PLU_UZUNLUK, FM_UZUNLUK, ONDALIK_UZUNLUK from OZEL_BARKOD");
     definition.execute();
     QVERIFY(definition.next());
-    QCOMPARE(definition.row(), (QVector<QVariant>{27, 1, 5, 5, 3}));
+    QCOMPARE(definition.row(), (QVector<QVariant> {27, 1, 5, 5, 3}));
     QVERIFY(Query::scalar(&tr, "select USD from KUR").toDouble() > 0);
     // Every product carries a VAT rate the sales read, and the receipt shows several rates.
     QCOMPARE(Query::scalar(&tr, "select count(*) from STOK where coalesce(KDV_ORANI(KDV), 0) = 0").toInt(), 0);
     QCOMPARE(Query::scalar(&tr, "select count(distinct KDV_ORANI(KDV)) from STOK").toInt(), 3);
     // One settings row, the one every new company starts with.
-    QCOMPARE(Query::scalar(&tr, "select list(PARA_ONDALIK || '|' || MIKTAR_ONDALIK || '|' || coalesce(VARSAYILAN_KDV, '-')) "
-                                "from TANIMLAR").toString(),
+    QCOMPARE(Query::scalar(&tr,
+                           "select list(PARA_ONDALIK || '|' || MIKTAR_ONDALIK || '|' || coalesce(VARSAYILAN_KDV, '-')) "
+                           "from TANIMLAR")
+                 .toString(),
              QString("2|3|-"));
 }
 
@@ -134,7 +136,7 @@ void TestKurulum::toolRefusesAnExistingFolder()
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }();
-    QVERIFY_THROWS_EXCEPTION(DbError, setup::createDataFolder(m_dir.path(), CreateOptions{}));
+    QVERIFY_THROWS_EXCEPTION(DbError, setup::createDataFolder(m_dir.path(), CreateOptions {}));
 
     QProcess tool;
     tool.start(KASIVA_KURULUM_PATH, {m_dir.path(), "--ornek"});
@@ -152,11 +154,15 @@ void TestKurulum::companyFileFoundWhateverTheExtensionCase_data()
 {
     QTest::addColumn<QString>("onDisk");
     QTest::addColumn<QString>("found");
-    QTest::newRow(".Fdb") << "MAGAZA.Fdb" << "MAGAZA.Fdb";
-    QTest::newRow(".FDB") << "MAGAZA.FDB" << "MAGAZA.FDB";
-    QTest::newRow(".fdb") << "MAGAZA.fdb" << "MAGAZA.fdb";
+    QTest::newRow(".Fdb") << "MAGAZA.Fdb"
+                          << "MAGAZA.Fdb";
+    QTest::newRow(".FDB") << "MAGAZA.FDB"
+                          << "MAGAZA.FDB";
+    QTest::newRow(".fdb") << "MAGAZA.fdb"
+                          << "MAGAZA.fdb";
     QTest::newRow("missing gives .Fdb") << QString() << "MAGAZA.Fdb";
-    QTest::newRow("name case must match") << "magaza.FDB" << "MAGAZA.Fdb";
+    QTest::newRow("name case must match") << "magaza.FDB"
+                                          << "MAGAZA.Fdb";
 }
 
 void TestKurulum::companyFileFoundWhateverTheExtensionCase()

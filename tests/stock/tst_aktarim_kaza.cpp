@@ -32,8 +32,7 @@ int count(const ConnectionParams &params, const char *sql)
 
 } // namespace
 
-class TestAktarimKaza : public QObject
-{
+class TestAktarimKaza : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:

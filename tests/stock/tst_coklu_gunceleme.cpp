@@ -39,8 +39,7 @@ void otherUser(const QString &sql)
 
 } // namespace
 
-class TestCokluGunceleme : public QObject
-{
+class TestCokluGunceleme : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -82,12 +81,15 @@ void TestCokluGunceleme::init()
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (10, 'Fırın')");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (20, 'İçecek')");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (30, 'Manav')");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, KISAYOL, ALIS_FIYAT, SATIS_FIYAT) "
-                     "values (1, 'Simit', '111', 10, 1, 8, 12.5)");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, KISAYOL, ALIS_FIYAT, SATIS_FIYAT) "
-                     "values (2, 'Poğaça', '222', 10, 0, 6, 10)");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, KISAYOL, ALIS_FIYAT, SATIS_FIYAT) "
-                     "values (3, 'Çay', '333', 20, 1, 2, 5)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, KISAYOL, ALIS_FIYAT, SATIS_FIYAT) "
+                "values (1, 'Simit', '111', 10, 1, 8, 12.5)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, KISAYOL, ALIS_FIYAT, SATIS_FIYAT) "
+                "values (2, 'Poğaça', '222', 10, 0, 6, 10)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, KISAYOL, ALIS_FIYAT, SATIS_FIYAT) "
+                "values (3, 'Çay', '333', 20, 1, 2, 5)");
     Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000007')");
     tr.commit();
     m_rebuilt = 0;
@@ -150,16 +152,28 @@ void TestCokluGunceleme::nameEditLeavesConcurrentPrice()
 void TestCokluGunceleme::cellWritesItsColumnOnly_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");   // text typed, a group's name, or empty for a click on the tick box
-    QTest::addColumn<QString>("stored");  // the row after the edit
+    QTest::addColumn<QString>("typed"); // text typed, a group's name, or empty for a click on the tick box
+    QTest::addColumn<QString>("stored"); // the row after the edit
 
     // Meanwhile another user changes every column but the edited one.
-    QTest::newRow("Ürün Adı") << "STOK_ADI" << "SİMİT XL" << "SİMİT XL|999|20|0|1.0000|2.0000";
-    QTest::newRow("Barkod") << "BARKOD" << "444" << "BAŞKA|444|20|0|1.0000|2.0000";
-    QTest::newRow("Kategori") << "KATEGORI" << "Manav" << "BAŞKA|999|30|0|1.0000|2.0000";
-    QTest::newRow("Kısayol cleared") << "KISAYOL" << "" << "BAŞKA|999|20|0|1.0000|2.0000";
-    QTest::newRow("Alış Fiyatı") << "ALIS_FIYAT" << "7,25" << "BAŞKA|999|20|0|7.2500|2.0000";
-    QTest::newRow("Satış Fiyatı below 0") << "SATIS_FIYAT" << "-3" << "BAŞKA|999|20|0|1.0000|-3.0000";
+    QTest::newRow("Ürün Adı") << "STOK_ADI"
+                              << "SİMİT XL"
+                              << "SİMİT XL|999|20|0|1.0000|2.0000";
+    QTest::newRow("Barkod") << "BARKOD"
+                            << "444"
+                            << "BAŞKA|444|20|0|1.0000|2.0000";
+    QTest::newRow("Kategori") << "KATEGORI"
+                              << "Manav"
+                              << "BAŞKA|999|30|0|1.0000|2.0000";
+    QTest::newRow("Kısayol cleared") << "KISAYOL"
+                                     << ""
+                                     << "BAŞKA|999|20|0|1.0000|2.0000";
+    QTest::newRow("Alış Fiyatı") << "ALIS_FIYAT"
+                                 << "7,25"
+                                 << "BAŞKA|999|20|0|7.2500|2.0000";
+    QTest::newRow("Satış Fiyatı below 0") << "SATIS_FIYAT"
+                                          << "-3"
+                                          << "BAŞKA|999|20|0|1.0000|-3.0000";
 }
 
 void TestCokluGunceleme::cellWritesItsColumnOnly()
@@ -168,8 +182,8 @@ void TestCokluGunceleme::cellWritesItsColumnOnly()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     openStandalone();
-    const QStringList others{"STOK_ADI = 'BAŞKA'", "BARKOD = '999'", "KATEGORI_ID = 20", "KISAYOL = 0",
-                             "ALIS_FIYAT = 1", "SATIS_FIYAT = 2"};
+    const QStringList others {"STOK_ADI = 'BAŞKA'", "BARKOD = '999'", "KATEGORI_ID = 20",
+                              "KISAYOL = 0",        "ALIS_FIYAT = 1", "SATIS_FIYAT = 2"};
     const QString column = field == "KATEGORI" ? QString("KATEGORI_ID") : field;
     QStringList changes;
     for (const QString &other : others) {
@@ -189,7 +203,7 @@ void TestCokluGunceleme::cellWritesItsColumnOnly()
         grid->edit(index);
         auto *box = qobject_cast<QComboBox *>(grid->indexWidget(index));
         QVERIFY(box);
-        QCOMPARE(box->currentText(), QString("Fırın"));  // the group the grid's row has
+        QCOMPARE(box->currentText(), QString("Fırın")); // the group the grid's row has
         box->setCurrentIndex(box->findText(typed));
         QTest::keyClick(box, Qt::Key_Return);
         QTRY_VERIFY(!grid->indexWidget(index));
@@ -216,19 +230,42 @@ void TestCokluGunceleme::cellWritesItsColumnOnly()
 void TestCokluGunceleme::untouchedCellKeepsNewerValue_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("before");   // Simit as the list reads it ("" keeps the seed)
-    QTest::addColumn<QString>("newer");    // what another user stores after the list was read
-    QTest::addColumn<QString>("stored");   // the column afterwards
+    QTest::addColumn<QString>("before"); // Simit as the list reads it ("" keeps the seed)
+    QTest::addColumn<QString>("newer"); // what another user stores after the list was read
+    QTest::addColumn<QString>("stored"); // the column afterwards
 
-    QTest::newRow("Ürün Adı") << "STOK_ADI" << "" << "STOK_ADI = 'SUSAMLI SİMİT'" << "SUSAMLI SİMİT";
-    QTest::newRow("Ürün Adı, empty when read") << "STOK_ADI" << "STOK_ADI = null" << "STOK_ADI = 'SİMİT'" << "SİMİT";
-    QTest::newRow("Barkod") << "BARKOD" << "" << "BARKOD = '8690000000019'" << "8690000000019";
-    QTest::newRow("Barkod, empty when read") << "BARKOD" << "BARKOD = null" << "BARKOD = '444'" << "444";
-    QTest::newRow("Kategori") << "KATEGORI" << "" << "KATEGORI_ID = 30" << "30";
-    QTest::newRow("Kategori, none when read") << "KATEGORI" << "KATEGORI_ID = null" << "KATEGORI_ID = 20" << "20";
-    QTest::newRow("Alış Fiyatı") << "ALIS_FIYAT" << "" << "ALIS_FIYAT = 9.25" << "9.2500";
-    QTest::newRow("Satış Fiyatı of 4 decimals") << "SATIS_FIYAT" << "SATIS_FIYAT = 3.3333"
-                                                << "SATIS_FIYAT = 14.75" << "14.7500";
+    QTest::newRow("Ürün Adı") << "STOK_ADI"
+                              << ""
+                              << "STOK_ADI = 'SUSAMLI SİMİT'"
+                              << "SUSAMLI SİMİT";
+    QTest::newRow("Ürün Adı, empty when read") << "STOK_ADI"
+                                               << "STOK_ADI = null"
+                                               << "STOK_ADI = 'SİMİT'"
+                                               << "SİMİT";
+    QTest::newRow("Barkod") << "BARKOD"
+                            << ""
+                            << "BARKOD = '8690000000019'"
+                            << "8690000000019";
+    QTest::newRow("Barkod, empty when read") << "BARKOD"
+                                             << "BARKOD = null"
+                                             << "BARKOD = '444'"
+                                             << "444";
+    QTest::newRow("Kategori") << "KATEGORI"
+                              << ""
+                              << "KATEGORI_ID = 30"
+                              << "30";
+    QTest::newRow("Kategori, none when read") << "KATEGORI"
+                                              << "KATEGORI_ID = null"
+                                              << "KATEGORI_ID = 20"
+                                              << "20";
+    QTest::newRow("Alış Fiyatı") << "ALIS_FIYAT"
+                                 << ""
+                                 << "ALIS_FIYAT = 9.25"
+                                 << "9.2500";
+    QTest::newRow("Satış Fiyatı of 4 decimals") << "SATIS_FIYAT"
+                                                << "SATIS_FIYAT = 3.3333"
+                                                << "SATIS_FIYAT = 14.75"
+                                                << "14.7500";
 }
 
 void TestCokluGunceleme::untouchedCellKeepsNewerValue()
@@ -262,21 +299,28 @@ void TestCokluGunceleme::untouchedCellKeepsNewerValue()
 void TestCokluGunceleme::barcodeRefused_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("meanwhile");  // another user's change after the list was read
-    QTest::addColumn<QString>("message");    // empty: accepted
-    QTest::addColumn<QString>("barcodes");   // of Simit, Poğaça and Çay afterwards
+    QTest::addColumn<QString>("meanwhile"); // another user's change after the list was read
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QString>("barcodes"); // of Simit, Poğaça and Çay afterwards
 
     const QString taken = "Ürün Barkod Kodu Mevcut !";
     const QString empty = "Barkod Kodu Boş Olamaz !";
-    QTest::newRow("another product's") << "222" << "" << taken << "111|222|333";
+    QTest::newRow("another product's") << "222"
+                                       << "" << taken << "111|222|333";
     // The database compares barcodes without trailing blanks.
-    QTest::newRow("another's with a blank after") << "333 " << "" << taken << "111|222|333";
-    QTest::newRow("empty") << "" << "" << empty << "111|222|333";
-    QTest::newRow("blanks only") << "   " << "" << empty << "111|222|333";
+    QTest::newRow("another's with a blank after") << "333 "
+                                                  << "" << taken << "111|222|333";
+    QTest::newRow("empty") << ""
+                           << "" << empty << "111|222|333";
+    QTest::newRow("blanks only") << "   "
+                                 << "" << empty << "111|222|333";
     // The check reads the products as stored, not the list as it was read.
-    QTest::newRow("taken since the list was read") << "777" << "update STOK set BARKOD = '777' where ID = 3" << taken
-                                                   << "111|222|777";
-    QTest::newRow("freed since the list was read") << "222" << "update STOK set BARKOD = '999' where ID = 2" << ""
+    QTest::newRow("taken since the list was read")
+        << "777"
+        << "update STOK set BARKOD = '777' where ID = 3" << taken << "111|222|777";
+    QTest::newRow("freed since the list was read") << "222"
+                                                   << "update STOK set BARKOD = '999' where ID = 2"
+                                                   << ""
                                                    << "222|999|333";
 }
 
@@ -294,7 +338,7 @@ void TestCokluGunceleme::barcodeRefused()
     test::MessageRecorder recorder;
     const QModelIndex index = productCell(1, "BARKOD");
     typeInto(index, typed);
-    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList {message});
     if (!message.isEmpty()) {
         QCOMPARE(recorder.messages().first().title, "Bilgi");
         QCOMPARE(recorder.messages().first().kind, messages::Kind::Information);
@@ -349,7 +393,7 @@ void TestCokluGunceleme::cashierMayNotOpen()
     QVERIFY(m_main.start("kasiyer", {1300, 800}));
     test::MessageRecorder recorder;
     m_main.window()->command("Ürün Hızlı Güncelleme")->trigger();
-    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
     QVERIFY(!SingleInstance<TFrm_Coklu_Gunceleme>::isOpen());
 }
 

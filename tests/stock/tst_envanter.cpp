@@ -3,11 +3,11 @@
 
 #include "ana_form.h"
 #include "app_context.h"
-#include "data_grid.h"
 #include "application.h"
+#include "data_grid.h"
 #include "datamodul.h"
-#include "grid_checks.h"
 #include "envanter.h"
+#include "grid_checks.h"
 #include "islem.h"
 #include "main_window_fixture.h"
 #include "message_recorder.h"
@@ -41,13 +41,13 @@ namespace {
 void seed()
 {
     Transaction tr(&test::emptyShop(), "seed");
-    const QStringList products{"1, 'ALMA', '111', 1, 20, 10", "2, 'BAL', '222', null, null, null",
-                               "3, 'CEVİZ', '333', 1, 0, null", "4, 'DUT', '444', null, 5, null",
-                               "5, 'ERİK', '1115', 1, null, 2"};
+    const QStringList products {"1, 'ALMA', '111', 1, 20, 10", "2, 'BAL', '222', null, null, null",
+                                "3, 'CEVİZ', '333', 1, 0, null", "4, 'DUT', '444', null, 5, null",
+                                "5, 'ERİK', '1115', 1, null, 2"};
     for (const QString &p : products)
         Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, MINIMUM, MAKSIMUM) values (" + p + ")");
-    const QStringList movements{"1, '2026-03-01', 1, 10", "1, '2026-03-02', 1, 4", "1, '2026-03-03', 2, 3",
-                                "3, '2026-03-02', 2, 5", "4, '2026-03-02', 1, 5", "5, '2026-02-28', 1, 2"};
+    const QStringList movements {"1, '2026-03-01', 1, 10", "1, '2026-03-02', 1, 4", "1, '2026-03-03', 2, 3",
+                                 "3, '2026-03-02', 2, 5",  "4, '2026-03-02', 1, 5", "5, '2026-02-28', 1, 2"};
     for (const QString &m : movements)
         Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, GIRIS_CIKIS, MIKTAR, FIYAT) values (" + m + ", 1)");
     tr.commit();
@@ -59,7 +59,7 @@ QStringList rows(Dataset &list)
     list.fetchAll();
     QStringList result;
     for (int row = 0; row < list.recordCount(); ++row) {
-        QStringList cells{list.value(row, "STOK_ADI").toString()};
+        QStringList cells {list.value(row, "STOK_ADI").toString()};
         for (const char *field : {"TGIRIS", "TCIKIS", "MEVCUT"})
             cells << list.value(row, QLatin1String(field)).toString().remove(QRegularExpression("\\.?0+$"));
         result << cells.join(' ');
@@ -69,8 +69,7 @@ QStringList rows(Dataset &list)
 
 } // namespace
 
-class TestEnvanter : public QObject
-{
+class TestEnvanter : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -113,33 +112,67 @@ void TestEnvanter::counts_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("criteria"); // "barcode=...", "name=...", "group=..."
     QTest::addColumn<QStringList>("expected");
-    const QStringList all{"ALMA 14 3 11", "BAL 0 0 0", "CEVİZ 0 5 -5", "DUT 5 0 5", "ERİK 2 0 2"};
-    QTest::newRow("all products") << 0 << "" << "" << "" << all;
-    QTest::newRow("in stock") << 1 << "" << "" << "" << QStringList{"ALMA 14 3 11", "DUT 5 0 5", "ERİK 2 0 2"};
+    const QStringList all {"ALMA 14 3 11", "BAL 0 0 0", "CEVİZ 0 5 -5", "DUT 5 0 5", "ERİK 2 0 2"};
+    QTest::newRow("all products") << 0 << ""
+                                  << ""
+                                  << "" << all;
+    QTest::newRow("in stock") << 1 << ""
+                              << ""
+                              << "" << QStringList {"ALMA 14 3 11", "DUT 5 0 5", "ERİK 2 0 2"};
     QTest::newRow("at or below minimum, empty minimum never")
-        << 2 << "" << "" << "" << QStringList{"ALMA 14 3 11", "CEVİZ 0 5 -5", "DUT 5 0 5"};
-    QTest::newRow("at or above maximum") << 3 << "" << "" << "" << QStringList{"ALMA 14 3 11", "ERİK 2 0 2"};
-    QTest::newRow("negative") << 5 << "" << "" << "" << QStringList{"CEVİZ 0 5 -5"};
-    QTest::newRow("zero") << 6 << "" << "" << "" << QStringList{"BAL 0 0 0"};
+        << 2 << ""
+        << ""
+        << "" << QStringList {"ALMA 14 3 11", "CEVİZ 0 5 -5", "DUT 5 0 5"};
+    QTest::newRow("at or above maximum") << 3 << ""
+                                         << ""
+                                         << "" << QStringList {"ALMA 14 3 11", "ERİK 2 0 2"};
+    QTest::newRow("negative") << 5 << ""
+                              << ""
+                              << "" << QStringList {"CEVİZ 0 5 -5"};
+    QTest::newRow("zero") << 6 << ""
+                          << ""
+                          << "" << QStringList {"BAL 0 0 0"};
     QTest::newRow("range: only its movements, only moved products")
-        << 0 << "02.03.2026" << "03.03.2026" << "" << QStringList{"ALMA 4 3 1", "CEVİZ 0 5 -5", "DUT 5 0 5"};
-    QTest::newRow("range of one day") << 0 << "01.03.2026" << "01.03.2026" << "" << QStringList{"ALMA 10 0 10"};
-    QTest::newRow("range with a level") << 5 << "01.03.2026" << "03.03.2026" << "" << QStringList{"CEVİZ 0 5 -5"};
-    QTest::newRow("range with nothing in it") << 0 << "04.03.2026" << "05.03.2026" << "" << QStringList{};
-    QTest::newRow("only one date: no range") << 0 << "02.03.2026" << "" << "" << all;
-    QTest::newRow("barcode part") << 0 << "" << "" << "barcode=111" << QStringList{"ALMA 14 3 11", "ERİK 2 0 2"};
-    QTest::newRow("name, lower case") << 0 << "" << "" << "name=ceviz" << QStringList{"CEVİZ 0 5 -5"};
+        << 0 << "02.03.2026"
+        << "03.03.2026"
+        << "" << QStringList {"ALMA 4 3 1", "CEVİZ 0 5 -5", "DUT 5 0 5"};
+    QTest::newRow("range of one day") << 0 << "01.03.2026"
+                                      << "01.03.2026"
+                                      << "" << QStringList {"ALMA 10 0 10"};
+    QTest::newRow("range with a level") << 5 << "01.03.2026"
+                                        << "03.03.2026"
+                                        << "" << QStringList {"CEVİZ 0 5 -5"};
+    QTest::newRow("range with nothing in it") << 0 << "04.03.2026"
+                                              << "05.03.2026"
+                                              << "" << QStringList {};
+    QTest::newRow("only one date: no range") << 0 << "02.03.2026"
+                                             << ""
+                                             << "" << all;
+    QTest::newRow("barcode part") << 0 << ""
+                                  << ""
+                                  << "barcode=111" << QStringList {"ALMA 14 3 11", "ERİK 2 0 2"};
+    QTest::newRow("name, lower case") << 0 << ""
+                                      << ""
+                                      << "name=ceviz" << QStringList {"CEVİZ 0 5 -5"};
     // Each box takes as much as its column holds (BARKOD 30, STOK_ADI 100), what is typed
     // past it is cut off, and a pattern as long as the column still runs.
-    QTest::newRow("barcode cut at 30") << 0 << "" << "" << "barcode=" + QString(27, '%') + "111" + "99999"
-                                       << QStringList{"ALMA 14 3 11", "ERİK 2 0 2"};
-    QTest::newRow("name cut at 100") << 0 << "" << "" << "name=" + QString(96, '%') + "CEVİ" + "Z AĞACI"
-                                     << QStringList{"CEVİZ 0 5 -5"};
+    QTest::newRow("barcode cut at 30") << 0 << ""
+                                       << ""
+                                       << "barcode=" + QString(27, '%') + "111" + "99999"
+                                       << QStringList {"ALMA 14 3 11", "ERİK 2 0 2"};
+    QTest::newRow("name cut at 100") << 0 << ""
+                                     << ""
+                                     << "name=" + QString(96, '%') + "CEVİ" + "Z AĞACI" << QStringList {"CEVİZ 0 5 -5"};
     // Letters the columns cannot hold find nothing.
-    QTest::newRow("Cyrillic name") << 0 << "" << "" << "name=ОРЕХ" << QStringList{};
-    QTest::newRow("Arabic digits in a barcode") << 0 << "" << "" << "barcode=١١١" << QStringList{};
-    QTest::newRow("group with a range") << 0 << "01.03.2026" << "03.03.2026" << "group=MEYVE"
-                                        << QStringList{"ALMA 14 3 11", "CEVİZ 0 5 -5"};
+    QTest::newRow("Cyrillic name") << 0 << ""
+                                   << ""
+                                   << "name=ОРЕХ" << QStringList {};
+    QTest::newRow("Arabic digits in a barcode") << 0 << ""
+                                                << ""
+                                                << "barcode=١١١" << QStringList {};
+    QTest::newRow("group with a range") << 0 << "01.03.2026"
+                                        << "03.03.2026"
+                                        << "group=MEYVE" << QStringList {"ALMA 14 3 11", "CEVİZ 0 5 -5"};
 }
 
 void TestEnvanter::counts()
@@ -182,9 +215,8 @@ void TestEnvanter::followsMovements()
     TFrm_Envanter &w = open();
     w.bt_sorgula->click();
     QCOMPARE(rows(w.Tbl_Stok_Liste),
-             (QStringList{"ALMA 14 7 7", "BAL 0 0 0", "CEVİZ 0 0 0", "DUT 5 0 5", "ERİK 2 0 2"}));
-    QCOMPARE(test::TestDatabases::instance().rows(
-                 "select sum(giris) - sum(cikis) from stok_hareket where stok_id = 1"),
+             (QStringList {"ALMA 14 7 7", "BAL 0 0 0", "CEVİZ 0 0 0", "DUT 5 0 5", "ERİK 2 0 2"}));
+    QCOMPARE(test::TestDatabases::instance().rows("select sum(giris) - sum(cikis) from stok_hareket where stok_id = 1"),
              "7.0000");
 }
 
@@ -230,8 +262,9 @@ void TestEnvanter::wholeValuesShown()
     // the window opens with, both columns show their values whole, and every column fits
     // inside the grid.
     Transaction tr(&test::TestDatabases::instance().company(), "long");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID) "
-                     "values (6, 'ÇİKOLATALI GOFRET FINDIKLI 40 G', '8691234500101', 1)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID) "
+                "values (6, 'ÇİKOLATALI GOFRET FINDIKLI 40 G', '8691234500101', 1)");
     tr.commit();
     TFrm_Envanter &w = open();
     w.bt_sorgula->click();
@@ -242,20 +275,20 @@ void TestEnvanter::wholeValuesShown()
         total += w.grid->isColumnHidden(column) ? 0 : w.grid->columnWidth(column);
     QVERIFY2(total <= w.grid->viewport()->width(),
              qPrintable(QString("columns %1 wide, grid %2").arg(total).arg(w.grid->viewport()->width())));
-    const QString cut = test::valueCutShort(*w.grid, w.Tbl_Stok_Liste, QStringList{"STOK_ADI", "BARKOD"});
+    const QString cut = test::valueCutShort(*w.grid, w.Tbl_Stok_Liste, QStringList {"STOK_ADI", "BARKOD"});
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 void TestEnvanter::mainWindowCommand()
 {
-    for (const QString &user : QStringList{"kasiyer", "yonetici"}) {
+    for (const QString &user : QStringList {"kasiyer", "yonetici"}) {
         test::MainWindow main;
         QVERIFY(main.start(user));
         test::MessageRecorder recorder;
         main.window()->command("Ürün Mevcut Listesi")->trigger();
         const bool admin = user == "yonetici";
         QCOMPARE(SingleInstance<TFrm_Envanter>::isOpen(), admin);
-        QCOMPARE(recorder.texts(), admin ? QStringList() : QStringList{"Yetkiniz Yok !"});
+        QCOMPARE(recorder.texts(), admin ? QStringList() : QStringList {"Yetkiniz Yok !"});
         if (admin) {
             TFrm_Envanter *w = SingleInstance<TFrm_Envanter>::current();
             QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -37,8 +37,7 @@ QString prices()
 
 } // namespace
 
-class TestFiyatGuncelle : public QObject
-{
+class TestFiyatGuncelle : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -85,12 +84,15 @@ void TestFiyatGuncelle::init()
     Transaction tr(&databases.company(), "setup");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (10, 'Fırın')");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (20, 'İçecek')");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT, ALIS_FIYAT, KATEGORI_ID) values "
-                     "(1, 'Simit', '111', 12.50, 8, 10)");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT, ALIS_FIYAT, KATEGORI_ID) values "
-                     "(2, 'Poğaça', '222', 10, null, 10)");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT, ALIS_FIYAT, KATEGORI_ID) values "
-                     "(3, 'Çay', '333', 1.0001, 3, 20)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT, ALIS_FIYAT, KATEGORI_ID) values "
+                "(1, 'Simit', '111', 12.50, 8, 10)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT, ALIS_FIYAT, KATEGORI_ID) values "
+                "(2, 'Poğaça', '222', 10, null, 10)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT, ALIS_FIYAT, KATEGORI_ID) values "
+                "(3, 'Çay', '333', 1.0001, 3, 20)");
     Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000007')");
     tr.commit();
     m_program = std::make_unique<test::LoggedIn>();
@@ -129,11 +131,11 @@ void TestFiyatGuncelle::choose(int price, int operation, const QString &value)
 
 void TestFiyatGuncelle::operations_data()
 {
-    QTest::addColumn<int>("price");      // 1 sale, 2 purchase
-    QTest::addColumn<int>("operation");  // 1..7 as the list shows them
+    QTest::addColumn<int>("price"); // 1 sale, 2 purchase
+    QTest::addColumn<int>("operation"); // 1..7 as the list shows them
     QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("group");      // 0: every product listed
-    QTest::addColumn<QString>("after");  // sale|purchase price of Simit, Poğaça, Çay
+    QTest::addColumn<int>("group"); // 0: every product listed
+    QTest::addColumn<QString>("after"); // sale|purchase price of Simit, Poğaça, Çay
 
     QTest::newRow("yüzde artır 10") << 1 << 1 << "10" << 0 << "13.7500|8.0000\n11.0000|\n1.1001|3.0000";
     QTest::newRow("yüzde artır 18") << 1 << 1 << "18" << 0 << "14.7500|8.0000\n11.8000|\n1.1801|3.0000";
@@ -168,7 +170,8 @@ void TestFiyatGuncelle::operations()
     QCOMPARE(m_window->lb_durum->text(), QString(" Fiyat güncellemesi tamamlandı."));
     // The list shows the stored prices again.
     const QString field = price == 1 ? QString("SATIS_FIYAT") : QString("ALIS_FIYAT");
-    QCOMPARE(m_window->Tbl_Stok_Liste.value(0, field).toString(), after.section(u'\n', 0, 0).section(u'|', price - 1, price - 1));
+    QCOMPARE(m_window->Tbl_Stok_Liste.value(0, field).toString(),
+             after.section(u'\n', 0, 0).section(u'|', price - 1, price - 1));
 }
 
 void TestFiyatGuncelle::refused_data()
@@ -177,11 +180,14 @@ void TestFiyatGuncelle::refused_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("bölü 0") << 6 << "0" << "Sıfıra bölünemez ! Fiyatlar değiştirilmedi.";
-    QTest::newRow("eksi below 0") << 5 << "11" << "2 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.";
+    QTest::newRow("bölü 0") << 6 << "0"
+                            << "Sıfıra bölünemez ! Fiyatlar değiştirilmedi.";
+    QTest::newRow("eksi below 0") << 5 << "11"
+                                  << "2 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.";
     QTest::newRow("yüzde azalt 150") << 2 << "150"
                                      << "3 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.";
-    QTest::newRow("çarpı -1") << 4 << "-1" << "3 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.";
+    QTest::newRow("çarpı -1") << 4 << "-1"
+                              << "3 ürünün yeni fiyatı sıfırdan küçük olur. Fiyatlar değiştirilmedi.";
 }
 
 void TestFiyatGuncelle::refused()
@@ -195,37 +201,56 @@ void TestFiyatGuncelle::refused()
     query();
     choose(1, operation, value);
     QTest::mouseClick(m_window->bt_fiyat_degistir, Qt::LeftButton);
-    QCOMPARE(recorder.texts(), QStringList{message});
+    QCOMPARE(recorder.texts(), QStringList {message});
     QCOMPARE(prices(), before);
     QCOMPARE(m_window->lb_durum->text(), QString(" Güncelleme İşlemi Seçiniz :"));
 }
 
 void TestFiyatGuncelle::largePrices_data()
 {
-    QTest::addColumn<QString>("start");      // Simit's sale price before
+    QTest::addColumn<QString>("start"); // Simit's sale price before
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("after");      // Simit's sale price after, empty when refused
-    QTest::addColumn<QString>("message");    // empty when done
+    QTest::addColumn<QString>("after"); // Simit's sale price after, empty when refused
+    QTest::addColumn<QString>("message"); // empty when done
 
     const QString tooLarge = "1 ürünün yeni fiyatı 14 basamağı aşar (ilki \"Simit\", barkod 111). "
                              "Fiyatlar değiştirilmedi.";
     // Results the column holds, whatever the products along the way would need.
-    QTest::newRow("yüzde artır 10 on a billion") << "1000000000" << 1 << "10" << "1100000000.0000" << "";
+    QTest::newRow("yüzde artır 10 on a billion") << "1000000000" << 1 << "10"
+                                                 << "1100000000.0000"
+                                                 << "";
     // Computed by the statement, though its new price is one the statement would leave to Decimal.
-    QTest::newRow("yüzde artır 10 just inside exact") << "800000000" << 1 << "10" << "880000000.0000" << "";
-    QTest::newRow("yüzde azalt 18 on a billion") << "1000000000" << 2 << "18" << "820000000.0000" << "";
-    QTest::newRow("yüzde artır 100 to 14 digits") << "9000000000000.5" << 1 << "100" << "18000000000001.0000" << "";
-    QTest::newRow("yüzde artır 12,5 on cents") << "1234567890.0001" << 1 << "12,5" << "1388888876.2501" << "";
-    QTest::newRow("çarpı 1000 to 14 digits") << "10000000000" << 4 << "1000" << "10000000000000.0000" << "";
-    QTest::newRow("bölü 0,5 on a trillion") << "1000000000000" << 6 << "0,5" << "2000000000000.0000" << "";
-    QTest::newRow("artı to the largest price") << "99999999999998.9999" << 3 << "1" << "99999999999999.9999" << "";
+    QTest::newRow("yüzde artır 10 just inside exact") << "800000000" << 1 << "10"
+                                                      << "880000000.0000"
+                                                      << "";
+    QTest::newRow("yüzde azalt 18 on a billion") << "1000000000" << 2 << "18"
+                                                 << "820000000.0000"
+                                                 << "";
+    QTest::newRow("yüzde artır 100 to 14 digits") << "9000000000000.5" << 1 << "100"
+                                                  << "18000000000001.0000"
+                                                  << "";
+    QTest::newRow("yüzde artır 12,5 on cents") << "1234567890.0001" << 1 << "12,5"
+                                               << "1388888876.2501"
+                                               << "";
+    QTest::newRow("çarpı 1000 to 14 digits") << "10000000000" << 4 << "1000"
+                                             << "10000000000000.0000"
+                                             << "";
+    QTest::newRow("bölü 0,5 on a trillion") << "1000000000000" << 6 << "0,5"
+                                            << "2000000000000.0000"
+                                            << "";
+    QTest::newRow("artı to the largest price") << "99999999999998.9999" << 3 << "1"
+                                               << "99999999999999.9999"
+                                               << "";
     // Results past 14 digits: nothing changes, the product is named.
-    QTest::newRow("yüzde artır to 15 digits") << "90000000000000" << 1 << "20" << "" << tooLarge;
-    QTest::newRow("artı to 15 digits") << "99999999999999" << 3 << "1" << "" << tooLarge;
-    QTest::newRow("çarpı far past, every product") << "99999999999999" << 4 << "99999999999999" << ""
-                                                   << QString(tooLarge).replace(0, 1, "3");
-    QTest::newRow("bölü far past") << "99999999999999" << 6 << "0,0001" << "" << tooLarge;
+    QTest::newRow("yüzde artır to 15 digits") << "90000000000000" << 1 << "20"
+                                              << "" << tooLarge;
+    QTest::newRow("artı to 15 digits") << "99999999999999" << 3 << "1"
+                                       << "" << tooLarge;
+    QTest::newRow("çarpı far past, every product") << "99999999999999" << 4 << "99999999999999"
+                                                   << "" << QString(tooLarge).replace(0, 1, "3");
+    QTest::newRow("bölü far past") << "99999999999999" << 6 << "0,0001"
+                                   << "" << tooLarge;
 }
 
 // Large prices change without the engine's overflow, and a change whose result the price
@@ -249,7 +274,7 @@ void TestFiyatGuncelle::largePrices()
     query();
     choose(1, operation, value);
     QTest::mouseClick(m_window->bt_fiyat_degistir, Qt::LeftButton);
-    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList {message});
     if (message.isEmpty())
         QCOMPARE(test::TestDatabases::instance().rows("select SATIS_FIYAT from STOK where ID = 1"), after);
     else
@@ -261,7 +286,7 @@ void TestFiyatGuncelle::largePrices()
 void TestFiyatGuncelle::serviceKeepsPricesWithinTheLimit()
 {
     const QString before = prices();
-    FiyatGuncelleme run(test::TestDatabases::instance().company(), UrunAramaKriteri{},
+    FiyatGuncelleme run(test::TestDatabases::instance().company(), UrunAramaKriteri {},
                         {FiyatSecimi::Satis, FiyatIslemi::Sabit, Decimal::fromString("100000000000000").value()});
     QString message;
     try {
@@ -269,8 +294,9 @@ void TestFiyatGuncelle::serviceKeepsPricesWithinTheLimit()
     } catch (const AppError &error) {
         message = error.text();
     }
-    QCOMPARE(message, QString("3 ürünün yeni fiyatı 14 basamağı aşar (ilki \"Simit\", barkod 111). "
-                              "Fiyatlar değiştirilmedi."));
+    QCOMPARE(message,
+             QString("3 ürünün yeni fiyatı 14 basamağı aşar (ilki \"Simit\", barkod 111). "
+                     "Fiyatlar değiştirilmedi."));
     QCOMPARE(prices(), before);
 }
 
@@ -280,7 +306,7 @@ void TestFiyatGuncelle::serviceKeepsPricesWithinTheLimit()
 void TestFiyatGuncelle::priceBelowZeroMeanwhileUndoesTheRun()
 {
     Database &company = test::TestDatabases::instance().company();
-    FiyatGuncelleme run(company, UrunAramaKriteri{},
+    FiyatGuncelleme run(company, UrunAramaKriteri {},
                         {FiyatSecimi::Satis, FiyatIslemi::Eksi, Decimal::fromString("1").value()});
     QCOMPARE(run.denetle(), 3);
     Transaction other(&company, "other");
@@ -333,9 +359,9 @@ void TestFiyatGuncelle::nothingToDo()
 
 void TestFiyatGuncelle::runChangesTheListedProducts_data()
 {
-    QTest::addColumn<int>("listed");      // the group of "Sorgula"; 0: every product
-    QTest::addColumn<QString>("panel");   // what the panel shows after it: group=ID, name=, barcode=
-    QTest::addColumn<QString>("after");   // sale|purchase price of Simit, Poğaça, Çay
+    QTest::addColumn<int>("listed"); // the group of "Sorgula"; 0: every product
+    QTest::addColumn<QString>("panel"); // what the panel shows after it: group=ID, name=, barcode=
+    QTest::addColumn<QString>("after"); // sale|purchase price of Simit, Poğaça, Çay
 
     const QString firin = "13.7500|8.0000\n11.0000|\n1.0001|3.0000";
     const QString all = "13.7500|8.0000\n11.0000|\n1.1001|3.0000";
@@ -441,7 +467,7 @@ void TestFiyatGuncelle::priceTypedIntoGrid()
     QTest::keyClick(editor, Qt::Key_Return);
     // Stored at once; the purchase price another user set stays, and the grid shows it.
     QTRY_COMPARE(test::TestDatabases::instance().rows("select SATIS_FIYAT, ALIS_FIYAT from STOK where ID = 2"),
-             QString("15.5000|9.0000"));
+                 QString("15.5000|9.0000"));
     QCOMPARE(list.value(1, "ALIS_FIYAT").toString(), QString("9.0000"));
     QCOMPARE(m_window->grid->model()->index(1, list.fieldIndex("SATIS_FIYAT")).data().toString(), QString("15.5000"));
 }

@@ -33,11 +33,15 @@ int seed()
     databases.clearCompany();
     Transaction tr(&databases.company(), "seed");
     Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000001')");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, ALIS_FIYAT, SATIS_FIYAT) "
-                     "values (7, 'Elma', '8690000000071', 'KG', 12.50, 15)");
-    const QVariant till = Query::scalar(&tr, "insert into STOK_HAREKET (ID, STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, TUTAR, GIRIS_CIKIS, "
-                     "EVRAK_NO, ISLEM_YERI, KULLANICI, ODEME) values (next value for GEN_STOK_HAREKET_ID, 7, '2026-03-01', '23:59:00', 2, 15, 27, "
-                     "2, '000042', 2, 'Kasiyer Kişi', 1) returning ID");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, ALIS_FIYAT, SATIS_FIYAT) "
+                "values (7, 'Elma', '8690000000071', 'KG', 12.50, 15)");
+    const QVariant till
+        = Query::scalar(&tr,
+                        "insert into STOK_HAREKET (ID, STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, TUTAR, GIRIS_CIKIS, "
+                        "EVRAK_NO, ISLEM_YERI, KULLANICI, ODEME) values (next value for GEN_STOK_HAREKET_ID, 7, "
+                        "'2026-03-01', '23:59:00', 2, 15, 27, "
+                        "2, '000042', 2, 'Kasiyer Kişi', 1) returning ID");
     tr.commit();
     return till.toInt();
 }
@@ -74,8 +78,7 @@ void type(NumberEdit *box, const QString &text)
 
 } // namespace
 
-class TestIslem : public QObject
-{
+class TestIslem : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -129,14 +132,20 @@ void TestIslem::stokGirisCikis_data()
 {
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("quantity"); // typed into "Miktar :"
-    QTest::addColumn<QString>("price");    // the price the dialog opens with
-    QTest::addColumn<QString>("amount");   // "Tutar :" after the quantity is written
-    QTest::addColumn<QString>("stored");   // the committed row
-    QTest::newRow("giriş at the purchase price") << 1 << "4" << "12,50 " << "50,00 "
-                                             << "7|1|4.0000|12.5000|50.00|4.0000|0.0000|1|-1|Yönetici Kişi";
-    QTest::newRow("çıkış at the sale price") << 2 << "2,5" << "15,00 " << "37,50 "
-                                            << "7|2|2.5000|15.0000|37.50|0.0000|2.5000|1|-1|Yönetici Kişi";
-    QTest::newRow("amount rounded to kuruş") << 1 << "0,333" << "12,50 " << "4,16 "
+    QTest::addColumn<QString>("price"); // the price the dialog opens with
+    QTest::addColumn<QString>("amount"); // "Tutar :" after the quantity is written
+    QTest::addColumn<QString>("stored"); // the committed row
+    QTest::newRow("giriş at the purchase price") << 1 << "4"
+                                                 << "12,50 "
+                                                 << "50,00 "
+                                                 << "7|1|4.0000|12.5000|50.00|4.0000|0.0000|1|-1|Yönetici Kişi";
+    QTest::newRow("çıkış at the sale price") << 2 << "2,5"
+                                             << "15,00 "
+                                             << "37,50 "
+                                             << "7|2|2.5000|15.0000|37.50|0.0000|2.5000|1|-1|Yönetici Kişi";
+    QTest::newRow("amount rounded to kuruş") << 1 << "0,333"
+                                             << "12,50 "
+                                             << "4,16 "
                                              << "7|1|0.3330|12.5000|4.16|0.3330|0.0000|1|-1|Yönetici Kişi";
 }
 
@@ -192,26 +201,25 @@ void TestIslem::refusedValueLeavesTheStoredOne()
     QFETCH(bool, quantityBox);
     QFETCH(bool, leaveBox);
     test::MessageRecorder recorder;
-    const auto run = test::runModal<TFrm_Islem>(
-        [&] { TFrm_Islem::stokGirisCikis(ctx(), nullptr, 7, 1); },
-        [&](TFrm_Islem &d) {
-            type(d.ed_miktar, "4");
-            NumberEdit *box = quantityBox ? d.ed_miktar : d.ed_fiyat;
-            const QString before = box->text();
-            if (leaveBox) {
-                type(box, "99999999999999");
-            } else {
-                box->setFocus();
-                box->selectAll();
-                QTest::keyClicks(box, "99999999999999");
-                QTest::keyClick(&d, Qt::Key_F2);
-                QVERIFY(d.isVisible());
-            }
-            QCOMPARE(recorder.messages().size(), 1);
-            QCOMPARE(box->text(), before);
-            QCOMPARE(d.ed_tutar->text(), "50,00 ");
-            QTest::keyClick(&d, Qt::Key_F2);
-        });
+    const auto run = test::runModal<TFrm_Islem>([&] { TFrm_Islem::stokGirisCikis(ctx(), nullptr, 7, 1); },
+                                                [&](TFrm_Islem &d) {
+                                                    type(d.ed_miktar, "4");
+                                                    NumberEdit *box = quantityBox ? d.ed_miktar : d.ed_fiyat;
+                                                    const QString before = box->text();
+                                                    if (leaveBox) {
+                                                        type(box, "99999999999999");
+                                                    } else {
+                                                        box->setFocus();
+                                                        box->selectAll();
+                                                        QTest::keyClicks(box, "99999999999999");
+                                                        QTest::keyClick(&d, Qt::Key_F2);
+                                                        QVERIFY(d.isVisible());
+                                                    }
+                                                    QCOMPARE(recorder.messages().size(), 1);
+                                                    QCOMPARE(box->text(), before);
+                                                    QCOMPARE(d.ed_tutar->text(), "50,00 ");
+                                                    QTest::keyClick(&d, Qt::Key_F2);
+                                                });
     QVERIFY(run.ok());
     QCOMPARE(movements(), kTillLine + "\n7|1|4.0000|12.5000|50.00|4.0000|0.0000|1|-1|Yönetici Kişi");
 }
@@ -219,17 +227,24 @@ void TestIslem::refusedValueLeavesTheStoredOne()
 void TestIslem::quantityAboveZero_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("typed");     // into "Miktar :"
-    QTest::addColumn<bool>("enter");        // Enter in the box
-    QTest::addColumn<bool>("f2");           // then "Kaydet" (F2), from the box
-    QTest::addColumn<QString>("shown");     // "Miktar :" after the refusal
-    QTest::newRow("çıkış -5, Enter, F2") << "cikis" << "-5" << true << true << "0,000 ";
-    QTest::newRow("çıkış -5, F2") << "cikis" << "-5" << false << true << "0,000 ";
-    QTest::newRow("giriş 0, F2") << "giris" << "0" << false << true << "0,000 ";
-    QTest::newRow("giriş empty, F2") << "giris" << "" << false << true << "0,000 ";
-    QTest::newRow("Düzenle -5, Enter") << "duzenle" << "-5" << true << false << "2,000 ";
-    QTest::newRow("Düzenle empty, F2") << "duzenle" << "" << false << true << "2,000 ";
-    QTest::newRow("Kopyala 0, Enter") << "kopya" << "0" << true << false << "2,000 ";
+    QTest::addColumn<QString>("typed"); // into "Miktar :"
+    QTest::addColumn<bool>("enter"); // Enter in the box
+    QTest::addColumn<bool>("f2"); // then "Kaydet" (F2), from the box
+    QTest::addColumn<QString>("shown"); // "Miktar :" after the refusal
+    QTest::newRow("çıkış -5, Enter, F2") << "cikis"
+                                         << "-5" << true << true << "0,000 ";
+    QTest::newRow("çıkış -5, F2") << "cikis"
+                                  << "-5" << false << true << "0,000 ";
+    QTest::newRow("giriş 0, F2") << "giris"
+                                 << "0" << false << true << "0,000 ";
+    QTest::newRow("giriş empty, F2") << "giris"
+                                     << "" << false << true << "0,000 ";
+    QTest::newRow("Düzenle -5, Enter") << "duzenle"
+                                       << "-5" << true << false << "2,000 ";
+    QTest::newRow("Düzenle empty, F2") << "duzenle"
+                                       << "" << false << true << "2,000 ";
+    QTest::newRow("Kopyala 0, Enter") << "kopya"
+                                      << "0" << true << false << "2,000 ";
 }
 
 void TestIslem::quantityAboveZero()
@@ -330,8 +345,9 @@ void TestIslem::copyOfATillLineIsHandMade()
     // The copy is not turnover: hand-made, no payment kind, by the user who made it, and
     // its amount is quantity × price rather than the till line's discounted amount.
     QCOMPARE(movements(), kTillLine + "\n7|2|2.0000|15.0000|30.00|0.0000|2.0000|1|-1|Yönetici Kişi");
-    QCOMPARE(test::TestDatabases::instance().rows("select TARIH, SAAT, EVRAK_NO from STOK_HAREKET where ISLEM_YERI = 1"),
-             "2026-03-01|23:59:00.000|000042");
+    QCOMPARE(
+        test::TestDatabases::instance().rows("select TARIH, SAAT, EVRAK_NO from STOK_HAREKET where ISLEM_YERI = 1"),
+        "2026-03-01|23:59:00.000|000042");
 }
 
 void TestIslem::editSavesOverTheStoredRow()

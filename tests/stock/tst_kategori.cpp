@@ -23,8 +23,7 @@
 
 using namespace kasiva;
 
-class TestKategori : public QObject
-{
+class TestKategori : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -68,10 +67,12 @@ void TestKategori::init()
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (10, 'Fırın')");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (20, 'Manav')");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (30, 'Boş Grup')");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KATEGORI_ID, KISAYOL) values "
-                     "(1, 'Simit', '111', 'ADET', 7, 10, 1)");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KATEGORI_ID, KISAYOL) values "
-                     "(2, 'Domates', '222', 'KG', 29.9, 20, 1)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KATEGORI_ID, KISAYOL) values "
+                "(1, 'Simit', '111', 'ADET', 7, 10, 1)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, BIRIM, SATIS_FIYAT, KATEGORI_ID, KISAYOL) values "
+                "(2, 'Domates', '222', 'KG', 29.9, 20, 1)");
     Query::exec(&tr, "insert into BIRIM (BIRIM) values ('ADET')");
     Query::exec(&tr, "insert into BIRIM (BIRIM) values ('KG')");
     Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000007')");
@@ -136,7 +137,7 @@ void TestKategori::renameRebuildsSaleButtons()
         QCOMPARE(window.windowTitle(), QString("Kategori - İşlemler"));
         typeInto(window.tree, groupIndex(window, "Fırın"), "Ekmek");
         QCOMPARE(test::TestDatabases::instance().rows("select KATEGORI from KATEGORI where ID = 10"),
-                 QString("Fırın"));  // pending until Kaydet
+                 QString("Fırın")); // pending until Kaydet
         QTest::mouseClick(window.bt_kaydet, Qt::LeftButton);
     });
     QCOMPARE(test::TestDatabases::instance().rows("select KATEGORI from KATEGORI where ID = 10"), QString("Ekmek"));
@@ -176,11 +177,11 @@ void TestKategori::deleteGroup_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("left");
 
-    QTest::newRow("used by a product") << "Fırın" << true << QStringList{"Bu grup silinemez !"}
+    QTest::newRow("used by a product") << "Fırın" << true << QStringList {"Bu grup silinemez !"}
                                        << "Fırın\nManav\nBoş Grup";
-    QTest::newRow("unused, Evet") << "Boş Grup" << true << QStringList{"Bu kaydı silmek istiyor musunuz?"}
+    QTest::newRow("unused, Evet") << "Boş Grup" << true << QStringList {"Bu kaydı silmek istiyor musunuz?"}
                                   << "Fırın\nManav";
-    QTest::newRow("unused, Hayır") << "Boş Grup" << false << QStringList{"Bu kaydı silmek istiyor musunuz?"}
+    QTest::newRow("unused, Hayır") << "Boş Grup" << false << QStringList {"Bu kaydı silmek istiyor musunuz?"}
                                    << "Fırın\nManav\nBoş Grup";
 }
 
@@ -220,7 +221,7 @@ void TestKategori::productSavedMeanwhileKeepsDeletedGroup()
         other.commit();
         recorder.clear();
         QTest::mouseClick(window.bt_kaydet, Qt::LeftButton);
-        QCOMPARE(recorder.texts(), QStringList{"Bu grup silinemez !"});
+        QCOMPARE(recorder.texts(), QStringList {"Bu grup silinemez !"});
     });
     QCOMPARE(test::TestDatabases::instance().rows("select ID, KATEGORI from KATEGORI where ID = 30"),
              QString("30|Boş Grup"));
@@ -231,14 +232,16 @@ void TestKategori::chooserGivesNewGroup()
 {
     test::LoggedIn program;
     TFrm_Kategori window(program.context());
-    const test::ModalRun run = test::runModal<TFrm_Kategori>([&] { window.exec(); }, [&](TFrm_Kategori &shown) {
-        shown.Kategori_Ekle->trigger();
-        auto *editor = qobject_cast<QLineEdit *>(shown.tree->indexWidget(shown.tree->currentIndex()));
-        QVERIFY(editor);
-        editor->insert("Kasap");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTest::mouseClick(shown.bt_kaydet, Qt::LeftButton);
-    });
+    const test::ModalRun run = test::runModal<TFrm_Kategori>(
+        [&] { window.exec(); },
+        [&](TFrm_Kategori &shown) {
+            shown.Kategori_Ekle->trigger();
+            auto *editor = qobject_cast<QLineEdit *>(shown.tree->indexWidget(shown.tree->currentIndex()));
+            QVERIFY(editor);
+            editor->insert("Kasap");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::mouseClick(shown.bt_kaydet, Qt::LeftButton);
+        });
     QVERIFY(run.ok());
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QVERIFY(window.kaydedildi());
@@ -254,19 +257,22 @@ void TestKategori::choosersStartOnTheCardsChoice()
     test::LoggedIn program;
     TFrm_Kategori groups(program.context());
     groups.kategoriSec(20);
-    test::ModalRun run = test::runModal<TFrm_Kategori>([&] { groups.exec(); }, [&](TFrm_Kategori &shown) {
-        QCOMPARE(shown.tree->currentIndex().data().toString(), QString("Manav"));
-        QTest::mouseClick(shown.bt_kaydet, Qt::LeftButton);
-    });
+    test::ModalRun run
+        = test::runModal<TFrm_Kategori>([&] { groups.exec(); },
+                                        [&](TFrm_Kategori &shown) {
+                                            QCOMPARE(shown.tree->currentIndex().data().toString(), QString("Manav"));
+                                            QTest::mouseClick(shown.bt_kaydet, Qt::LeftButton);
+                                        });
     QVERIFY(run.ok());
     QCOMPARE(groups.secilenId().toInt(), 20);
 
     TFrm_Birim units(program.context());
     units.birimSec("KG");
-    run = test::runModal<TFrm_Birim>([&] { units.exec(); }, [&](TFrm_Birim &shown) {
-        QCOMPARE(shown.grid->currentIndex().data().toString(), QString("KG"));
-        QTest::mouseClick(shown.bt_kaydet, Qt::LeftButton);
-    });
+    run = test::runModal<TFrm_Birim>([&] { units.exec(); },
+                                     [&](TFrm_Birim &shown) {
+                                         QCOMPARE(shown.grid->currentIndex().data().toString(), QString("KG"));
+                                         QTest::mouseClick(shown.bt_kaydet, Qt::LeftButton);
+                                     });
     QVERIFY(run.ok());
     QCOMPARE(units.secilenBirim(), QString("KG"));
 }
@@ -316,7 +322,7 @@ void TestKategori::unitDeleteKeepsProductsText()
     runUnits(program, [&](TFrm_Birim &window) {
         window.grid->setCurrentIndex(window.Tbl_Birim.index(1, window.Tbl_Birim.fieldIndex("BIRIM")));
         QTest::mouseClick(window.bt_kayit_sil, Qt::LeftButton);
-        QCOMPARE(recorder.texts(), QStringList{"Seçili kaydı silmek istiyor musunuz?"});
+        QCOMPARE(recorder.texts(), QStringList {"Seçili kaydı silmek istiyor musunuz?"});
         QCOMPARE(recorder.messages().first().defaultButton, messages::Default::No);
         QTest::mouseClick(window.bt_kaydet, Qt::LeftButton);
     });
@@ -335,7 +341,7 @@ void TestKategori::unitDeleteWithNoUnitsWarns()
     test::MessageRecorder recorder;
     runUnits(program, [&](TFrm_Birim &window) {
         QTest::mouseClick(window.bt_kayit_sil, Qt::LeftButton);
-        QCOMPARE(recorder.texts(), QStringList{"Silinecek kayıt bulunamadı !"});
+        QCOMPARE(recorder.texts(), QStringList {"Silinecek kayıt bulunamadı !"});
         QCOMPARE(recorder.messages().first().title, QString("Uyarı"));
         QTest::mouseClick(window.bt_iptal, Qt::LeftButton);
     });

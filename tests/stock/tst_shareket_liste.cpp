@@ -44,19 +44,22 @@ void seed()
 {
     Transaction tr(&test::emptyShop(), "seed");
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (2, 'İÇECEK')");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, SATIS_FIYAT) values (1, 'ELMA', '123', 1, 5)");
-    Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, SATIS_FIYAT) "
-                     "values (2, 'ELMA SUYU', '91234', 2, 8)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, SATIS_FIYAT) values (1, 'ELMA', '123', 1, 5)");
+    Query::exec(&tr,
+                "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, SATIS_FIYAT) "
+                "values (2, 'ELMA SUYU', '91234', 2, 8)");
     Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT) values (3, 'KUZU''NUN ŞİŞ', '555', 40)");
-    const QStringList movements{
-        "1, 1, '2026-03-01', '23:59:59', 1, 1, 'A-100', 'Yönetici Kişi', null",
-        "2, 1, '2026-03-02', '00:00:00', 2, 2, '000042', 'Kasiyer Kişi', 1",
-        "3, 2, '2026-03-02', '10:00:00', 2, 2, '000043', 'Kasiyer Kişi', 2",
-        "4, 2, '2026-03-03', '09:00:00', 1, 2, '000044', 'Kasiyer Kişi', 1",
-        "5, 3, '2026-02-28', '12:00:00', 1, 1, 'B-7', 'Yönetici Kişi', null"};
+    const QStringList movements {"1, 1, '2026-03-01', '23:59:59', 1, 1, 'A-100', 'Yönetici Kişi', null",
+                                 "2, 1, '2026-03-02', '00:00:00', 2, 2, '000042', 'Kasiyer Kişi', 1",
+                                 "3, 2, '2026-03-02', '10:00:00', 2, 2, '000043', 'Kasiyer Kişi', 2",
+                                 "4, 2, '2026-03-03', '09:00:00', 1, 2, '000044', 'Kasiyer Kişi', 1",
+                                 "5, 3, '2026-02-28', '12:00:00', 1, 1, 'B-7', 'Yönetici Kişi', null"};
     for (const QString &m : movements)
-        Query::exec(&tr, "insert into STOK_HAREKET (ID, STOK_ID, TARIH, SAAT, GIRIS_CIKIS, ISLEM_YERI, EVRAK_NO, "
-                         "KULLANICI, ODEME, MIKTAR, FIYAT) values (" + m + ", 2, 5)");
+        Query::exec(&tr,
+                    "insert into STOK_HAREKET (ID, STOK_ID, TARIH, SAAT, GIRIS_CIKIS, ISLEM_YERI, EVRAK_NO, "
+                    "KULLANICI, ODEME, MIKTAR, FIYAT) values ("
+                        + m + ", 2, 5)");
     // New movements (copies) take keys after the seeded ones.
     Query::scalar(&tr, "select gen_id(GEN_STOK_HAREKET_ID, 1000 - gen_id(GEN_STOK_HAREKET_ID, 0)) from rdb$database");
     tr.commit();
@@ -112,8 +115,7 @@ void setCriteria(TFrm_Stok_Hareket &w, const QString &criteria)
 
 } // namespace
 
-class TestStokHareket : public QObject
-{
+class TestStokHareket : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -161,44 +163,78 @@ void TestStokHareket::filters_data()
 {
     QTest::addColumn<QString>("criteria");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << "" << "1,2,3,4,5";
-    QTest::newRow("kind out") << "kind=Ürün Çıkış" << "2,3";
-    QTest::newRow("kind in") << "kind=Ürün Giriş" << "1,4,5";
-    QTest::newRow("kind all") << "kind=Tümü" << "1,2,3,4,5";
-    QTest::newRow("place till") << "place=Kasiva" << "2,3,4";
-    QTest::newRow("place hand-made") << "place=Giriş/Çıkış" << "1,5";
-    QTest::newRow("till sales") << "kind=Ürün Çıkış;place=Kasiva" << "2,3";
-    QTest::newRow("till returns") << "kind=Ürün Giriş;place=Kasiva" << "4";
-    QTest::newRow("document, lower case") << "evrak=a-1" << "1";
-    QTest::newRow("document part") << "evrak=0004" << "2,3,4";
-    QTest::newRow("user") << "user=Kasiyer Kişi" << "2,3,4";
-    QTest::newRow("one day") << "from=01.03.2026;to=01.03.2026" << "1";
-    QTest::newRow("across midnight") << "from=01.03.2026;to=02.03.2026" << "1,2,3";
-    QTest::newRow("the next day only") << "from=02.03.2026;to=02.03.2026" << "2,3";
-    QTest::newRow("only from date") << "from=02.03.2026" << "2,3,4";
-    QTest::newRow("only to date") << "to=01.03.2026" << "1,5";
-    QTest::newRow("only from date, after the last") << "from=04.03.2026" << "";
-    QTest::newRow("barcode part") << "barcode=123" << "1,2,3,4";
-    QTest::newRow("name, lower case") << "product=elma" << "1,2,3,4";
-    QTest::newRow("name part") << "product=suyu" << "3,4";
-    QTest::newRow("name with a quote") << "product=kuzu'nun" << "5";
-    QTest::newRow("name with Turkish letters") << "product=şiş" << "5";
-    QTest::newRow("group") << "group=MEYVE" << "1,2";
-    QTest::newRow("cash") << "payment=NAKİT" << "2,4";
-    QTest::newRow("card") << "payment=KREDİ KARTI" << "3";
+    QTest::newRow("none") << ""
+                          << "1,2,3,4,5";
+    QTest::newRow("kind out") << "kind=Ürün Çıkış"
+                              << "2,3";
+    QTest::newRow("kind in") << "kind=Ürün Giriş"
+                             << "1,4,5";
+    QTest::newRow("kind all") << "kind=Tümü"
+                              << "1,2,3,4,5";
+    QTest::newRow("place till") << "place=Kasiva"
+                                << "2,3,4";
+    QTest::newRow("place hand-made") << "place=Giriş/Çıkış"
+                                     << "1,5";
+    QTest::newRow("till sales") << "kind=Ürün Çıkış;place=Kasiva"
+                                << "2,3";
+    QTest::newRow("till returns") << "kind=Ürün Giriş;place=Kasiva"
+                                  << "4";
+    QTest::newRow("document, lower case") << "evrak=a-1"
+                                          << "1";
+    QTest::newRow("document part") << "evrak=0004"
+                                   << "2,3,4";
+    QTest::newRow("user") << "user=Kasiyer Kişi"
+                          << "2,3,4";
+    QTest::newRow("one day") << "from=01.03.2026;to=01.03.2026"
+                             << "1";
+    QTest::newRow("across midnight") << "from=01.03.2026;to=02.03.2026"
+                                     << "1,2,3";
+    QTest::newRow("the next day only") << "from=02.03.2026;to=02.03.2026"
+                                       << "2,3";
+    QTest::newRow("only from date") << "from=02.03.2026"
+                                    << "2,3,4";
+    QTest::newRow("only to date") << "to=01.03.2026"
+                                  << "1,5";
+    QTest::newRow("only from date, after the last") << "from=04.03.2026"
+                                                    << "";
+    QTest::newRow("barcode part") << "barcode=123"
+                                  << "1,2,3,4";
+    QTest::newRow("name, lower case") << "product=elma"
+                                      << "1,2,3,4";
+    QTest::newRow("name part") << "product=suyu"
+                               << "3,4";
+    QTest::newRow("name with a quote") << "product=kuzu'nun"
+                                       << "5";
+    QTest::newRow("name with Turkish letters") << "product=şiş"
+                                               << "5";
+    QTest::newRow("group") << "group=MEYVE"
+                           << "1,2";
+    QTest::newRow("cash") << "payment=NAKİT"
+                          << "2,4";
+    QTest::newRow("card") << "payment=KREDİ KARTI"
+                          << "3";
     // Each box takes as much as its column holds (EVRAK_NO 20, BARKOD 30, STOK_ADI 100),
     // what is typed past it is cut off, and a pattern as long as the column still runs.
-    QTest::newRow("document cut at 20") << "evrak=" + QString(16, '%') + "0042" + "99999" << "2";
-    QTest::newRow("barcode cut at 30") << "barcode=" + QString(27, '%') + "123" + "99999" << "1,2,3,4";
-    QTest::newRow("name cut at 100") << "product=" + QString(96, '%') + "ELMA" + " SUYU KUTU" << "1,2,3,4";
+    QTest::newRow("document cut at 20") << "evrak=" + QString(16, '%') + "0042" + "99999"
+                                        << "2";
+    QTest::newRow("barcode cut at 30") << "barcode=" + QString(27, '%') + "123" + "99999"
+                                       << "1,2,3,4";
+    QTest::newRow("name cut at 100") << "product=" + QString(96, '%') + "ELMA" + " SUYU KUTU"
+                                     << "1,2,3,4";
     // Letters the columns cannot hold find nothing.
-    QTest::newRow("Cyrillic name") << "product=ЭЛМА" << "";
-    QTest::newRow("Arabic digits in a barcode") << "barcode=١٢٣" << "";
-    QTest::newRow("sign outside the code page in a document") << "evrak=№ 42" << "";
+    QTest::newRow("Cyrillic name") << "product=ЭЛМА"
+                                   << "";
+    QTest::newRow("Arabic digits in a barcode") << "barcode=١٢٣"
+                                                << "";
+    QTest::newRow("sign outside the code page in a document") << "evrak=№ 42"
+                                                              << "";
     QTest::newRow("combined: product, kind, day, user")
-        << "barcode=123;kind=Ürün Çıkış;from=02.03.2026;to=02.03.2026;user=Kasiyer Kişi" << "2,3";
-    QTest::newRow("combined: name and cash") << "product=elma;payment=NAKİT" << "2,4";
-    QTest::newRow("combined: nothing matches") << "group=İÇECEK;place=Giriş/Çıkış" << "";
+        << "barcode=123;kind=Ürün Çıkış;from=02.03.2026;to=02.03.2026;user=Kasiyer Kişi"
+        << "2,3";
+    QTest::newRow("combined: name and cash") << "product=elma;payment=NAKİT"
+                                             << "2,4";
+    QTest::newRow("combined: nothing matches") << "group=İÇECEK;place=Giriş/Çıkış"
+                                               << "";
 }
 
 void TestStokHareket::filters()
@@ -219,17 +255,23 @@ void TestStokHareket::filters()
 
 void TestStokHareket::datesTyped_data()
 {
-    QTest::addColumn<QString>("from");      // typed into the empty first date box
-    QTest::addColumn<QString>("to");        // typed into the empty second one
-    QTest::addColumn<QDate>("fromDate");    // what the boxes then hold (null: empty)
+    QTest::addColumn<QString>("from"); // typed into the empty first date box
+    QTest::addColumn<QString>("to"); // typed into the empty second one
+    QTest::addColumn<QDate>("fromDate"); // what the boxes then hold (null: empty)
     QTest::addColumn<QDate>("toDate");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("from, with dots") << "02.03.2026" << "" << QDate(2026, 3, 2) << QDate() << "2,3,4";
-    QTest::newRow("from, digits only") << "02032026" << "" << QDate(2026, 3, 2) << QDate() << "2,3,4";
-    QTest::newRow("from, short day and month") << "2.3.2026" << "" << QDate(2026, 3, 2) << QDate() << "2,3,4";
-    QTest::newRow("to alone") << "" << "01.03.2026" << QDate() << QDate(2026, 3, 1) << "1,5";
-    QTest::newRow("one day") << "01.03.2026" << "01.03.2026" << QDate(2026, 3, 1) << QDate(2026, 3, 1) << "1";
-    QTest::newRow("the last day of a year") << "31.12.2025" << "" << QDate(2025, 12, 31) << QDate() << "1,2,3,4,5";
+    QTest::newRow("from, with dots") << "02.03.2026"
+                                     << "" << QDate(2026, 3, 2) << QDate() << "2,3,4";
+    QTest::newRow("from, digits only") << "02032026"
+                                       << "" << QDate(2026, 3, 2) << QDate() << "2,3,4";
+    QTest::newRow("from, short day and month") << "2.3.2026"
+                                               << "" << QDate(2026, 3, 2) << QDate() << "2,3,4";
+    QTest::newRow("to alone") << ""
+                              << "01.03.2026" << QDate() << QDate(2026, 3, 1) << "1,5";
+    QTest::newRow("one day") << "01.03.2026"
+                             << "01.03.2026" << QDate(2026, 3, 1) << QDate(2026, 3, 1) << "1";
+    QTest::newRow("the last day of a year") << "31.12.2025"
+                                            << "" << QDate(2025, 12, 31) << QDate() << "1,2,3,4,5";
 }
 
 void TestStokHareket::datesTyped()
@@ -242,7 +284,7 @@ void TestStokHareket::datesTyped()
     QFETCH(QString, expected);
     TFrm_Stok_Hareket &w = open();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    for (const auto &[box, typed] : {std::pair{w.ed_ftarih, from}, std::pair{w.ed_etarih, to}}) {
+    for (const auto &[box, typed] : {std::pair {w.ed_ftarih, from}, std::pair {w.ed_etarih, to}}) {
         QVERIFY(tarihBos(box));
         if (typed.isEmpty())
             continue;
@@ -299,7 +341,7 @@ void TestStokHareket::emptyUntilQueried()
     w.bt_sorgula->click();
     for (QPushButton *b : {w.bt_duzenle, w.bt_kopyala, w.bt_incele, w.bt_sil})
         b->click();
-    QCOMPARE(recorder.texts(), (QStringList{"Kayıt bulunamadı !", "Silinecek kayıt bulunumadı !"}));
+    QCOMPARE(recorder.texts(), (QStringList {"Kayıt bulunamadı !", "Silinecek kayıt bulunumadı !"}));
 }
 
 void TestStokHareket::productByKey()
@@ -328,10 +370,9 @@ void TestStokHareket::deleting_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("left");
-    QTest::newRow("yes") << "yonetici" << true << QStringList{"Seçili kaydı silmek istiyor musunuz ?"} << "1,3,4,5";
-    QTest::newRow("no") << "yonetici" << false << QStringList{"Seçili kaydı silmek istiyor musunuz ?"}
-                        << "1,2,3,4,5";
-    QTest::newRow("cashier") << "kasiyer" << true << QStringList{"Yetkiniz Yok !"} << "1,2,3,4,5";
+    QTest::newRow("yes") << "yonetici" << true << QStringList {"Seçili kaydı silmek istiyor musunuz ?"} << "1,3,4,5";
+    QTest::newRow("no") << "yonetici" << false << QStringList {"Seçili kaydı silmek istiyor musunuz ?"} << "1,2,3,4,5";
+    QTest::newRow("cashier") << "kasiyer" << true << QStringList {"Yetkiniz Yok !"} << "1,2,3,4,5";
 }
 
 void TestStokHareket::deleting()
@@ -351,8 +392,9 @@ void TestStokHareket::deleting()
         QCOMPARE(recorder.messages().first().title, "Dikkat");
     // The list and another connection agree.
     QCOMPARE(ids(w.Tbl_Stok_Liste), left);
-    QCOMPARE(test::TestDatabases::instance().rows("select list(ID, ',') from (select ID from STOK_HAREKET order by ID)"),
-             left);
+    QCOMPARE(
+        test::TestDatabases::instance().rows("select list(ID, ',') from (select ID from STOK_HAREKET order by ID)"),
+        left);
 }
 
 void TestStokHareket::copyAddsAHandMadeMovement()
@@ -364,7 +406,9 @@ void TestStokHareket::copyAddsAHandMadeMovement()
     test::MessageRecorder recorder;
     const auto run = test::runModal<TFrm_Islem>([&] { w.bt_kopyala->click(); },
                                                 [](TFrm_Islem &d) { QTest::keyClick(&d, Qt::Key_F2); });
-    QVERIFY2(recorder.texts().isEmpty(), qPrintable(recorder.texts().join(' ') + ' ' + (recorder.messages().isEmpty() ? QString() : recorder.messages().first().detail)));
+    QVERIFY2(recorder.texts().isEmpty(),
+             qPrintable(recorder.texts().join(' ') + ' '
+                        + (recorder.messages().isEmpty() ? QString() : recorder.messages().first().detail)));
     QVERIFY(run.ok());
     // The copy of a till's card sale is hand-made and unpaid, so the till's filter no longer lists it.
     QCOMPARE(ids(w.Tbl_Stok_Liste), "2,3");
@@ -422,8 +466,8 @@ void TestStokHareket::gridExport()
         header << sheet.cell(1, column);
         row << sheet.cell(2, column);
     }
-    QCOMPARE(header.mid(0, 7), (QStringList{"İşlem Yeri", "Giriş/Çıkış", "Evrak No", "Evrak Tarihi", "Saat",
-                                            "Barkod", "Ürün Adı"}));
+    QCOMPARE(header.mid(0, 7),
+             (QStringList {"İşlem Yeri", "Giriş/Çıkış", "Evrak No", "Evrak Tarihi", "Saat", "Barkod", "Ürün Adı"}));
     QCOMPARE(row.at(0), "Giris/Çıkış");
     QCOMPARE(row.at(1), "Ürün Giriş");
     QCOMPARE(row.at(6), "KUZU'NUN ŞİŞ");
@@ -434,14 +478,15 @@ void TestStokHareket::wholeValuesShown()
     // The barcode and the product's name are what a movement is recognised by: both show
     // whole, for an EAN-13 and a name of a usual length.
     Transaction tr(&test::TestDatabases::instance().company(), "long");
-    Query::exec(&tr, "update STOK set STOK_ADI = 'ÇİKOLATALI GOFRET FINDIKLI 40 G', BARKOD = '8691234500101' "
-                     "where ID = 2");
+    Query::exec(&tr,
+                "update STOK set STOK_ADI = 'ÇİKOLATALI GOFRET FINDIKLI 40 G', BARKOD = '8691234500101' "
+                "where ID = 2");
     tr.commit();
     TFrm_Stok_Hareket &w = open();
     w.bt_sorgula->click();
     w.Tbl_Stok_Liste.fetchAll();
     QVERIFY(w.Tbl_Stok_Liste.recordCount() > 0);
-    const QString cut = test::valueCutShort(*w.grid, w.Tbl_Stok_Liste, QStringList{"STOK_ADI", "BARKOD", "KULLANICI"});
+    const QString cut = test::valueCutShort(*w.grid, w.Tbl_Stok_Liste, QStringList {"STOK_ADI", "BARKOD", "KULLANICI"});
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
@@ -464,7 +509,7 @@ void TestStokHareket::mainWindowCommand()
     command->trigger();
     TFrm_Stok_Hareket *window = SingleInstance<TFrm_Stok_Hareket>::current();
     QCOMPARE(window != nullptr, opens);
-    QCOMPARE(recorder.texts(), opens ? QStringList() : QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), opens ? QStringList() : QStringList {"Yetkiniz Yok !"});
     if (opens) {
         // At most one: the command leaves the open window as it is.
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -6,8 +6,8 @@
 #include "ana_form.h"
 #include "app_context.h"
 #include "app_error.h"
-#include "birim.h"
 #include "application.h"
+#include "birim.h"
 #include "data_grid.h"
 #include "datamodul.h"
 #include "formats.h"
@@ -25,11 +25,11 @@
 #include "single_instance.h"
 #include "stok_kart.h"
 #include "stok_liste.h"
-#include "urun_butonlari.h"
 #include "test_databases.h"
 #include "till_fixture.h"
 #include "transaction.h"
 #include "urun_arama_paneli.h"
+#include "urun_butonlari.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -66,25 +66,29 @@ void seedProducts()
     Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (3, 'Kırtasiye')");
     Query::exec(&tr, "insert into BIRIM (BIRIM) values ('ADET')");
     Query::exec(&tr, "insert into BIRIM (BIRIM) values ('KG')");
-    const QStringList products{
-        "(1, 'ŞEKER 1 KG', '8690000000011', 1, 12.5, 20, 1, 'KG', '1')",
-        "(2, 'İNCİR', 'xABCy', 2, 30, 45.75, 0, 'KG', '10')",
-        "(3, 'IRMAK UNU', 'abc', 1, 8, 11, 0, 'ADET', '1')",
-        "(4, 'D''ARCY ÇAY', '555', null, 50, 70, 0, 'ADET', '20')",
-        "(5, 'YÜZDE %50 İNDİRİM', '100_A', null, 1, 2, 0, 'ADET', null)",
-        "(6, 'KALEM', '100XA', 1, 3, 5, 1, 'ADET', '10')",
-        "(7, 'şekerpare', '777', 3, 20, 35, 0, 'ADET', 'yok')"};
+    const QStringList products {"(1, 'ŞEKER 1 KG', '8690000000011', 1, 12.5, 20, 1, 'KG', '1')",
+                                "(2, 'İNCİR', 'xABCy', 2, 30, 45.75, 0, 'KG', '10')",
+                                "(3, 'IRMAK UNU', 'abc', 1, 8, 11, 0, 'ADET', '1')",
+                                "(4, 'D''ARCY ÇAY', '555', null, 50, 70, 0, 'ADET', '20')",
+                                "(5, 'YÜZDE %50 İNDİRİM', '100_A', null, 1, 2, 0, 'ADET', null)",
+                                "(6, 'KALEM', '100XA', 1, 3, 5, 1, 'ADET', '10')",
+                                "(7, 'şekerpare', '777', 3, 20, 35, 0, 'ADET', 'yok')"};
     for (const QString &row : products)
-        Query::exec(&tr, "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, ALIS_FIYAT, SATIS_FIYAT, KISAYOL, BIRIM, "
-                         "KDV) values " + row);
+        Query::exec(&tr,
+                    "insert into STOK (ID, STOK_ADI, BARKOD, KATEGORI_ID, ALIS_FIYAT, SATIS_FIYAT, KISAYOL, BIRIM, "
+                    "KDV) values "
+                        + row);
     // New products of the cases follow the seeded ones.
     Query::scalar(&tr, "select gen_id(GEN_STOK_ID, 7 - gen_id(GEN_STOK_ID, 0)) from rdb$database");
-    Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, MIKTAR, FIYAT, GIRIS_CIKIS) values "
-                     "(1, current_date, 10, 12.5, 1)");
-    Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, TARIH, MIKTAR, FIYAT, GIRIS_CIKIS) values "
-                     "(1, current_date, 2.5, 20, 2)");
-    Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO, VARSAYILAN_KDV) "
-                     "values (2, 3, '000001', 20)");
+    Query::exec(&tr,
+                "insert into STOK_HAREKET (STOK_ID, TARIH, MIKTAR, FIYAT, GIRIS_CIKIS) values "
+                "(1, current_date, 10, 12.5, 1)");
+    Query::exec(&tr,
+                "insert into STOK_HAREKET (STOK_ID, TARIH, MIKTAR, FIYAT, GIRIS_CIKIS) values "
+                "(1, current_date, 2.5, 20, 2)");
+    Query::exec(&tr,
+                "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO, VARSAYILAN_KDV) "
+                "values (2, 3, '000001', 20)");
     tr.commit();
 }
 
@@ -142,11 +146,16 @@ void choose(QComboBox *combo, const QString &text)
 // What the card shows: barcode|name|group|unit|purchase|sale|min|max|quick-sale|VAT rate.
 QString cardFields(const TFrm_Stok_Kart &card)
 {
-    return QStringList{card.ed_barkod->text(), card.ed_stok_adi->text(), card.cb_kategori->currentText(),
-                       card.cb_birim->currentText(), card.ed_alis_fiyat->text().trimmed(),
-                       card.ed_satis_fiyat->text().trimmed(), card.ed_minimum->text().trimmed(),
-                       card.ed_maksimum->text().trimmed(), card.cb_kisayol->isChecked() ? "1" : "0",
-                       card.cb_kdv->text()}
+    return QStringList {card.ed_barkod->text(),
+                        card.ed_stok_adi->text(),
+                        card.cb_kategori->currentText(),
+                        card.cb_birim->currentText(),
+                        card.ed_alis_fiyat->text().trimmed(),
+                        card.ed_satis_fiyat->text().trimmed(),
+                        card.ed_minimum->text().trimmed(),
+                        card.ed_maksimum->text().trimmed(),
+                        card.cb_kisayol->isChecked() ? "1" : "0",
+                        card.cb_kdv->text()}
         .join('|');
 }
 
@@ -166,8 +175,7 @@ void typeInto(QLineEdit *box, const QString &text)
 
 } // namespace
 
-class TestStokListe : public QObject
-{
+class TestStokListe : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -269,25 +277,57 @@ void TestStokListe::aramaPaneli_data()
     // Names in the list's order; for a list without order, sorted here.
     QTest::addColumn<QStringList>("names");
 
-    const QStringList all{"D'ARCY ÇAY", "IRMAK UNU", "KALEM", "YÜZDE %50 İNDİRİM", "İNCİR", "ŞEKER 1 KG", "şekerpare"};
-    QTest::newRow("nothing, no order") << "" << "" << "" << 0 << all;
-    QTest::newRow("nothing, by barcode") << "" << "" << "" << 1
-                                         << QStringList{"KALEM", "YÜZDE %50 İNDİRİM", "D'ARCY ÇAY", "şekerpare",
-                                                        "ŞEKER 1 KG", "IRMAK UNU", "İNCİR"};
-    QTest::newRow("barcode part, both sides in capitals") << "abc" << "" << "" << 1 << QStringList{"IRMAK UNU", "İNCİR"};
-    QTest::newRow("barcode prefix") << "869" << "" << "" << 1 << QStringList{"ŞEKER 1 KG"};
-    QTest::newRow("typed ş finds Ş and ş") << "" << "şeker" << "" << 0 << QStringList{"ŞEKER 1 KG", "şekerpare"};
-    QTest::newRow("typed i is İ") << "" << "i" << "" << 0 << QStringList{"YÜZDE %50 İNDİRİM", "İNCİR"};
-    QTest::newRow("typed İ") << "" << "İN" << "" << 0 << QStringList{"YÜZDE %50 İNDİRİM", "İNCİR"};
-    QTest::newRow("typed ı is I") << "" << "ırmak" << "" << 0 << QStringList{"IRMAK UNU"};
-    QTest::newRow("a quote") << "" << "d'a" << "" << 0 << QStringList{"D'ARCY ÇAY"};
-    QTest::newRow("a quote alone") << "" << "'" << "" << 0 << QStringList{"D'ARCY ÇAY"};
-    QTest::newRow("percent is a wildcard") << "" << "e%m" << "" << 0 << QStringList{"KALEM", "YÜZDE %50 İNDİRİM"};
-    QTest::newRow("underscore is a wildcard") << "100_a" << "" << "" << 1 << QStringList{"KALEM", "YÜZDE %50 İNDİRİM"};
-    QTest::newRow("group, by barcode") << "" << "" << "Gıda" << 1 << QStringList{"KALEM", "ŞEKER 1 KG", "IRMAK UNU"};
-    QTest::newRow("group, by name") << "" << "" << "Gıda" << 2 << QStringList{"IRMAK UNU", "KALEM", "ŞEKER 1 KG"};
-    QTest::newRow("barcode, name and group") << "0" << "k" << "Gıda" << 2 << QStringList{"KALEM", "ŞEKER 1 KG"};
-    QTest::newRow("nothing found") << "" << "yok böyle" << "" << 1 << QStringList{};
+    const QStringList all {"D'ARCY ÇAY", "IRMAK UNU", "KALEM", "YÜZDE %50 İNDİRİM", "İNCİR", "ŞEKER 1 KG", "şekerpare"};
+    QTest::newRow("nothing, no order") << ""
+                                       << ""
+                                       << "" << 0 << all;
+    QTest::newRow("nothing, by barcode") << ""
+                                         << ""
+                                         << "" << 1
+                                         << QStringList {"KALEM",      "YÜZDE %50 İNDİRİM", "D'ARCY ÇAY", "şekerpare",
+                                                         "ŞEKER 1 KG", "IRMAK UNU",         "İNCİR"};
+    QTest::newRow("barcode part, both sides in capitals") << "abc"
+                                                          << ""
+                                                          << "" << 1 << QStringList {"IRMAK UNU", "İNCİR"};
+    QTest::newRow("barcode prefix") << "869"
+                                    << ""
+                                    << "" << 1 << QStringList {"ŞEKER 1 KG"};
+    QTest::newRow("typed ş finds Ş and ş") << ""
+                                           << "şeker"
+                                           << "" << 0 << QStringList {"ŞEKER 1 KG", "şekerpare"};
+    QTest::newRow("typed i is İ") << ""
+                                  << "i"
+                                  << "" << 0 << QStringList {"YÜZDE %50 İNDİRİM", "İNCİR"};
+    QTest::newRow("typed İ") << ""
+                             << "İN"
+                             << "" << 0 << QStringList {"YÜZDE %50 İNDİRİM", "İNCİR"};
+    QTest::newRow("typed ı is I") << ""
+                                  << "ırmak"
+                                  << "" << 0 << QStringList {"IRMAK UNU"};
+    QTest::newRow("a quote") << ""
+                             << "d'a"
+                             << "" << 0 << QStringList {"D'ARCY ÇAY"};
+    QTest::newRow("a quote alone") << ""
+                                   << "'"
+                                   << "" << 0 << QStringList {"D'ARCY ÇAY"};
+    QTest::newRow("percent is a wildcard") << ""
+                                           << "e%m"
+                                           << "" << 0 << QStringList {"KALEM", "YÜZDE %50 İNDİRİM"};
+    QTest::newRow("underscore is a wildcard") << "100_a"
+                                              << ""
+                                              << "" << 1 << QStringList {"KALEM", "YÜZDE %50 İNDİRİM"};
+    QTest::newRow("group, by barcode") << ""
+                                       << ""
+                                       << "Gıda" << 1 << QStringList {"KALEM", "ŞEKER 1 KG", "IRMAK UNU"};
+    QTest::newRow("group, by name") << ""
+                                    << ""
+                                    << "Gıda" << 2 << QStringList {"IRMAK UNU", "KALEM", "ŞEKER 1 KG"};
+    QTest::newRow("barcode, name and group") << "0"
+                                             << "k"
+                                             << "Gıda" << 2 << QStringList {"KALEM", "ŞEKER 1 KG"};
+    QTest::newRow("nothing found") << ""
+                                   << "yok böyle"
+                                   << "" << 1 << QStringList {};
 }
 
 void TestStokListe::aramaPaneli()
@@ -310,7 +350,8 @@ void TestStokListe::aramaPaneli()
     // Typed text travels as parameters only, and the list never reads the pictures.
     const QString sql = list.Tbl_Stok_Liste.selectSql();
     QVERIFY2(!sql.contains('\'') && !sql.contains('%'), qPrintable(sql));
-    QCOMPARE(list.Tbl_Stok_Liste.param(kAraBarkodParam), barkod.isEmpty() ? QVariant() : QVariant(urunAramaDeseni(barkod)));
+    QCOMPARE(list.Tbl_Stok_Liste.param(kAraBarkodParam),
+             barkod.isEmpty() ? QVariant() : QVariant(urunAramaDeseni(barkod)));
     QCOMPARE(list.Tbl_Stok_Liste.param(kAraStokAdiParam), ad.isEmpty() ? QVariant() : QVariant(urunAramaDeseni(ad)));
     QVERIFY(!list.Tbl_Stok_Liste.fieldNames().contains("RESIM"));
     QCOMPARE(sql.contains("order by"), order != 0);
@@ -324,11 +365,12 @@ void TestStokListe::listeGosterimi()
     QStringList captions;
     for (int column : shownColumns(*list.grid))
         captions << list.grid->model()->headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(captions, (QStringList{"Ürün Adı", "Barkod", "Kategori", "Kıs", "Alış Fiyatı", "Satış Fiyatı", "Mevcut"}));
+    QCOMPARE(captions,
+             (QStringList {"Ürün Adı", "Barkod", "Kategori", "Kıs", "Alış Fiyatı", "Satış Fiyatı", "Mevcut"}));
     QStringList cells;
     for (int column = 0; column < captions.size(); ++column)
         cells << shownCell(*list.grid, 0, column);
-    QCOMPARE(cells, (QStringList{"ŞEKER 1 KG", "8690000000011", "Gıda", "☑", "12,50", "20,00", "7,500"}));
+    QCOMPARE(cells, (QStringList {"ŞEKER 1 KG", "8690000000011", "Gıda", "☑", "12,50", "20,00", "7,500"}));
     QCOMPARE(list.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     // A product that never moved has nothing on hand.
     query("777");
@@ -350,7 +392,7 @@ void TestStokListe::satirKomutlariBosListede()
     for (QPushButton *button : {list.bt_kopyala, list.bt_duzenle, list.bt_incele, list.bt_sil})
         QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(recorder.texts(),
-             (QStringList{"Kayıt bulunamadı !", "Kayıt bulunumadı !", "Kayıt bulunumadı !", "Kayıt bulunumadı !"}));
+             (QStringList {"Kayıt bulunamadı !", "Kayıt bulunumadı !", "Kayıt bulunumadı !", "Kayıt bulunumadı !"}));
     for (const messages::Message &message : recorder.messages())
         QCOMPARE(message.title, QString("Bilgi"));
 }
@@ -360,21 +402,21 @@ void TestStokListe::yeniIptalIzBirakmaz()
     test::MessageRecorder recorder;
     TFrm_Stok_Liste &list = openList();
     const QString before = one("select ID, STOK_ADI, BARKOD from STOK order by ID");
-    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
-        [&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
-        [&](TFrm_Stok_Kart &card) {
-            QCOMPARE(card.windowTitle(), QString("Ürün Kartı"));
-            QCOMPARE(cardFields(card), QString("||||||||0|20"));
-            QCOMPARE(QApplication::focusWidget(), card.ed_barkod);
-            typeInto(card.ed_barkod, "123");
-            QTest::mouseClick(card.bt_otomatik_barkod, Qt::LeftButton);
-            QTest::mouseClick(card.bt_yeni, Qt::LeftButton);
-            typeInto(card.ed_stok_adi, "İkinci");
-            // Esc and the close box do not leave the card.
-            QTest::keyClick(&card, Qt::Key_Escape);
-            QVERIFY(card.isVisible());
-            QTest::mouseClick(card.bt_iptal, Qt::LeftButton);
-        });
+    const test::ModalRun run
+        = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
+                                         [&](TFrm_Stok_Kart &card) {
+                                             QCOMPARE(card.windowTitle(), QString("Ürün Kartı"));
+                                             QCOMPARE(cardFields(card), QString("||||||||0|20"));
+                                             QCOMPARE(QApplication::focusWidget(), card.ed_barkod);
+                                             typeInto(card.ed_barkod, "123");
+                                             QTest::mouseClick(card.bt_otomatik_barkod, Qt::LeftButton);
+                                             QTest::mouseClick(card.bt_yeni, Qt::LeftButton);
+                                             typeInto(card.ed_stok_adi, "İkinci");
+                                             // Esc and the close box do not leave the card.
+                                             QTest::keyClick(&card, Qt::Key_Escape);
+                                             QVERIFY(card.isVisible());
+                                             QTest::mouseClick(card.bt_iptal, Qt::LeftButton);
+                                         });
     QVERIFY(run.ok());
     QVERIFY(recorder.messages().isEmpty());
     QCOMPARE(one("select ID, STOK_ADI, BARKOD from STOK order by ID"), before);
@@ -397,29 +439,30 @@ void TestStokListe::yeniKaydet()
     const QString path = dir.filePath("elma.png");
     QVERIFY(picture.save(path));
     QString generated;
-    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
-        [&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
-        [&](TFrm_Stok_Kart &card) {
-            QTest::mouseClick(card.bt_otomatik_barkod, Qt::LeftButton);
-            generated = card.ed_barkod->text();
-            typeInto(card.ed_stok_adi, "Elma Starking");
-            choose(card.cb_kategori, "Meyve");
-            choose(card.cb_birim, "KG");
-            typeInto(card.ed_alis_fiyat, "16,5");
-            typeInto(card.ed_satis_fiyat, "27.25");
-            typeInto(card.ed_minimum, "5");
-            typeInto(card.ed_maksimum, "100,125");
-            card.cb_kisayol->setChecked(true);
-            card.im_resim->loadFile(path);
-            QTest::keyClick(&card, Qt::Key_F2);
-        });
+    const test::ModalRun run
+        = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
+                                         [&](TFrm_Stok_Kart &card) {
+                                             QTest::mouseClick(card.bt_otomatik_barkod, Qt::LeftButton);
+                                             generated = card.ed_barkod->text();
+                                             typeInto(card.ed_stok_adi, "Elma Starking");
+                                             choose(card.cb_kategori, "Meyve");
+                                             choose(card.cb_birim, "KG");
+                                             typeInto(card.ed_alis_fiyat, "16,5");
+                                             typeInto(card.ed_satis_fiyat, "27.25");
+                                             typeInto(card.ed_minimum, "5");
+                                             typeInto(card.ed_maksimum, "100,125");
+                                             card.cb_kisayol->setChecked(true);
+                                             card.im_resim->loadFile(path);
+                                             QTest::keyClick(&card, Qt::Key_F2);
+                                         });
     QVERIFY(run.ok());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     QCOMPARE(generated.size(), 13);
     QVERIFY(generated.startsWith("869"));
-    QCOMPARE(one("select STOK_ADI, BARKOD, KATEGORI_ID, BIRIM, ALIS_FIYAT, SATIS_FIYAT, MINIMUM, MAKSIMUM, KISAYOL, KDV "
-                 "from STOK where ID > 7"),
-             QString("Elma Starking|%1|2|KG|16.5000|27.2500|5.0000|100.1250|1|20").arg(generated));
+    QCOMPARE(
+        one("select STOK_ADI, BARKOD, KATEGORI_ID, BIRIM, ALIS_FIYAT, SATIS_FIYAT, MINIMUM, MAKSIMUM, KISAYOL, KDV "
+            "from STOK where ID > 7"),
+        QString("Elma Starking|%1|2|KG|16.5000|27.2500|5.0000|100.1250|1|20").arg(generated));
     QVERIFY(m_login->context().events.lastProductEditSaved());
 
     Transaction tr(&test::TestDatabases::instance().company(), "read", Transaction::Mode::ReadOnly);
@@ -430,36 +473,37 @@ void TestStokListe::yeniKaydet()
     QCOMPARE(stored.size(), QSize(kResimEnBuyukKenar, kResimEnBuyukKenar * 2 / 3));
 
     // The list re-ran its statement: the new product is there, in name order.
-    QCOMPARE(shownNames(list), (QStringList{"Elma Starking", "İNCİR"}));
+    QCOMPARE(shownNames(list), (QStringList {"Elma Starking", "İNCİR"}));
 }
 
 void TestStokListe::kartinYeniSatirlariBarkodSinamasinda()
 {
     test::MessageRecorder recorder;
     TFrm_Stok_Liste &list = openList();
-    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
-        [&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
-        [&](TFrm_Stok_Kart &card) {
-            typeInto(card.ed_barkod, "4001");
-            typeInto(card.ed_stok_adi, "Birinci");
-            QTest::mouseClick(card.bt_yeni, Qt::LeftButton);
-            QCOMPARE(cardFields(card), QString("||||||||0|20"));
-            // The same barcode as the card's first, still unsaved, product.
-            typeInto(card.ed_barkod, "4001");
-            typeInto(card.ed_stok_adi, "İkinci");
-            QTest::mouseClick(card.bt_yeni, Qt::LeftButton);
-            typeInto(card.ed_stok_adi, "Barkodsuz");
-            QTest::mouseClick(card.bt_kaydet, Qt::LeftButton);
-            QVERIFY(card.isVisible());
-            QCOMPARE(recorder.texts(), QStringList{kTaken});
-            QCOMPARE(recorder.messages().first().title, QString("Bilgi"));
-            // The card shows the first product that cannot be saved, ready for a new barcode.
-            QCOMPARE(card.ed_stok_adi->text(), QString("Birinci"));
-            QCOMPARE(QApplication::focusWidget(), card.ed_barkod);
-            QCOMPARE(one("select count(*) from STOK"), QString("7"));
-            typeInto(card.ed_barkod, "4002");
-            QTest::mouseClick(card.bt_kaydet, Qt::LeftButton);
-        });
+    const test::ModalRun run
+        = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
+                                         [&](TFrm_Stok_Kart &card) {
+                                             typeInto(card.ed_barkod, "4001");
+                                             typeInto(card.ed_stok_adi, "Birinci");
+                                             QTest::mouseClick(card.bt_yeni, Qt::LeftButton);
+                                             QCOMPARE(cardFields(card), QString("||||||||0|20"));
+                                             // The same barcode as the card's first, still unsaved, product.
+                                             typeInto(card.ed_barkod, "4001");
+                                             typeInto(card.ed_stok_adi, "İkinci");
+                                             QTest::mouseClick(card.bt_yeni, Qt::LeftButton);
+                                             typeInto(card.ed_stok_adi, "Barkodsuz");
+                                             QTest::mouseClick(card.bt_kaydet, Qt::LeftButton);
+                                             QVERIFY(card.isVisible());
+                                             QCOMPARE(recorder.texts(), QStringList {kTaken});
+                                             QCOMPARE(recorder.messages().first().title, QString("Bilgi"));
+                                             // The card shows the first product that cannot be saved, ready for a new
+                                             // barcode.
+                                             QCOMPARE(card.ed_stok_adi->text(), QString("Birinci"));
+                                             QCOMPARE(QApplication::focusWidget(), card.ed_barkod);
+                                             QCOMPARE(one("select count(*) from STOK"), QString("7"));
+                                             typeInto(card.ed_barkod, "4002");
+                                             QTest::mouseClick(card.bt_kaydet, Qt::LeftButton);
+                                         });
     QVERIFY(run.ok());
     QCOMPARE(one("select STOK_ADI, BARKOD from STOK where ID > 7 order by ID"),
              QString("Birinci|4002\nİkinci|4001\nBarkodsuz|"));
@@ -487,10 +531,10 @@ void TestStokListe::kopyalaBarkodDegisinceyeKadarReddedilir()
             QVERIFY(!card.im_resim->jpeg().isEmpty());
             QTest::keyClick(&card, Qt::Key_F2);
             QVERIFY(card.isVisible());
-            QCOMPARE(recorder.texts(), QStringList{kTaken});
+            QCOMPARE(recorder.texts(), QStringList {kTaken});
             typeInto(card.ed_stok_adi, "KALEM KIRMIZI");
             QTest::keyClick(&card, Qt::Key_F2);
-            QCOMPARE(recorder.texts(), (QStringList{kTaken, kTaken}));
+            QCOMPARE(recorder.texts(), (QStringList {kTaken, kTaken}));
             QVERIFY(card.isVisible());
             QTest::mouseClick(card.bt_otomatik_barkod, Qt::LeftButton);
             QTest::keyClick(&card, Qt::Key_F2);
@@ -524,7 +568,7 @@ void TestStokListe::duzenle()
     QVERIFY(recorder.messages().isEmpty());
     QCOMPARE(one("select STOK_ADI, BARKOD, KATEGORI_ID, SATIS_FIYAT from STOK where ID = 2"),
              QString("İNCİR KURU|xABCy||50.0000"));
-    QCOMPARE(shownNames(list), QStringList{"İNCİR KURU"});
+    QCOMPARE(shownNames(list), QStringList {"İNCİR KURU"});
     QCOMPARE(one("select count(*) from STOK"), QString("7"));
 }
 
@@ -534,18 +578,18 @@ void TestStokListe::duzenleBaskaUrununBarkodunuAlamaz()
     TFrm_Stok_Liste &list = openList();
     query("xabc");
     const QString before = one("select ID, BARKOD from STOK order by ID");
-    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
-        [&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
-        [&](TFrm_Stok_Kart &card) {
-            // D'ARCY ÇAY's barcode: the till would sell one of the two for the other.
-            typeInto(card.ed_barkod, "555");
-            QTest::keyClick(&card, Qt::Key_F2);
-            QVERIFY(card.isVisible());
-            QCOMPARE(recorder.texts(), QStringList{kTaken});
-            QCOMPARE(recorder.messages().first().title, QString("Bilgi"));
-            QCOMPARE(QApplication::focusWidget(), card.ed_barkod);
-            QTest::mouseClick(card.bt_iptal, Qt::LeftButton);
-        });
+    const test::ModalRun run
+        = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
+                                         [&](TFrm_Stok_Kart &card) {
+                                             // D'ARCY ÇAY's barcode: the till would sell one of the two for the other.
+                                             typeInto(card.ed_barkod, "555");
+                                             QTest::keyClick(&card, Qt::Key_F2);
+                                             QVERIFY(card.isVisible());
+                                             QCOMPARE(recorder.texts(), QStringList {kTaken});
+                                             QCOMPARE(recorder.messages().first().title, QString("Bilgi"));
+                                             QCOMPARE(QApplication::focusWidget(), card.ed_barkod);
+                                             QTest::mouseClick(card.bt_iptal, Qt::LeftButton);
+                                         });
     QVERIFY(run.ok());
     QCOMPARE(one("select ID, BARKOD from STOK order by ID"), before);
     QVERIFY(!m_login->context().events.lastProductEditSaved());
@@ -554,23 +598,37 @@ void TestStokListe::duzenleBaskaUrununBarkodunuAlamaz()
 void TestStokListe::kartKdvOrani_data()
 {
     QTest::addColumn<QVariant>("varsayilan"); // VARSAYILAN_KDV of the settings
-    QTest::addColumn<QString>("shown");      // the rate a new card shows
-    QTest::addColumn<QString>("typed");      // null: left as shown
-    QTest::addColumn<QString>("stored");     // STOK.KDV, or the message that refuses the product
+    QTest::addColumn<QString>("shown"); // the rate a new card shows
+    QTest::addColumn<QString>("typed"); // null: left as shown
+    QTest::addColumn<QString>("stored"); // STOK.KDV, or the message that refuses the product
     const QString missing = "KDV oranı girilmeden ürün kaydedilemez !";
     const QString unreadable = "KDV oranı 0 ile 100 arasında, en fazla iki ondalıklı bir sayı olmalıdır !";
     QTest::newRow("the default") << QVariant(20) << "20" << QString() << "20";
     QTest::newRow("a default with decimals") << QVariant::fromValue(Decimal(150, 2)) << "1,5" << QString() << "1,5";
     QTest::newRow("no default, nothing chosen") << QVariant() << "" << QString() << missing;
-    QTest::newRow("chosen from the list") << QVariant(20) << "20" << "1" << "1";
-    QTest::newRow("zero") << QVariant() << "" << "0" << "0";
-    QTest::newRow("typed with a per cent sign") << QVariant(20) << "20" << "%8" << "8";
-    QTest::newRow("typed with a decimal comma") << QVariant(20) << "20" << " 1,5 " << "1,5";
-    QTest::newRow("typed with a decimal point") << QVariant(20) << "20" << "18.00" << "18";
-    QTest::newRow("emptied") << QVariant(20) << "20" << "" << missing;
-    QTest::newRow("words") << QVariant(20) << "20" << "yok" << unreadable;
-    QTest::newRow("above a hundred") << QVariant(20) << "20" << "120" << unreadable;
-    QTest::newRow("three decimals") << QVariant(20) << "20" << "1,555" << unreadable;
+    QTest::newRow("chosen from the list") << QVariant(20) << "20"
+                                          << "1"
+                                          << "1";
+    QTest::newRow("zero") << QVariant() << ""
+                          << "0"
+                          << "0";
+    QTest::newRow("typed with a per cent sign") << QVariant(20) << "20"
+                                                << "%8"
+                                                << "8";
+    QTest::newRow("typed with a decimal comma") << QVariant(20) << "20"
+                                                << " 1,5 "
+                                                << "1,5";
+    QTest::newRow("typed with a decimal point") << QVariant(20) << "20"
+                                                << "18.00"
+                                                << "18";
+    QTest::newRow("emptied") << QVariant(20) << "20"
+                             << "" << missing;
+    QTest::newRow("words") << QVariant(20) << "20"
+                           << "yok" << unreadable;
+    QTest::newRow("above a hundred") << QVariant(20) << "20"
+                                     << "120" << unreadable;
+    QTest::newRow("three decimals") << QVariant(20) << "20"
+                                    << "1,555" << unreadable;
 }
 
 // "KDV Oranı": a new product starts with the default of "Ayarlar"; a product without a rate
@@ -589,36 +647,37 @@ void TestStokListe::kartKdvOrani()
     const bool refused = stored.contains(' ');
     test::MessageRecorder recorder;
     TFrm_Stok_Liste &list = openList();
-    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
-        [&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
-        [&](TFrm_Stok_Kart &card) {
-            QCOMPARE(card.cb_kdv->text(), shown);
-            QCOMPARE(card.cb_kdv->count(), 4);
-            typeInto(card.ed_stok_adi, "Limonata");
-            if (!typed.isNull()) {
-                if (card.cb_kdv->findText(typed) >= 0)
-                    choose(card.cb_kdv, typed);
-                else
-                    typeInto(card.cb_kdv->lineEdit(), typed);
-            }
-            QTest::keyClick(&card, Qt::Key_F2);
-            if (!refused)
-                return;
-            QVERIFY(card.isVisible());
-            QCOMPARE(recorder.texts(), QStringList{stored});
-            QCOMPARE(recorder.messages().first().title, QString("Uyarı"));
-            QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
-            QVERIFY(QApplication::focusWidget() == card.cb_kdv || QApplication::focusWidget() == card.cb_kdv->lineEdit());
-            QCOMPARE(one("select count(*) from STOK"), QString("7"));
-            // Once a rate is chosen the product is saved.
-            choose(card.cb_kdv, "10");
-            QTest::keyClick(&card, Qt::Key_F2);
-        });
+    const test::ModalRun run
+        = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
+                                         [&](TFrm_Stok_Kart &card) {
+                                             QCOMPARE(card.cb_kdv->text(), shown);
+                                             QCOMPARE(card.cb_kdv->count(), 4);
+                                             typeInto(card.ed_stok_adi, "Limonata");
+                                             if (!typed.isNull()) {
+                                                 if (card.cb_kdv->findText(typed) >= 0)
+                                                     choose(card.cb_kdv, typed);
+                                                 else
+                                                     typeInto(card.cb_kdv->lineEdit(), typed);
+                                             }
+                                             QTest::keyClick(&card, Qt::Key_F2);
+                                             if (!refused)
+                                                 return;
+                                             QVERIFY(card.isVisible());
+                                             QCOMPARE(recorder.texts(), QStringList {stored});
+                                             QCOMPARE(recorder.messages().first().title, QString("Uyarı"));
+                                             QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
+                                             QVERIFY(QApplication::focusWidget() == card.cb_kdv
+                                                     || QApplication::focusWidget() == card.cb_kdv->lineEdit());
+                                             QCOMPARE(one("select count(*) from STOK"), QString("7"));
+                                             // Once a rate is chosen the product is saved.
+                                             choose(card.cb_kdv, "10");
+                                             QTest::keyClick(&card, Qt::Key_F2);
+                                         });
     QVERIFY(run.ok());
     QCOMPARE(recorder.messages().size(), refused ? 1 : 0);
     QCOMPARE(one("select STOK_ADI, KDV, KDV_ORANI(KDV) from STOK where ID > 7"),
-             QString("Limonata|%1|%2").arg(refused ? QString("10") : stored,
-                                             kdvOraniOku(refused ? QString("10") : stored)->toString()));
+             QString("Limonata|%1|%2")
+                 .arg(refused ? QString("10") : stored, kdvOraniOku(refused ? QString("10") : stored)->toString()));
 }
 
 // The products the till sells without a VAT rate, found on the list's panel, filled in on
@@ -630,27 +689,27 @@ void TestStokListe::kdvOraniOlmayanlar()
     QVERIFY(list.panel->cb_kdv_orani_olmayanlar->isVisible());
     list.panel->cb_kdv_orani_olmayanlar->setChecked(true);
     query("", "", "", 2);
-    QCOMPARE(shownNames(list), (QStringList{"şekerpare", "YÜZDE %50 İNDİRİM"}));
+    QCOMPARE(shownNames(list), (QStringList {"şekerpare", "YÜZDE %50 İNDİRİM"}));
     // With the other criteria, as parameters only.
     query("", "", "Kırtasiye", 2);
-    QCOMPARE(shownNames(list), QStringList{"şekerpare"});
+    QCOMPARE(shownNames(list), QStringList {"şekerpare"});
     const QString sql = list.Tbl_Stok_Liste.selectSql();
     QVERIFY2(!sql.contains('\'') && sql.contains("KDV_ORANI"), qPrintable(sql));
 
-    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
-        [&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
-        [&](TFrm_Stok_Kart &card) {
-            // The text the till cannot read is shown as it is, to be corrected.
-            QCOMPARE(card.cb_kdv->text(), QString("yok"));
-            choose(card.cb_kdv, "10");
-            QTest::keyClick(&card, Qt::Key_F2);
-        });
+    const test::ModalRun run
+        = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
+                                         [&](TFrm_Stok_Kart &card) {
+                                             // The text the till cannot read is shown as it is, to be corrected.
+                                             QCOMPARE(card.cb_kdv->text(), QString("yok"));
+                                             choose(card.cb_kdv, "10");
+                                             QTest::keyClick(&card, Qt::Key_F2);
+                                         });
     QVERIFY(run.ok());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     QCOMPARE(one("select KDV from STOK where ID = 7"), QString("10"));
-    QCOMPARE(shownNames(list), QStringList{});
+    QCOMPARE(shownNames(list), QStringList {});
     query("", "", "", 2);
-    QCOMPARE(shownNames(list), QStringList{"YÜZDE %50 İNDİRİM"});
+    QCOMPARE(shownNames(list), QStringList {"YÜZDE %50 İNDİRİM"});
     list.panel->cb_kdv_orani_olmayanlar->setChecked(false);
     query("", "", "", 2);
     QCOMPARE(shownNames(list).size(), 7);
@@ -707,20 +766,20 @@ void TestStokListe::kartGrupPenceresi()
     test::MessageRecorder recorder;
     TFrm_Stok_Liste &list = openList();
     query("xabc");
-    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
-        [&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
-        [&](TFrm_Stok_Kart &card) {
-            QCOMPARE(card.cb_kategori->currentText(), QString("Meyve"));
-            const test::ModalRun groups = test::runModal<TFrm_Kategori>(
-                [&] { QTest::mouseClick(card.bt_kategori, Qt::LeftButton); },
-                [&](TFrm_Kategori &window) {
-                    QVERIFY(window.Tbl_Stok_Grup.locate("KATEGORI", "Kırtasiye"));
-                    QTest::mouseClick(window.bt_kaydet, Qt::LeftButton);
-                });
-            QVERIFY(groups.ok());
-            QCOMPARE(card.cb_kategori->currentText(), QString("Kırtasiye"));
-            QTest::mouseClick(card.bt_kaydet, Qt::LeftButton);
-        });
+    const test::ModalRun run
+        = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_duzenle, Qt::LeftButton); },
+                                         [&](TFrm_Stok_Kart &card) {
+                                             QCOMPARE(card.cb_kategori->currentText(), QString("Meyve"));
+                                             const test::ModalRun groups = test::runModal<TFrm_Kategori>(
+                                                 [&] { QTest::mouseClick(card.bt_kategori, Qt::LeftButton); },
+                                                 [&](TFrm_Kategori &window) {
+                                                     QVERIFY(window.Tbl_Stok_Grup.locate("KATEGORI", "Kırtasiye"));
+                                                     QTest::mouseClick(window.bt_kaydet, Qt::LeftButton);
+                                                 });
+                                             QVERIFY(groups.ok());
+                                             QCOMPARE(card.cb_kategori->currentText(), QString("Kırtasiye"));
+                                             QTest::mouseClick(card.bt_kaydet, Qt::LeftButton);
+                                         });
     QVERIFY(run.ok());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     QCOMPARE(one("select KATEGORI_ID from STOK where ID = 2"), QString("3"));
@@ -763,9 +822,8 @@ void TestStokListe::mevcutHareketListesiniIzler()
     TFrm_Stok_Liste &list = openList();
     query();
     QVERIFY(list.Tbl_Stok_Liste.locate("ID", 1));
-    const auto shown = [&] {
-        return list.Tbl_Stok_Liste.value("OP_MEVCUT").toString().remove(QRegularExpression("\\.?0+$"));
-    };
+    const auto shown
+        = [&] { return list.Tbl_Stok_Liste.value("OP_MEVCUT").toString().remove(QRegularExpression("\\.?0+$")); };
     const auto stored = [] {
         return one("select coalesce(sum(GIRIS) - sum(CIKIS), 0) from STOK_HAREKET where STOK_ID = 1")
             .remove(QRegularExpression("\\.?0+$"));
@@ -790,7 +848,7 @@ void TestStokListe::mevcutHareketListesiniIzler()
     QCOMPARE(shown(), edited);
     recorder.queueAnswer(true);
     QTest::mouseClick(movements.bt_sil, Qt::LeftButton);
-    QCOMPARE(recorder.texts(), QStringList{"Seçili kaydı silmek istiyor musunuz ?"});
+    QCOMPARE(recorder.texts(), QStringList {"Seçili kaydı silmek istiyor musunuz ?"});
     QVERIFY(stored() != edited);
     QCOMPARE(list.Tbl_Stok_Liste.value("ID").toInt(), 1);
     QCOMPARE(shown(), stored());
@@ -802,9 +860,13 @@ void TestStokListe::stokGirisCikis_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("movement");
     QTest::addColumn<QString>("onHand");
-    QTest::newRow("Stok Giriş at the purchase price") << "bt_stok_giris" << "12,50" << "1|4.0000|12.5000|50.00"
+    QTest::newRow("Stok Giriş at the purchase price") << "bt_stok_giris"
+                                                      << "12,50"
+                                                      << "1|4.0000|12.5000|50.00"
                                                       << "11,500";
-    QTest::newRow("Stok Çıkış at the sale price") << "bt_stok_cikis" << "20,00" << "2|4.0000|20.0000|80.00"
+    QTest::newRow("Stok Çıkış at the sale price") << "bt_stok_cikis"
+                                                  << "20,00"
+                                                  << "2|4.0000|20.0000|80.00"
                                                   << "3,500";
 }
 
@@ -824,13 +886,12 @@ void TestStokListe::stokGirisCikis()
     QVERIFY(recorder.messages().isEmpty());
 
     query("869");
-    const test::ModalRun run = test::runModal<TFrm_Islem>(
-        [&] { QTest::mouseClick(button, Qt::LeftButton); },
-        [&](TFrm_Islem &dialog) {
-            QCOMPARE(dialog.ed_fiyat->text().trimmed(), price);
-            typeInto(dialog.ed_miktar, "4");
-            QTest::mouseClick(dialog.bt_kaydet, Qt::LeftButton);
-        });
+    const test::ModalRun run = test::runModal<TFrm_Islem>([&] { QTest::mouseClick(button, Qt::LeftButton); },
+                                                          [&](TFrm_Islem &dialog) {
+                                                              QCOMPARE(dialog.ed_fiyat->text().trimmed(), price);
+                                                              typeInto(dialog.ed_miktar, "4");
+                                                              QTest::mouseClick(dialog.bt_kaydet, Qt::LeftButton);
+                                                          });
     QVERIFY(run.ok());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
     QCOMPARE(one("select GIRIS_CIKIS, MIKTAR, FIYAT, TUTAR from STOK_HAREKET where ID = "
@@ -857,7 +918,7 @@ void TestStokListe::yoneticiOlmayan()
     auto *button = list.findChild<QPushButton *>(command);
     const test::ModalRun run = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(button, Qt::LeftButton); });
     QVERIFY(!run.opened);
-    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
     QCOMPARE(recorder.messages().first().title, QString("Uyarı"));
     QCOMPARE(recorder.messages().first().kind, messages::Kind::Warning);
     QVERIFY(!SingleInstance<TFrm_Islem>::isOpen());
@@ -875,10 +936,10 @@ void TestStokListe::incele()
         [&] { QTest::mouseClick(list.bt_incele, Qt::LeftButton); },
         [&](TFrm_Stok_Kart &card) {
             QCOMPARE(cardFields(card), QString("8690000000011|ŞEKER 1 KG|Gıda|KG|12,50|20,00|||1|1"));
-            for (QWidget *field : std::initializer_list<QWidget *>{
+            for (QWidget *field : std::initializer_list<QWidget *> {
                      card.ed_barkod, card.bt_otomatik_barkod, card.ed_stok_adi, card.cb_kategori, card.bt_kategori,
-                     card.cb_birim, card.bt_birim, card.ed_alis_fiyat, card.ed_satis_fiyat, card.cb_kdv, card.ed_minimum,
-                     card.ed_maksimum, card.cb_kisayol, card.bt_yeni, card.bt_kaydet})
+                     card.cb_birim, card.bt_birim, card.ed_alis_fiyat, card.ed_satis_fiyat, card.cb_kdv,
+                     card.ed_minimum, card.ed_maksimum, card.cb_kisayol, card.bt_yeni, card.bt_kaydet})
                 QVERIFY2(!field->isEnabled(), qPrintable(field->objectName()));
             QVERIFY(card.im_resim->isReadOnly());
             QVERIFY(card.bt_iptal->isEnabled());
@@ -893,13 +954,13 @@ void TestStokListe::incele()
     // An administrator's later "Düzenle" of the same product can change it.
     TFrm_Stok_Liste &admin = openList();
     query("869");
-    const test::ModalRun edit = test::runModal<TFrm_Stok_Kart>(
-        [&] { QTest::mouseClick(admin.bt_duzenle, Qt::LeftButton); },
-        [&](TFrm_Stok_Kart &card) {
-            QVERIFY(card.ed_stok_adi->isEnabled());
-            typeInto(card.ed_stok_adi, "TOZ ŞEKER");
-            QTest::keyClick(&card, Qt::Key_F2);
-        });
+    const test::ModalRun edit
+        = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(admin.bt_duzenle, Qt::LeftButton); },
+                                         [&](TFrm_Stok_Kart &card) {
+                                             QVERIFY(card.ed_stok_adi->isEnabled());
+                                             typeInto(card.ed_stok_adi, "TOZ ŞEKER");
+                                             QTest::keyClick(&card, Qt::Key_F2);
+                                         });
     QVERIFY(edit.ok());
     QCOMPARE(one("select STOK_ADI from STOK where ID = 1"), QString("TOZ ŞEKER"));
 }
@@ -912,20 +973,24 @@ void TestStokListe::sil_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("deleted");
 
-    const QStringList asked{kDeleteQuestion};
-    QTest::newRow("never moved, Evet") << "777" << "" << true << asked << true;
-    QTest::newRow("never moved, Hayır") << "777" << "" << false << asked << false;
-    QTest::newRow("moved") << "869" << "" << true << QStringList{kMoved} << false;
+    const QStringList asked {kDeleteQuestion};
+    QTest::newRow("never moved, Evet") << "777"
+                                       << "" << true << asked << true;
+    QTest::newRow("never moved, Hayır") << "777"
+                                        << "" << false << asked << false;
+    QTest::newRow("moved") << "869"
+                           << "" << true << QStringList {kMoved} << false;
     QTest::newRow("in a till's basket") << "777"
                                         << "insert into TMP_SATIS (STOK_ID, MIKTAR, FIYAT, GIRIS_CIKIS, KASA_NO) "
                                            "values (7, 1, 35, 2, 2)"
-                                        << true << QStringList{kMoved} << false;
-    QTest::newRow("in a parked sale") << "777"
-                                      << "insert into BEKLET_STOK (BEKLET_ID, STOK_ID, MIKTAR, FIYAT) values (1, 7, 1, 35)"
-                                      << true << QStringList{kMoved} << false;
-    QTest::newRow("on the label list only") << "777"
-                                            << "insert into BARKOD (STOK_KART_ID, BASIM_ADEDI) values (7, 2)"
-                                            << true << asked << true;
+                                        << true << QStringList {kMoved} << false;
+    QTest::newRow("in a parked sale")
+        << "777"
+        << "insert into BEKLET_STOK (BEKLET_ID, STOK_ID, MIKTAR, FIYAT) values (1, 7, 1, 35)" << true
+        << QStringList {kMoved} << false;
+    QTest::newRow("on the label list only")
+        << "777"
+        << "insert into BARKOD (STOK_KART_ID, BASIM_ADEDI) values (7, 2)" << true << asked << true;
 }
 
 void TestStokListe::sil()
@@ -967,15 +1032,15 @@ void TestStokListe::kapanirkenButonlar_data()
     // group window of the main menu ("Kaydet", "Vazgeç"), while the list stays open.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("rebuilds");
-    QTest::newRow("nothing done") << QStringList{} << 0;
-    QTest::newRow("card saved") << QStringList{"kart Kaydet"} << 1;
-    QTest::newRow("card cancelled") << QStringList{"kart İptal"} << 0;
-    QTest::newRow("saved, then the last cancelled") << QStringList{"kart Kaydet", "kart İptal"} << 0;
-    QTest::newRow("cancelled, then the last saved") << QStringList{"kart İptal", "kart Kaydet"} << 1;
-    QTest::newRow("groups saved elsewhere") << QStringList{"grup Kaydet"} << 1;
-    QTest::newRow("groups saved, then left") << QStringList{"grup Kaydet", "grup Vazgeç"} << 0;
-    QTest::newRow("card saved, then groups left") << QStringList{"kart Kaydet", "grup Vazgeç"} << 1;
-    QTest::newRow("groups saved, then a card cancelled") << QStringList{"grup Kaydet", "kart İptal"} << 1;
+    QTest::newRow("nothing done") << QStringList {} << 0;
+    QTest::newRow("card saved") << QStringList {"kart Kaydet"} << 1;
+    QTest::newRow("card cancelled") << QStringList {"kart İptal"} << 0;
+    QTest::newRow("saved, then the last cancelled") << QStringList {"kart Kaydet", "kart İptal"} << 0;
+    QTest::newRow("cancelled, then the last saved") << QStringList {"kart İptal", "kart Kaydet"} << 1;
+    QTest::newRow("groups saved elsewhere") << QStringList {"grup Kaydet"} << 1;
+    QTest::newRow("groups saved, then left") << QStringList {"grup Kaydet", "grup Vazgeç"} << 0;
+    QTest::newRow("card saved, then groups left") << QStringList {"kart Kaydet", "grup Vazgeç"} << 1;
+    QTest::newRow("groups saved, then a card cancelled") << QStringList {"grup Kaydet", "kart İptal"} << 1;
 }
 
 void TestStokListe::kapanirkenButonlar()
@@ -988,22 +1053,21 @@ void TestStokListe::kapanirkenButonlar()
     int serial = 0;
     for (const QString &step : steps) {
         const bool saved = step.endsWith("Kaydet");
-        const test::ModalRun run =
-            step.startsWith("kart")
-                ? test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
-                                                 [&](TFrm_Stok_Kart &card) {
-                                                     typeInto(card.ed_barkod, QString::number(5000 + ++serial));
-                                                     QTest::mouseClick(saved ? card.bt_kaydet : card.bt_iptal,
-                                                                       Qt::LeftButton);
-                                                 })
-                : test::runModal<TFrm_Kategori>(
-                      [&] {
-                          TFrm_Kategori window(m_login->context());
-                          window.exec();
-                      },
-                      [&](TFrm_Kategori &window) {
-                          QTest::mouseClick(saved ? window.bt_kaydet : window.bt_vazgec, Qt::LeftButton);
-                      });
+        const test::ModalRun run = step.startsWith("kart")
+            ? test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list.bt_yeni, Qt::LeftButton); },
+                                             [&](TFrm_Stok_Kart &card) {
+                                                 typeInto(card.ed_barkod, QString::number(5000 + ++serial));
+                                                 QTest::mouseClick(saved ? card.bt_kaydet : card.bt_iptal,
+                                                                   Qt::LeftButton);
+                                             })
+            : test::runModal<TFrm_Kategori>(
+                [&] {
+                    TFrm_Kategori window(m_login->context());
+                    window.exec();
+                },
+                [&](TFrm_Kategori &window) {
+                    QTest::mouseClick(saved ? window.bt_kaydet : window.bt_vazgec, Qt::LeftButton);
+                });
         QVERIFY(run.ok());
     }
     QCOMPARE(m_rebuilds, 0);
@@ -1027,16 +1091,16 @@ void TestStokListe::excelAktarimi()
     TFrm_Stok_Liste &list = openList();
     query();
     QTemporaryDir dir;
-    const test::ModalRun run = test::runModal<QDialog>(
-        [&] { QTest::mouseClick(list.bt_excele_aktar, Qt::LeftButton); },
-        [&](QDialog &shown) {
-            auto *dialog = qobject_cast<QFileDialog *>(&shown);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->defaultSuffix(), QString("xls"));
-            dialog->setDirectory(dir.path());
-            typeInto(dialog->findChild<QLineEdit *>("fileNameEdit"), "ürünler");
-            shown.accept();
-        });
+    const test::ModalRun run
+        = test::runModal<QDialog>([&] { QTest::mouseClick(list.bt_excele_aktar, Qt::LeftButton); },
+                                  [&](QDialog &shown) {
+                                      auto *dialog = qobject_cast<QFileDialog *>(&shown);
+                                      QVERIFY(dialog);
+                                      QCOMPARE(dialog->defaultSuffix(), QString("xls"));
+                                      dialog->setDirectory(dir.path());
+                                      typeInto(dialog->findChild<QLineEdit *>("fileNameEdit"), "ürünler");
+                                      shown.accept();
+                                  });
     QVERIFY(run.ok());
     QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('\n')));
 
@@ -1047,7 +1111,7 @@ void TestStokListe::excelAktarimi()
     const int rows = list.grid->model()->rowCount();
     QCOMPARE(rows, 7);
     QCOMPARE(sheet.lastRow, rows + 1);
-    const QStringList captions{"Ürün Adı", "Barkod", "Kategori", "Kıs", "Alış Fiyatı", "Satış Fiyatı", "Mevcut"};
+    const QStringList captions {"Ürün Adı", "Barkod", "Kategori", "Kıs", "Alış Fiyatı", "Satış Fiyatı", "Mevcut"};
     for (int column = 0; column < captions.size(); ++column)
         QCOMPARE(sheet.cell(1, column + 1).text, captions.at(column));
     for (int row = 0; row < rows; ++row) {
@@ -1080,7 +1144,7 @@ void TestStokListe::anaPencereKomutu()
     QAction *command = cashier.window()->command("Ürün Tanımları");
     QVERIFY(command->isEnabled());
     command->trigger();
-    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
     QVERIFY(!SingleInstance<TFrm_Stok_Liste>::isOpen());
     cashier.stop();
 
@@ -1104,22 +1168,21 @@ void TestStokListe::anaPencereKomutu()
         return texts;
     };
     QVERIFY(buttonTexts().contains("KALEM"));
-    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>(
-        [&] { QTest::mouseClick(list->bt_yeni, Qt::LeftButton); },
-        [&](TFrm_Stok_Kart &card) {
-            typeInto(card.ed_barkod, "4100");
-            typeInto(card.ed_stok_adi, "GAZOZ");
-            choose(card.cb_kategori, "Gıda");
-            choose(card.cb_kdv, "20");
-            card.cb_kisayol->setChecked(true);
-            QTest::keyClick(&card, Qt::Key_F2);
-        });
+    const test::ModalRun run = test::runModal<TFrm_Stok_Kart>([&] { QTest::mouseClick(list->bt_yeni, Qt::LeftButton); },
+                                                              [&](TFrm_Stok_Kart &card) {
+                                                                  typeInto(card.ed_barkod, "4100");
+                                                                  typeInto(card.ed_stok_adi, "GAZOZ");
+                                                                  choose(card.cb_kategori, "Gıda");
+                                                                  choose(card.cb_kdv, "20");
+                                                                  card.cb_kisayol->setChecked(true);
+                                                                  QTest::keyClick(&card, Qt::Key_F2);
+                                                              });
     QVERIFY(run.ok());
     QVERIFY(!buttonTexts().contains("GAZOZ"));
     QTest::keyClick(list->grid, Qt::Key_Escape);
     QTRY_VERIFY(!list);
     QVERIFY(buttonTexts().contains("GAZOZ"));
-    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
 }
 
 KASIVA_TEST_MAIN(TestStokListe)

@@ -43,8 +43,7 @@ QString lines()
 
 } // namespace
 
-class TestStokSec : public QObject
-{
+class TestStokSec : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -87,25 +86,30 @@ test::ModalRun TestStokSec::pick(const std::function<void(TFrm_Stok_Sec &)> &ste
 
 void TestStokSec::picks_data()
 {
-    QTest::addColumn<QString>("name");     // typed into "Ürün Adı "
-    QTest::addColumn<int>("down");         // arrow-down presses in the list
+    QTest::addColumn<QString>("name"); // typed into "Ürün Adı "
+    QTest::addColumn<int>("down"); // arrow-down presses in the list
     QTest::addColumn<QString>("quantity"); // typed into "Miktar :", empty: left at 1
     QTest::addColumn<bool>("returnMode");
     QTest::addColumn<QStringList>("keys"); // pressed in the list to pick
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("total");
     // "çay" finds ÇAY and ÇAY BARDAĞI, in barcode order.
-    QTest::newRow("F10 picks at quantity 1") << "çay" << 0 << "" << false << QStringList{"F10"}
-                                             << "3|1.0000|5.0000|2|Yönetici Kişi|000042" << "5,00 ";
-    QTest::newRow("arrow to the second") << "çay" << 1 << "" << false << QStringList{"F10"}
-                                         << "4|1.0000|2.5000|2|Yönetici Kişi|000042" << "2,50 ";
-    QTest::newRow("quantity 2,5") << "ayran" << 0 << "2,5" << false << QStringList{"F10"}
-                                  << "2|2.5000|10.0000|2|Yönetici Kişi|000042" << "25,00 ";
+    QTest::newRow("F10 picks at quantity 1")
+        << "çay" << 0 << "" << false << QStringList {"F10"} << "3|1.0000|5.0000|2|Yönetici Kişi|000042"
+        << "5,00 ";
+    QTest::newRow("arrow to the second") << "çay" << 1 << "" << false << QStringList {"F10"}
+                                         << "4|1.0000|2.5000|2|Yönetici Kişi|000042"
+                                         << "2,50 ";
+    QTest::newRow("quantity 2,5") << "ayran" << 0 << "2,5" << false << QStringList {"F10"}
+                                  << "2|2.5000|10.0000|2|Yönetici Kişi|000042"
+                                  << "25,00 ";
     QTest::newRow("Enter twice gives two lines")
-        << "simit" << 0 << "" << false << QStringList{"Enter", "Enter"}
-        << "1|1.0000|7.0000|2|Yönetici Kişi|000042\n1|1.0000|7.0000|2|Yönetici Kişi|000042" << "14,00 ";
-    QTest::newRow("return mode") << "simit" << 0 << "" << true << QStringList{"F10"}
-                                 << "1|1.0000|7.0000|1|Yönetici Kişi|000042" << "7,00 ";
+        << "simit" << 0 << "" << false << QStringList {"Enter", "Enter"}
+        << "1|1.0000|7.0000|2|Yönetici Kişi|000042\n1|1.0000|7.0000|2|Yönetici Kişi|000042"
+        << "14,00 ";
+    QTest::newRow("return mode") << "simit" << 0 << "" << true << QStringList {"F10"}
+                                 << "1|1.0000|7.0000|1|Yönetici Kişi|000042"
+                                 << "7,00 ";
 }
 
 void TestStokSec::picks()
@@ -180,7 +184,7 @@ void TestStokSec::newProductNeedsAnAdministrator()
         picker.bt_kapat->click();
     });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{"Yetkiniz Yok !"});
+    QCOMPARE(recorder.texts(), QStringList {"Yetkiniz Yok !"});
     QCOMPARE(recorder.messages().first().title, "Uyarı");
 }
 

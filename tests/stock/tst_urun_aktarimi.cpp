@@ -76,7 +76,8 @@ const QString kOzet = "Aktarım İşlemi Tamamlandı.\n\nEklenen ürün: %1\nGü
 constexpr const char *kSsconvertYok = "ssconvert (Gnumeric) is missing: the spreadsheet fixtures cannot be made. "
                                       "scripts/install-deps.sh installs gnumeric.";
 
-const QString kUrunler = "select BARKOD, STOK_ADI, BIRIM, KDV, ALIS_FIYAT, SATIS_FIYAT, KATEGORI_ID from STOK order by ID";
+const QString kUrunler
+    = "select BARKOD, STOK_ADI, BIRIM, KDV, ALIS_FIYAT, SATIS_FIYAT, KATEGORI_ID from STOK order by ID";
 
 urun_aktarimi::Ayarlar tumKolonlar(int ilk, int son, int kategori = 0)
 {
@@ -145,8 +146,7 @@ QString aktarimHatasi(const SpreadsheetReader &sayfa, const urun_aktarimi::Ayarl
 
 } // namespace
 
-class TestUrunAktarimi : public QObject
-{
+class TestUrunAktarimi : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -222,34 +222,61 @@ SpreadsheetReader TestUrunAktarimi::oku(const QString &path)
 void TestUrunAktarimi::hucreSayisi_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");   // Decimal::toString; empty when refused, "?" when ambiguous
-    QTest::newRow("decimal comma") << "130,54" << "130.5400";
-    QTest::newRow("decimal point") << "130.54" << "130.5400";
-    QTest::newRow("grouped with dots, decimal comma") << "1.234,56" << "1234.5600";
-    QTest::newRow("several groups") << "1.234.567,89" << "1234567.8900";
-    QTest::newRow("several groups, no decimals") << "1.234.567" << "1234567.0000";
-    QTest::newRow("reader's form of a number") << "1234,5" << "1234.5000";
-    QTest::newRow("point after four digits") << "1234.567" << "1234.5670";
-    QTest::newRow("point after zero") << "0.125" << "0.1250";
-    QTest::newRow("point, one decimal") << "12.5" << "12.5000";
-    QTest::newRow("one group or three decimals") << "1.234" << "?";
-    QTest::newRow("negative, one group or three decimals") << "-12.500" << "?";
-    QTest::newRow("negative, spaces around") << " -3 " << "-3.0000";
-    QTest::newRow("fifth decimal rounds up") << "0,33335" << "0.3334";
-    QTest::newRow("fifth decimal rounds down") << "0.33334" << "0.3333";
-    QTest::newRow("negative rounds away from zero") << "-0,00005" << "-0.0001";
-    QTest::newRow("largest that fits") << "99999999999999,9999" << "99999999999999.9999";
-    QTest::newRow("rounding past the largest") << "99999999999999,99995" << "";
-    QTest::newRow("too many digits") << "100000000000000" << "";
-    QTest::newRow("grouping and a decimal point") << "1.234.5" << "";
-    QTest::newRow("English grouping") << "1,234.56" << "";
-    QTest::newRow("broken grouping") << "1.23.456" << "";
-    QTest::newRow("two commas") << "1,2,3" << "";
-    QTest::newRow("currency after it") << "12,5 TL" << "";
-    QTest::newRow("exponent") << "8,69E+12" << "";
-    QTest::newRow("comma without decimals") << "12," << "";
-    QTest::newRow("point without a whole part") << ".5" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::addColumn<QString>("expected"); // Decimal::toString; empty when refused, "?" when ambiguous
+    QTest::newRow("decimal comma") << "130,54"
+                                   << "130.5400";
+    QTest::newRow("decimal point") << "130.54"
+                                   << "130.5400";
+    QTest::newRow("grouped with dots, decimal comma") << "1.234,56"
+                                                      << "1234.5600";
+    QTest::newRow("several groups") << "1.234.567,89"
+                                    << "1234567.8900";
+    QTest::newRow("several groups, no decimals") << "1.234.567"
+                                                 << "1234567.0000";
+    QTest::newRow("reader's form of a number") << "1234,5"
+                                               << "1234.5000";
+    QTest::newRow("point after four digits") << "1234.567"
+                                             << "1234.5670";
+    QTest::newRow("point after zero") << "0.125"
+                                      << "0.1250";
+    QTest::newRow("point, one decimal") << "12.5"
+                                        << "12.5000";
+    QTest::newRow("one group or three decimals") << "1.234"
+                                                 << "?";
+    QTest::newRow("negative, one group or three decimals") << "-12.500"
+                                                           << "?";
+    QTest::newRow("negative, spaces around") << " -3 "
+                                             << "-3.0000";
+    QTest::newRow("fifth decimal rounds up") << "0,33335"
+                                             << "0.3334";
+    QTest::newRow("fifth decimal rounds down") << "0.33334"
+                                               << "0.3333";
+    QTest::newRow("negative rounds away from zero") << "-0,00005"
+                                                    << "-0.0001";
+    QTest::newRow("largest that fits") << "99999999999999,9999"
+                                       << "99999999999999.9999";
+    QTest::newRow("rounding past the largest") << "99999999999999,99995"
+                                               << "";
+    QTest::newRow("too many digits") << "100000000000000"
+                                     << "";
+    QTest::newRow("grouping and a decimal point") << "1.234.5"
+                                                  << "";
+    QTest::newRow("English grouping") << "1,234.56"
+                                      << "";
+    QTest::newRow("broken grouping") << "1.23.456"
+                                     << "";
+    QTest::newRow("two commas") << "1,2,3"
+                                << "";
+    QTest::newRow("currency after it") << "12,5 TL"
+                                       << "";
+    QTest::newRow("exponent") << "8,69E+12"
+                              << "";
+    QTest::newRow("comma without decimals") << "12,"
+                                            << "";
+    QTest::newRow("point without a whole part") << ".5"
+                                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestUrunAktarimi::hucreSayisi()
@@ -302,15 +329,18 @@ void TestUrunAktarimi::wrongNumbersRefusedBeforeWriting_data()
     QTest::addColumn<int>("ilk");
     QTest::addColumn<int>("son");
     QTest::addColumn<QString>("message");
-    QTest::newRow("column 0") << 0 << 6 << 2 << 5
-                              << "Barkod kolon numarası 0 olamaz: kolonlar 1'den (A) başlar, aktarılmayacak kolonlar -1 olur.";
-    QTest::newRow("column below -1") << 1 << -2 << 2 << 5
-                                     << "Satış Fiyatı kolon numarası -2 olamaz: kolonlar 1'den (A) başlar, aktarılmayacak kolonlar -1 olur.";
+    QTest::newRow("column 0")
+        << 0 << 6 << 2 << 5
+        << "Barkod kolon numarası 0 olamaz: kolonlar 1'den (A) başlar, aktarılmayacak kolonlar -1 olur.";
+    QTest::newRow("column below -1")
+        << 1 << -2 << 2 << 5
+        << "Satış Fiyatı kolon numarası -2 olamaz: kolonlar 1'den (A) başlar, aktarılmayacak kolonlar -1 olur.";
     QTest::newRow("no barcode column") << -1 << 6 << 2 << 5 << kBarkodKolonuYok;
     QTest::newRow("no column") << -1 << -1 << 2 << 5 << kBarkodKolonuYok;
-    QTest::newRow("column past the sheet's last") << 1 << 7 << 2 << 5
-                                                  << "Satış Fiyatı kolon numarası 7 (G), sayfanın son kolonu ise 6 (F).";
-    QTest::newRow("first row after last") << 1 << 6 << 5 << 4 << "Başlangıç satırı (5) bitiş satırından (4) sonra olamaz.";
+    QTest::newRow("column past the sheet's last")
+        << 1 << 7 << 2 << 5 << "Satış Fiyatı kolon numarası 7 (G), sayfanın son kolonu ise 6 (F).";
+    QTest::newRow("first row after last")
+        << 1 << 6 << 5 << 4 << "Başlangıç satırı (5) bitiş satırından (4) sonra olamaz.";
     QTest::newRow("first row 0") << 1 << 6 << 0 << 4 << "Aktarım Yapılacak Kayıt Sayısını Seçiniz !";
     QTest::newRow("first row past the sheet") << 1 << 6 << 7 << 9 << "Başlangıç satırı 7, sayfanın son satırı ise 6.";
 }
@@ -339,55 +369,90 @@ void TestUrunAktarimi::badCellKeepsNothing_data()
     QTest::addColumn<int>("ilk");
     QTest::addColumn<QString>("message");
     const QByteArray good = "8690000000012;Çay;ADET;18;12,5;15,75\n8690000000029;Şeker;KG;8;10;20\n";
-    QTest::newRow("price with a letter, last row") << good + "8690000000036;Tuz;;;;12,5x\n" << "csv" << 1
-        << "Satır 3, kolon 6 (F3), Satış Fiyatı: \"12,5x\" bir sayı olarak okunamadı (örnek: 1.234,50). Hiçbir ürün aktarılmadı.";
-    QTest::newRow("price read two ways") << good + "8690000000036;Tuz;;;1.234;\n" << "csv" << 1
+    QTest::newRow("price with a letter, last row") << good + "8690000000036;Tuz;;;;12,5x\n"
+                                                   << "csv" << 1
+                                                   << "Satır 3, kolon 6 (F3), Satış Fiyatı: \"12,5x\" bir sayı olarak "
+                                                      "okunamadı (örnek: 1.234,50). Hiçbir ürün aktarılmadı.";
+    QTest::newRow("price read two ways")
+        << good + "8690000000036;Tuz;;;1.234;\n"
+        << "csv" << 1
         << "Satır 3, kolon 5 (E3), Alış Fiyatı: \"1.234\" hem 1234 hem 1,234 olarak okunabilir; sayıyı binlik "
            "ayırıcısız ya da ondalık virgülle yazınız. Hiçbir ürün aktarılmadı.";
-    QTest::newRow("header row in the range") << kGnumericKaynak << "xls" << 1
+    QTest::newRow("header row in the range")
+        << kGnumericKaynak << "xls" << 1
         << "Satır 1, kolon 4 (D1), Kdv: \"KDV\" bir sayı olarak okunamadı (örnek: 1.234,50). Hiçbir ürün aktarılmadı.";
-    QTest::newRow("rate above 100") << good + "8690000000036;Tuz;;120;;\n" << "csv" << 1
+    QTest::newRow("rate above 100")
+        << good + "8690000000036;Tuz;;120;;\n"
+        << "csv" << 1
         << "Satır 3, kolon 4 (D3), Kdv: \"120\" KDV oranı 0 ile 100 arasında olmalıdır. Hiçbir ürün aktarılmadı.";
-    QTest::newRow("rate in letters") << good + "8690000000036;Tuz;;yüzde 8;;\n" << "csv" << 1
-        << "Satır 3, kolon 4 (D3), Kdv: \"yüzde 8\" bir sayı olarak okunamadı (örnek: 1.234,50). Hiçbir ürün aktarılmadı.";
-    QTest::newRow("barcode that lost its digits") << good + "8,69E+12;Tuz;;;;\n" << "csv" << 1
+    QTest::newRow("rate in letters") << good + "8690000000036;Tuz;;yüzde 8;;\n"
+                                     << "csv" << 1
+                                     << "Satır 3, kolon 4 (D3), Kdv: \"yüzde 8\" bir sayı olarak okunamadı (örnek: "
+                                        "1.234,50). Hiçbir ürün aktarılmadı.";
+    QTest::newRow("barcode that lost its digits")
+        << good + "8,69E+12;Tuz;;;;\n"
+        << "csv" << 1
         << "Satır 3, kolon 1 (A3), Barkod: \"8,69E+12\" üstel sayı olarak yazılmış; barkodun basamakları kaybolmuş. "
-           "Barkod kolonunu metin ya da sayı (0 ondalık) olarak biçimlendirip dosyayı yeniden kaydediniz. Hiçbir ürün aktarılmadı.";
-    QTest::newRow("unit too long") << good + "8690000000036;Tuz;KOLİ (24 ADET x 500 GR);;;\n" << "csv" << 1
-        << "Satır 3, kolon 3 (C3), Birim: \"KOLİ (24 ADET x 500 GR)\" en çok 20 karakter olabilir. Hiçbir ürün aktarılmadı.";
-    QTest::newRow("negative sale price") << good + "8690000000036;Tuz;;;;-5\n" << "csv" << 1
-        << "Satır 3, kolon 6 (F3), Satış Fiyatı: \"-5\" fiyat eksi olamaz. Hiçbir ürün aktarılmadı.";
-    QTest::newRow("negative purchase price") << good + "8690000000036;Tuz;;;-0,01;\n" << "csv" << 1
-        << "Satır 3, kolon 5 (E3), Alış Fiyatı: \"-0,01\" fiyat eksi olamaz. Hiçbir ürün aktarılmadı.";
+           "Barkod kolonunu metin ya da sayı (0 ondalık) olarak biçimlendirip dosyayı yeniden kaydediniz. Hiçbir ürün "
+           "aktarılmadı.";
+    QTest::newRow("unit too long") << good + "8690000000036;Tuz;KOLİ (24 ADET x 500 GR);;;\n"
+                                   << "csv" << 1
+                                   << "Satır 3, kolon 3 (C3), Birim: \"KOLİ (24 ADET x 500 GR)\" en çok 20 karakter "
+                                      "olabilir. Hiçbir ürün aktarılmadı.";
+    QTest::newRow("negative sale price")
+        << good + "8690000000036;Tuz;;;;-5\n"
+        << "csv" << 1 << "Satır 3, kolon 6 (F3), Satış Fiyatı: \"-5\" fiyat eksi olamaz. Hiçbir ürün aktarılmadı.";
+    QTest::newRow("negative purchase price")
+        << good + "8690000000036;Tuz;;;-0,01;\n"
+        << "csv" << 1 << "Satır 3, kolon 5 (E3), Alış Fiyatı: \"-0,01\" fiyat eksi olamaz. Hiçbir ürün aktarılmadı.";
     // Control characters inside a name: a cell pasted from a terminal, a line broken by
     // Alt+Enter. The text is shown with them as "?".
     const auto kontrol = [](const char *ad, int kod) {
         return QStringLiteral("Satır 3, kolon 2 (B3), Ürün Adı: \"%1\" bir kontrol karakteri içeriyor (kod %2). "
-                              "Hiçbir ürün aktarılmadı.").arg(QString::fromUtf8(ad)).arg(kod);
+                              "Hiçbir ürün aktarılmadı.")
+            .arg(QString::fromUtf8(ad))
+            .arg(kod);
     };
-    QTest::newRow("0x01 in a name") << good + "8690000000036;Tu\x01z;;;;\n" << "csv" << 1 << kontrol("Tu?z", 1);
-    QTest::newRow("BEL in a name") << good + "8690000000036;Tu\az;;;;\n" << "csv" << 1 << kontrol("Tu?z", 7);
-    QTest::newRow("ESC in a name") << good + "8690000000036;Tu\x1bz;;;;\n" << "csv" << 1 << kontrol("Tu?z", 27);
-    QTest::newRow("DEL in a name") << good + "8690000000036;Tu\x7fz;;;;\n" << "csv" << 1 << kontrol("Tu?z", 127);
-    QTest::newRow("TAB in a name") << good + "8690000000036;Tu\tz;;;;\n" << "csv" << 1 << kontrol("Tu?z", 9);
-    QTest::newRow("line feed in a name") << good + "8690000000036;\"Tuz\niyotlu\";;;;\n" << "csv" << 1
-        << kontrol("Tuz?iyotlu", 10);
-    QTest::newRow("control character in a unit") << good + "8690000000036;Tuz;K\x01G;;;\n" << "csv" << 1
+    QTest::newRow("0x01 in a name") << good + "8690000000036;Tu\x01z;;;;\n"
+                                    << "csv" << 1 << kontrol("Tu?z", 1);
+    QTest::newRow("BEL in a name") << good + "8690000000036;Tu\az;;;;\n"
+                                   << "csv" << 1 << kontrol("Tu?z", 7);
+    QTest::newRow("ESC in a name") << good + "8690000000036;Tu\x1bz;;;;\n"
+                                   << "csv" << 1 << kontrol("Tu?z", 27);
+    QTest::newRow("DEL in a name") << good + "8690000000036;Tu\x7fz;;;;\n"
+                                   << "csv" << 1 << kontrol("Tu?z", 127);
+    QTest::newRow("TAB in a name") << good + "8690000000036;Tu\tz;;;;\n"
+                                   << "csv" << 1 << kontrol("Tu?z", 9);
+    QTest::newRow("line feed in a name") << good + "8690000000036;\"Tuz\niyotlu\";;;;\n"
+                                         << "csv" << 1 << kontrol("Tuz?iyotlu", 10);
+    QTest::newRow("control character in a unit")
+        << good + "8690000000036;Tuz;K\x01G;;;\n"
+        << "csv" << 1
         << "Satır 3, kolon 3 (C3), Birim: \"K?G\" bir kontrol karakteri içeriyor (kod 1). Hiçbir ürün aktarılmadı.";
     // Letters the WIN1254 columns cannot hold.
-    QTest::newRow("Arabic name") << good + "8690000000036;ملح;;;;\n" << "csv" << 1
+    QTest::newRow("Arabic name")
+        << good + "8690000000036;ملح;;;;\n"
+        << "csv" << 1
         << "Satır 3, kolon 2 (B3), Ürün Adı: \"ملح\" veri tabanında saklanamayan karakter içeriyor: \"ملح\". "
            "Hiçbir ürün aktarılmadı.";
-    QTest::newRow("emoji in a name") << good + "8690000000036;Tuz \xF0\x9F\xA7\x82 1 kg;;;;\n" << "csv" << 1
+    QTest::newRow("emoji in a name")
+        << good + "8690000000036;Tuz \xF0\x9F\xA7\x82 1 kg;;;;\n"
+        << "csv" << 1
         << "Satır 3, kolon 2 (B3), Ürün Adı: \"Tuz \U0001F9C2 1 kg\" veri tabanında saklanamayan karakter içeriyor: "
            "\"\U0001F9C2\". Hiçbir ürün aktarılmadı.";
-    QTest::newRow("Cyrillic barcode") << good + "869000000003Б;Tuz;;;;\n" << "csv" << 1
+    QTest::newRow("Cyrillic barcode")
+        << good + "869000000003Б;Tuz;;;;\n"
+        << "csv" << 1
         << "Satır 3, kolon 1 (A3), Barkod: \"869000000003Б\" veri tabanında saklanamayan karakter içeriyor: \"Б\". "
            "Hiçbir ürün aktarılmadı.";
-    QTest::newRow("barcode on two rows") << good + ";Not;;;;\n8690000000012 ;Çay 1 kg;;;;\n" << "csv" << 1
+    QTest::newRow("barcode on two rows")
+        << good + ";Not;;;;\n8690000000012 ;Çay 1 kg;;;;\n"
+        << "csv" << 1
         << "Barkod \"8690000000012\" sayfada iki kez var: satır 1 ve satır 4 (kolon A). Bir barkod bir kez aktarılır. "
            "Hiçbir ürün aktarılmadı.";
-    QTest::newRow("barcode on two rows of a workbook") << kGnumericKaynak + "8690000000029,Şeker 5 kg,,,,\n" << "xlsx" << 2
+    QTest::newRow("barcode on two rows of a workbook")
+        << kGnumericKaynak + "8690000000029,Şeker 5 kg,,,,\n"
+        << "xlsx" << 2
         << "Barkod \"8690000000029\" sayfada iki kez var: satır 3 ve satır 7 (kolon A). Bir barkod bir kez aktarılır. "
            "Hiçbir ürün aktarılmadı.";
 }
@@ -417,8 +482,10 @@ void TestUrunAktarimi::reimportUpdatesInsteadOfDoubling_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("xls, then xlsx") << "xls" << "xlsx";
-    QTest::newRow("xlsx, then xls") << "xlsx" << "xls";
+    QTest::newRow("xls, then xlsx") << "xls"
+                                    << "xlsx";
+    QTest::newRow("xlsx, then xls") << "xlsx"
+                                    << "xls";
 }
 
 // A price list saved by a spreadsheet program, imported as one kind of workbook and
@@ -439,21 +506,22 @@ void TestUrunAktarimi::reimportUpdatesInsteadOfDoubling()
         return urun_aktarimi::aktar(test::TestDatabases::instance().company(), oku(path), ayarlar);
     };
     const auto sayilar = [](const urun_aktarimi::Sonuc &sonuc) {
-        return QList<int>{sonuc.eklenen, sonuc.guncellenen, sonuc.atlanan};
+        return QList<int> {sonuc.eklenen, sonuc.guncellenen, sonuc.atlanan};
     };
 
     const QString ilk = dosya("liste", kGnumericKaynak, first);
     QVERIFY(!ilk.isEmpty());
-    QCOMPARE(sayilar(aktar(ilk, tumKolonlar(2, 6, eski))), (QList<int>{2, 1, 2}));
+    QCOMPARE(sayilar(aktar(ilk, tumKolonlar(2, 6, eski))), (QList<int> {2, 1, 2}));
     const QString ilkSonra = test::TestDatabases::instance().rows(kUrunAlanlari);
-    QCOMPARE(ilkSonra, QString("8690000000012|Çay 500 gr|12.5000|15.7500|%1||\n"
-                               "8690000000029|Şeker 1 kg|1234.5000|1500.0000|%1||\n"
-                               "8690000000036|Tuz|2.2500|2.0000|%1|5.0000|1")
-                           .arg(eski));
+    QCOMPARE(ilkSonra,
+             QString("8690000000012|Çay 500 gr|12.5000|15.7500|%1||\n"
+                     "8690000000029|Şeker 1 kg|1234.5000|1500.0000|%1||\n"
+                     "8690000000036|Tuz|2.2500|2.0000|%1|5.0000|1")
+                 .arg(eski));
 
     const QString ikinci = dosya("liste", kGnumericKaynak, second);
     QVERIFY(!ikinci.isEmpty());
-    QCOMPARE(sayilar(aktar(ikinci, tumKolonlar(2, 6, eski))), (QList<int>{0, 3, 2}));
+    QCOMPARE(sayilar(aktar(ikinci, tumKolonlar(2, 6, eski))), (QList<int> {0, 3, 2}));
     QCOMPARE(stokSayisi(), 3);
     QCOMPARE(test::TestDatabases::instance().rows(kUrunAlanlari), ilkSonra);
 
@@ -468,7 +536,7 @@ void TestUrunAktarimi::reimportUpdatesInsteadOfDoubling()
     QVERIFY(!ucuncu.isEmpty());
     urun_aktarimi::Ayarlar alissiz = tumKolonlar(2, 7, yeni);
     alissiz.kolon(Alan::AlisFiyat) = urun_aktarimi::kAktarilmaz;
-    QCOMPARE(sayilar(aktar(ucuncu, alissiz)), (QList<int>{1, 3, 2}));
+    QCOMPARE(sayilar(aktar(ucuncu, alissiz)), (QList<int> {1, 3, 2}));
     QCOMPARE(test::TestDatabases::instance().rows(kUrunAlanlari),
              QString("8690000000012|Çay 500 gr|12.5000|17.2500|%1||\n"
                      "8690000000029|Şeker 1 kg|1234.5000|1500.0000|%1||\n"
@@ -561,15 +629,15 @@ void TestUrunAktarimi::cancelKeepsNothing()
 {
     const QString path = dosya("iptal", kNoktaliVirgul, "csv");
     QList<std::pair<int, int>> calls;
-    const urun_aktarimi::Sonuc sonuc = urun_aktarimi::aktar(
-        test::TestDatabases::instance().company(), oku(path), tumKolonlar(2, 6), [&calls](int written, int total) {
-            calls.append({written, total});
-            return false;
-        });
+    const urun_aktarimi::Sonuc sonuc = urun_aktarimi::aktar(test::TestDatabases::instance().company(), oku(path),
+                                                            tumKolonlar(2, 6), [&calls](int written, int total) {
+                                                                calls.append({written, total});
+                                                                return false;
+                                                            });
     QVERIFY(sonuc.iptal);
     QCOMPARE(sonuc.eklenen, 0);
     // A small sheet is written before the first report; the cancel still undoes it.
-    QCOMPARE(calls, (QList<std::pair<int, int>>{{3, 3}}));
+    QCOMPARE(calls, (QList<std::pair<int, int>> {{3, 3}}));
     QCOMPARE(stokSayisi(), 0);
 }
 
@@ -599,7 +667,7 @@ void TestUrunAktarimi::windowImportsIntoChosenGroup()
     window.show();
     window.bt_aktar->click();
     QCOMPARE(asked, 1);
-    QCOMPARE(recorder.texts(), QStringList{kOzet.arg(3).arg(0).arg(2)});
+    QCOMPARE(recorder.texts(), QStringList {kOzet.arg(3).arg(0).arg(2)});
     QCOMPARE(recorder.messages().constFirst().title, QString("Bilgi"));
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QVERIFY(!window.isVisible());
@@ -618,7 +686,7 @@ void TestUrunAktarimi::windowRefusesBeforeAskingForFile()
         return QString();
     };
     window.show();
-    window.bt_aktar->click();   // every column -1
+    window.bt_aktar->click(); // every column -1
     window.ed_kolon[0]->setValue(1);
     window.ed_ilk->setValue(5);
     window.ed_son->setValue(4);
@@ -626,10 +694,10 @@ void TestUrunAktarimi::windowRefusesBeforeAskingForFile()
     window.ed_kolon[0]->setValue(0);
     window.bt_aktar->click();
     QCOMPARE(asked, 0);
-    QCOMPARE(recorder.texts(),
-             (QStringList{kBarkodKolonuYok,
-                          "Başlangıç satırı (5) bitiş satırından (4) sonra olamaz.",
-                          "Barkod kolon numarası 0 olamaz: kolonlar 1'den (A) başlar, aktarılmayacak kolonlar -1 olur."}));
+    QCOMPARE(
+        recorder.texts(),
+        (QStringList {kBarkodKolonuYok, "Başlangıç satırı (5) bitiş satırından (4) sonra olamaz.",
+                      "Barkod kolon numarası 0 olamaz: kolonlar 1'den (A) başlar, aktarılmayacak kolonlar -1 olur."}));
     QVERIFY(window.isVisible());
 }
 
@@ -647,8 +715,8 @@ void TestUrunAktarimi::windowShowsBadCell()
     window.show();
     window.bt_aktar->click();
     QCOMPARE(recorder.texts(),
-             QStringList{"Satır 2, kolon 3 (C2), Satış Fiyatı: \"on\" bir sayı olarak okunamadı (örnek: 1.234,50). "
-                         "Hiçbir ürün aktarılmadı."});
+             QStringList {"Satır 2, kolon 3 (C2), Satış Fiyatı: \"on\" bir sayı olarak okunamadı (örnek: 1.234,50). "
+                          "Hiçbir ürün aktarılmadı."});
     QVERIFY(window.isVisible());
     QCOMPARE(stokSayisi(), 0);
 }
@@ -675,7 +743,7 @@ void TestUrunAktarimi::productListOpensImportAndShowsNewProducts()
                                                                    window.bt_aktar->click();
                                                                });
     QVERIFY(run.ok());
-    QCOMPARE(recorder.texts(), QStringList{kOzet.arg(3).arg(0).arg(2)});
+    QCOMPARE(recorder.texts(), QStringList {kOzet.arg(3).arg(0).arg(2)});
     QCOMPARE(list.Tbl_Stok_Liste.rowCount(), 3);
 }
 

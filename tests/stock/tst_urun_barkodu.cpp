@@ -12,8 +12,7 @@
 
 using namespace kasiva;
 
-class TestUrunBarkodu : public QObject
-{
+class TestUrunBarkodu : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -69,7 +68,8 @@ void TestUrunBarkodu::skipsABarcodeInTheDatabase()
     dbs.clearCompany();
     Transaction transaction(&dbs.company(), QStringLiteral("Tr_Test"));
     transaction.start();
-    Query::exec(&transaction, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD) values (1, 'A', '8690000000002')"));
+    Query::exec(&transaction,
+                QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD) values (1, 'A', '8690000000002')"));
     Query taken(&transaction, QStringLiteral("select count(*) from STOK where BARKOD = :B"));
     const QString code = urun_barkodu::draw(&transaction);
     QVERIFY(ean13::isValid(code));

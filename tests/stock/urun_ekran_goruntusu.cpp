@@ -8,8 +8,8 @@
 #include "app_context.h"
 #include "application.h"
 #include "database.h"
-#include "demo_session.h"
 #include "datamodul.h"
+#include "demo_session.h"
 #include "formats.h"
 #include "query.h"
 #include "stok_kart.h"
@@ -30,12 +30,14 @@ namespace {
 void recordStock(Database &company)
 {
     Transaction tr(&company, QStringLiteral("stok"));
-    Query::exec(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, "
-                                    "ISLEM_YERI, KULLANICI) select ID, current_date, current_time, "
-                                    "mod(ID * 37, 90) + 24, ALIS_FIYAT, 1, 1, 'Yönetici' from STOK"));
-    Query::exec(&tr, QStringLiteral("insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, "
-                                    "ISLEM_YERI, KULLANICI) select ID, current_date, current_time, "
-                                    "mod(ID * 13, 20) + 2.25, SATIS_FIYAT, 2, 2, 'Kasiyer' from STOK"));
+    Query::exec(&tr,
+                QStringLiteral("insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, "
+                               "ISLEM_YERI, KULLANICI) select ID, current_date, current_time, "
+                               "mod(ID * 37, 90) + 24, ALIS_FIYAT, 1, 1, 'Yönetici' from STOK"));
+    Query::exec(&tr,
+                QStringLiteral("insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, "
+                               "ISLEM_YERI, KULLANICI) select ID, current_date, current_time, "
+                               "mod(ID * 13, 20) + 2.25, SATIS_FIYAT, 2, 2, 'Kasiyer' from STOK"));
     tr.commit();
 }
 

@@ -44,10 +44,9 @@ inline bool run(const QString &program, const QStringList &arguments, QByteArray
     return true;
 }
 
-struct Okunan
-{
+struct Okunan {
     QStringList barcodes; // each placed barcode on its own, in page order: "EAN-13:2700011007507"
-    QStringList pages;    // whatever each whole page holds, one line per code
+    QStringList pages; // whatever each whole page holds, one line per code
 };
 
 // Prints the engine's report as laid out and reads it back. zbarimg reports equal codes of
@@ -68,7 +67,8 @@ inline bool oku(ReportEngine &engine, const LayoutResult &layout, Okunan *okunan
              &output, error))
         return false;
     QStringList images;
-    for (const QFileInfo &file : QDir(folder.path()).entryInfoList({QStringLiteral("sayfa*.png")}, QDir::Files, QDir::Name))
+    for (const QFileInfo &file :
+         QDir(folder.path()).entryInfoList({QStringLiteral("sayfa*.png")}, QDir::Files, QDir::Name))
         images << file.filePath();
     if (images.size() != layout.pages.size()) {
         *error = QStringLiteral("%1 sayfa yerine %2 resim").arg(layout.pages.size()).arg(images.size());

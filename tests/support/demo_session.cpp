@@ -27,8 +27,7 @@ DemoSession::DemoSession()
     firma.Tbl_Firmalar.open();
     firma.Tbl_Kullanicilar.open();
     firma.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("admin"));
-    m_context.dm->open(
-        ConnectionParams(datafiles::companyDatabasePath(m_folder.path(), QStringLiteral("DEMO"))));
+    m_context.dm->open(ConnectionParams(datafiles::companyDatabasePath(m_folder.path(), QStringLiteral("DEMO"))));
 }
 
 bool saveWindowPicture(QWidget &window, const QString &file)

@@ -12,8 +12,7 @@ namespace kasiva::test {
 // The demonstration data folder, made in a temporary folder, with its catalogue and the
 // DEMO company open and "admin" the current user, as after a login: what the programs
 // that take pictures of windows for the documentation start from.
-class DemoSession
-{
+class DemoSession {
 public:
     DemoSession();
     DemoSession(const DemoSession &) = delete;

@@ -53,8 +53,11 @@ void MainWindow::seedSmallShop()
     databases.clearCompany();
     Transaction tr(&databases.company(), QStringLiteral("setup"));
     for (const char *row : {"(1, 'Simit', '111', 7)", "(2, 'Ayran', '222', 10)", "(3, 'Çay', '333', 5)"})
-        Query::exec(&tr, QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT) values ") + QString::fromUtf8(row));
-    Query::exec(&tr, QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')"));
+        Query::exec(&tr,
+                    QStringLiteral("insert into STOK (ID, STOK_ADI, BARKOD, SATIS_FIYAT) values ")
+                        + QString::fromUtf8(row));
+    Query::exec(&tr,
+                QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')"));
     tr.commit();
 }
 

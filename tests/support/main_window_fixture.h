@@ -11,15 +11,14 @@ namespace kasiva {
 class SatisEkrani;
 class TFrm_Ana_Form;
 class UrunButonlari;
-}
+} // namespace kasiva
 
 namespace kasiva::test {
 
 // The program after a login: the main window shown and prepared over the test
 // databases, with its sale screen and touch buttons. One per test case: start() in
 // the case, stop() in cleanup().
-class MainWindow
-{
+class MainWindow {
 public:
     MainWindow();
     ~MainWindow();

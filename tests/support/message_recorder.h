@@ -10,8 +10,7 @@ namespace kasiva::test {
 
 // Catches every message box while it lives: records it and answers questions with the
 // queued answers (then with "Evet").
-class MessageRecorder
-{
+class MessageRecorder {
 public:
     MessageRecorder();
     ~MessageRecorder();

@@ -8,8 +8,7 @@
 
 namespace kasiva::test {
 
-struct ModalRun
-{
+struct ModalRun {
     bool opened = false;
     bool leftOpen = false;
     bool ok() const { return opened && !leftOpen; }

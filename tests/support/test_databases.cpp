@@ -16,7 +16,7 @@ namespace kasiva::test {
 
 namespace {
 
-const char *const kCompanyTables[] = {"TMP_SATIS", "STOK_HAREKET", "BEKLET_STOK", "BEKLET", "BARKOD", "STOK",
+const char *const kCompanyTables[] = {"TMP_SATIS", "STOK_HAREKET", "BEKLET_STOK", "BEKLET", "BARKOD",  "STOK",
                                       "KATEGORI",  "BIRIM",        "OZEL_BARKOD", "KUR",    "TANIMLAR"};
 const char *const kCatalogueTables[] = {"KULLANICI", "FIRMA_TANIM"};
 
@@ -34,8 +34,7 @@ void emptyTables(Database &database, const char *const (&tables)[N])
 // kasiva-test-<pid>-XXXXXX, removed when the run ends. A run that could not remove it
 // (killed, or ended by a crash) leaves it behind; the next run removes such folders of
 // runs that no longer live, so test runs never fill the disk.
-class ScratchFolder
-{
+class ScratchFolder {
 public:
     ScratchFolder()
         : m_dir(QDir::tempPath() + QStringLiteral("/kasiva-test-%1-XXXXXX").arg(QCoreApplication::applicationPid()))
@@ -44,8 +43,9 @@ public:
         if (!m_dir.isValid())
             return;
         // A Firebird server reads the test databases as its own user: it may pass through.
-        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        QFile::setPermissions(m_dir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::ExeGroup | QFileDevice::ExeOther);
         qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
     }
 
@@ -53,7 +53,8 @@ private:
     static void removeThoseOfEndedRuns()
     {
         const QDir temp(QDir::tempPath());
-        for (const QString &name : temp.entryList({QStringLiteral("kasiva-test-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString &name :
+             temp.entryList({QStringLiteral("kasiva-test-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
             bool ok = false;
             const qint64 pid = name.section(QLatin1Char('-'), 2, 2).toLongLong(&ok);
             if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
@@ -91,10 +92,10 @@ TestDatabases::TestDatabases()
     , m_password(qEnvironmentVariable("KASIVA_TEST_PASSWORD", QStringLiteral("masterkey")))
 {
     // The server reads the files as its own user; the folder must let it in.
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                            | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                            | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                            | QFileDevice::ExeOther);
+    QFile::setPermissions(m_dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                              | QFileDevice::ReadOther | QFileDevice::ExeOther);
     createDatabase(params(QStringLiteral("FIRMA.FDB")), SchemaKind::Catalogue);
     m_catalogue = std::make_unique<Database>();
     m_catalogue->open(params(QStringLiteral("FIRMA.FDB")));
@@ -119,18 +120,17 @@ ConnectionParams TestDatabases::createCompany(const QString &fileName)
 
 void TestDatabases::createDatabase(const ConnectionParams &connection, SchemaKind kind)
 {
-    const CreateOptions options{8192, false};
+    const CreateOptions options {8192, false};
     if (!m_migrated) {
-        setup::createDatabase(connection,
-                              kind == SchemaKind::Catalogue ? setup::catalogueScript() : setup::companyScript(),
-                              options);
+        setup::createDatabase(
+            connection, kind == SchemaKind::Catalogue ? setup::catalogueScript() : setup::companyScript(), options);
         return;
     }
     setup::createDatabase(connection, versionZeroScript(kind), options);
     Database database;
     database.open(connection);
     // The copy a real data folder gets is tested on its own; these files are thrown away.
-    migrate(database, kind, MigrationOptions{false});
+    migrate(database, kind, MigrationOptions {false});
     database.close();
 }
 
@@ -167,8 +167,9 @@ QString rowsOf(Database &db, const QString &sql, QStringView rowSeparator)
 void installFailingCommit(Database &db)
 {
     Transaction tr(&db, QStringLiteral("test_kurulum"), Transaction::Mode::ReadOnly);
-    const bool installed = Query::scalar(&tr, QStringLiteral("select count(*) from RDB$TRIGGERS "
-                                                             "where RDB$TRIGGER_NAME = 'TEST_COMMIT_HATASI'"))
+    const bool installed = Query::scalar(&tr,
+                                         QStringLiteral("select count(*) from RDB$TRIGGERS "
+                                                        "where RDB$TRIGGER_NAME = 'TEST_COMMIT_HATASI'"))
                                .toInt()
         > 0;
     tr.commit();
@@ -186,8 +187,9 @@ void installFailingCommit(Database &db)
 
 void failCommits(Transaction &transaction, bool fail)
 {
-    Query::scalar(&transaction, QStringLiteral("select RDB$SET_CONTEXT('USER_TRANSACTION', 'TEST_COMMIT_HATASI', :F) "
-                                               "from RDB$DATABASE"),
+    Query::scalar(&transaction,
+                  QStringLiteral("select RDB$SET_CONTEXT('USER_TRANSACTION', 'TEST_COMMIT_HATASI', :F) "
+                                 "from RDB$DATABASE"),
                   {{QStringLiteral("F"), fail ? QStringLiteral("1") : QString()}});
 }
 

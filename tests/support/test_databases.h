@@ -21,8 +21,7 @@ namespace kasiva::test {
 // With KASIVA_TEST_GOC=1 every database is made from the frozen version-0 scripts (as
 // data folders were made before databases kept a version) and then migrated, so the
 // same tests run on migrated databases.
-class TestDatabases
-{
+class TestDatabases {
 public:
     static TestDatabases &instance();
 

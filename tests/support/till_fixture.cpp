@@ -14,10 +14,20 @@ void LoggedIn::prepareCatalogue()
     auto &databases = TestDatabases::instance();
     databases.clearCatalogue();
     Transaction tr(&databases.catalogue(), QStringLiteral("setup"));
-    Query::exec(&tr, QStringLiteral("insert into FIRMA_TANIM (FIRMA_KODU, UNVANI, DATA_YOL) values ('TEST', 'Test Market', 'TEST')"));
-    Query::exec(&tr, QStringLiteral("insert into KULLANICI (KULLANICI_ADI, YONETICI, ADI_SOYADI) values ('yonetici', 'True', 'Yönetici Kişi')"));
-    Query::exec(&tr, QStringLiteral("insert into KULLANICI (KULLANICI_ADI, YONETICI, ADI_SOYADI) values ('kasiyer', 'False', 'Kasiyer Kişi')"));
-    Query::exec(&tr, QStringLiteral("insert into KULLANICI (KULLANICI_ADI, YONETICI, ADI_SOYADI) values ('buyuk', 'TRUE', 'Büyük Harf')"));
+    Query::exec(&tr,
+                QStringLiteral(
+                    "insert into FIRMA_TANIM (FIRMA_KODU, UNVANI, DATA_YOL) values ('TEST', 'Test Market', 'TEST')"));
+    Query::exec(&tr,
+                QStringLiteral("insert into KULLANICI (KULLANICI_ADI, YONETICI, ADI_SOYADI) values ('yonetici', "
+                               "'True', 'Yönetici Kişi')"));
+    Query::exec(
+        &tr,
+        QStringLiteral(
+            "insert into KULLANICI (KULLANICI_ADI, YONETICI, ADI_SOYADI) values ('kasiyer', 'False', 'Kasiyer Kişi')"));
+    Query::exec(
+        &tr,
+        QStringLiteral(
+            "insert into KULLANICI (KULLANICI_ADI, YONETICI, ADI_SOYADI) values ('buyuk', 'TRUE', 'Büyük Harf')"));
     tr.commit();
 }
 

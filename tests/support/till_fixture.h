@@ -11,8 +11,7 @@ namespace kasiva::test {
 // A logged-in program over the test databases: the catalogue holds one company and
 // the users "yonetici" (administrator) and "kasiyer"; the context's modules are open
 // and positioned as the login leaves them.
-class LoggedIn
-{
+class LoggedIn {
 public:
     explicit LoggedIn(const QString &userName = QStringLiteral("yonetici"));
     ~LoggedIn();

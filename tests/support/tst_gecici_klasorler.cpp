@@ -16,8 +16,7 @@ using namespace kasiva;
 
 // The child run: a test run of its own that makes the test databases with a row and a
 // folder with a file, then passes, fails a check, or waits to be killed.
-class GeciciCocuk : public QObject
-{
+class GeciciCocuk : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -38,8 +37,7 @@ private Q_SLOTS:
     }
 };
 
-class TestGeciciKlasorler : public QObject
-{
+class TestGeciciKlasorler : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:

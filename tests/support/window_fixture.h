@@ -19,7 +19,8 @@ inline Database &emptyShop()
     auto &databases = TestDatabases::instance();
     databases.clearCompany();
     Transaction tr(&databases.company(), QStringLiteral("shop"));
-    Query::exec(&tr, QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000001')"));
+    Query::exec(&tr,
+                QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000001')"));
     Query::exec(&tr, QStringLiteral("insert into KATEGORI (ID, KATEGORI) values (1, 'MEYVE')"));
     tr.commit();
     return databases.company();
@@ -28,9 +29,8 @@ inline Database &emptyShop()
 // One back-office window per test case over a logged-in program, with the company's
 // number formats read: open() in the case, close() in cleanup(), which also deletes the
 // windows of the `Beside` types the case opened from it (and the one of its own type).
-template <typename Window, typename... Beside>
-class WindowFixture
-{
+template<typename Window, typename... Beside>
+class WindowFixture {
 public:
     // Only the login, for a case that opens the window its own way.
     LoggedIn &logIn(const QString &user = QStringLiteral("yonetici"))

@@ -67,7 +67,7 @@ GnumericBook readWithGnumeric(const QString &path)
     QXmlStreamReader xml(&file);
     GnumericSheet *sheet = nullptr;
     GnumericSheet::StyleRegion *region = nullptr;
-    QStringList open;   // names of the open elements
+    QStringList open; // names of the open elements
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement()) {

@@ -13,8 +13,7 @@ using namespace kasiva;
 namespace {
 
 // The same cells drawn the style's way.
-class StyleDrawn : public CellTextDelegate
-{
+class StyleDrawn : public CellTextDelegate {
 public:
     using CellTextDelegate::CellTextDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -25,8 +24,7 @@ public:
 
 } // namespace
 
-class TestDataGrid : public QObject
-{
+class TestDataGrid : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -36,8 +34,9 @@ private Q_SLOTS:
 void TestDataGrid::plainCellsLookAsTheStyleDrawsThem()
 {
     QStandardItemModel model(4, 3);
-    const QStringList texts{"Simit", "1,000", "ADET", "Beyaz Peynir Tam Yağlı Ezine Teneke Kutu", "289,00", "KG",
-                            "İSTANBUL", "", "ŞĞÜÇÖ", "Zeytin", "150,50", "çğış"};
+    const QStringList texts {"Simit",  "1,000",  "ADET",     "Beyaz Peynir Tam Yağlı Ezine Teneke Kutu",
+                             "289,00", "KG",     "İSTANBUL", "",
+                             "ŞĞÜÇÖ",  "Zeytin", "150,50",   "çğış"};
     for (int i = 0; i < texts.size(); ++i)
         model.setData(model.index(i / 3, i % 3), texts.at(i));
     model.setData(model.index(2, 0), QColor(Qt::red), Qt::ForegroundRole);
@@ -48,12 +47,12 @@ void TestDataGrid::plainCellsLookAsTheStyleDrawsThem()
         view.setWordWrap(false);
         view.resize(420, 200);
         view.setColumnWidth(0, 150);
-        const QList<Qt::Alignment> alignments{Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
-                                              Qt::AlignHCenter | Qt::AlignVCenter};
+        const QList<Qt::Alignment> alignments {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                                               Qt::AlignHCenter | Qt::AlignVCenter};
         for (int column = 0; column < 3; ++column) {
             const Qt::Alignment alignment = alignments.at(column);
-            view.setItemDelegateForColumn(column, ownDrawing ? new CellTextDelegate({}, alignment, &view)
-                                                             : new StyleDrawn({}, alignment, &view));
+            view.setItemDelegateForColumn(
+                column, ownDrawing ? new CellTextDelegate({}, alignment, &view) : new StyleDrawn({}, alignment, &view));
         }
         view.selectRow(1);
         view.show();

@@ -46,8 +46,7 @@ CellText fixedDecimals(int decimals)
 
 // A grid as a window shows one: money and quantities through display patterns, a date,
 // barcodes as text and as numbers, a hidden column and one moved by the user.
-class SampleGrid
-{
+class SampleGrid {
 public:
     // Model columns; the grid shows them as Ad, Tarih, Fiyat, Miktar, Not (without a
     // caption), Barkod, Barkod No, Formül, Zaman (Tarih moved to second place, Gizli hidden).
@@ -69,8 +68,9 @@ public:
         view.setItemDelegateForColumn(Miktar, new CellTextDelegate(fixedDecimals(3), Qt::AlignRight, &view));
         view.setItemDelegateForColumn(Tarih, new CellTextDelegate({}, Qt::AlignLeft, &view));
         view.setItemDelegateForColumn(
-            BarkodNo, new CellTextDelegate([](const QVariant &v) { return QString::number(v.toLongLong()); },
-                                           Qt::AlignLeft, &view));
+            BarkodNo,
+            new CellTextDelegate([](const QVariant &v) { return QString::number(v.toLongLong()); }, Qt::AlignLeft,
+                                 &view));
         view.setColumnHidden(Gizli, true);
         view.horizontalHeader()->moveSection(view.horizontalHeader()->visualIndex(Tarih), 1);
     }
@@ -96,8 +96,7 @@ const QStringList kCaptions = {"Ürün Adı", "Tarih", "Fiyat", "Miktar", "", "B
 
 // Rows numbered 1, 2, ... with a text and an amount, made as they are read; with a portion,
 // the model hands them out in portions as a database list does.
-class NumberedRows : public QAbstractTableModel
-{
+class NumberedRows : public QAbstractTableModel {
 public:
     NumberedRows(int rows, int portion = 0)
         : m_total(rows)
@@ -126,7 +125,7 @@ public:
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        return QStringList{"No", "Ad", "Tutar"}.value(section);
+        return QStringList {"No", "Ad", "Tutar"}.value(section);
     }
     bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && m_loaded < m_total; }
     void fetchMore(const QModelIndex &parent) override
@@ -167,8 +166,7 @@ QStringList filesIn(const QString &folder)
 
 } // namespace
 
-class TestGridExport : public QObject
-{
+class TestGridExport : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -214,7 +212,8 @@ void TestGridExport::sheetColumnsFollowTheGrid()
         formats << column.numberFormat();
     // Barcodes stored as text stay text; a barcode shown as a plain number is a number
     // without grouping, since the grid shows none.
-    QCOMPARE(formats, (QStringList{"", "dd.mm.yyyy", "#,##0.00", "#,##0.000", "", "", "0", "", "dd.mm.yyyy hh:mm:ss"}));
+    QCOMPARE(formats,
+             (QStringList {"", "dd.mm.yyyy", "#,##0.00", "#,##0.000", "", "", "0", "", "dd.mm.yyyy hh:mm:ss"}));
 
     // A number the grid shows as a word is text, written as the grid shows it.
     grid.view.setItemDelegateForColumn(
@@ -319,10 +318,11 @@ void TestGridExport::readerReadsTheGrid()
     QCOMPARE(reader.columnCount(), kCaptions.size());
     for (int column = 1; column <= kCaptions.size(); ++column)
         QCOMPARE(reader.cell(1, column), kCaptions.at(column - 1));
-    const QStringList first = {kTurkish, "15.03.2024", "1234,5", "2,125", "", "8690000000011",
-                               "8690000000011", "=SUM(A1:A2)", "15.03.2024 13:45:30"};
-    const QStringList second = {kLongText, "31.12.2023", "-5,25", "1000", "not", "0012345678905",
-                                "12345678905", "=1+1", "31.12.2023 00:00:00"};
+    const QStringList first
+        = {kTurkish,      "15.03.2024",         "1234,5", "2,125", "", "8690000000011", "8690000000011",
+           "=SUM(A1:A2)", "15.03.2024 13:45:30"};
+    const QStringList second = {kLongText, "31.12.2023",         "-5,25", "1000", "not", "0012345678905", "12345678905",
+                                "=1+1",    "31.12.2023 00:00:00"};
     for (int column = 1; column <= kCaptions.size(); ++column) {
         QCOMPARE(reader.cell(2, column), first.at(column - 1));
         QCOMPARE(reader.cell(3, column), second.at(column - 1));
@@ -354,7 +354,7 @@ void TestGridExport::rowsOverflowIntoNextSheet()
     QCOMPARE(first.cell(65536, 2).text, QString("Satır 65535"));
     QCOMPARE(second.lastRow, 4466);
     for (int column = 1; column <= 3; ++column)
-        QCOMPARE(second.cell(1, column).text, (QStringList{"No", "Ad", "Tutar"}.at(column - 1)));
+        QCOMPARE(second.cell(1, column).text, (QStringList {"No", "Ad", "Tutar"}.at(column - 1)));
     QCOMPARE(second.cell(2, 1).text, QString("65536"));
     QCOMPARE(second.cell(2, 2).text, QString("Satır 65536"));
     QCOMPARE(second.cell(4466, 1).text, QString("70000"));
@@ -424,14 +424,14 @@ void TestGridExport::cancelLeavesFormerFile()
     QVERIFY(calls >= 3);
     QVERIFY(former.open(QIODevice::ReadOnly));
     QCOMPARE(former.readAll(), QByteArray("eski"));
-    QCOMPARE(filesIn(dir.path()), QStringList{"liste." + extension});
+    QCOMPARE(filesIn(dir.path()), QStringList {"liste." + extension});
 }
 
 void TestGridExport::fileFollowsTheUmask_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<int>("mask");
-    QTest::addColumn<int>("former");     // the permissions of a file already there; 0 for none
+    QTest::addColumn<int>("former"); // the permissions of a file already there; 0 for none
     QTest::addColumn<int>("expected");
     for (const QString &extension : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
         QTest::addRow("%s 022", qPrintable(extension)) << extension << 0022 << 0 << 0644;
@@ -462,10 +462,10 @@ void TestGridExport::fileFollowsTheUmask()
     const ExportResult result = writeSpreadsheet(path, &rows, numberedColumns());
     ::umask(previous);
     QCOMPARE(result, ExportResult::Written);
-    struct stat status{};
+    struct stat status { };
     QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
     QCOMPARE(QString::number(status.st_mode & 0777, 8), QString::number(expected, 8));
-    QCOMPARE(filesIn(dir.path()), QStringList{"liste." + extension});
+    QCOMPARE(filesIn(dir.path()), QStringList {"liste." + extension});
 }
 
 // Over a long grid a progress window opens; its "İptal" stops the export with no file.
@@ -518,19 +518,21 @@ void TestGridExport::commandAsksForFileName()
     SampleGrid grid;
     QTemporaryDir dir;
     // QFileDialog keeps accept() and done() protected; they are QDialog's.
-    const test::ModalRun run = test::runModal<QDialog>([&] { exportGrid(nullptr, &grid.view); }, [&](QDialog &shown) {
-        auto *dialog = qobject_cast<QFileDialog *>(&shown);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->nameFilters(),
-                 (QStringList {"Microsoft Excel Belgesi (*.xls)", "Excel Çalışma Kitabı (*.xlsx)"}));
-        QCOMPARE(dialog->defaultSuffix(), QString("xls"));
-        // The name typed as a user types it, without the extension.
-        dialog->setDirectory(dir.path());
-        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
-        QVERIFY(name);
-        QTest::keyClicks(name, "liste");
-        shown.accept();
-    });
+    const test::ModalRun run = test::runModal<QDialog>(
+        [&] { exportGrid(nullptr, &grid.view); },
+        [&](QDialog &shown) {
+            auto *dialog = qobject_cast<QFileDialog *>(&shown);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->nameFilters(),
+                     (QStringList {"Microsoft Excel Belgesi (*.xls)", "Excel Çalışma Kitabı (*.xlsx)"}));
+            QCOMPARE(dialog->defaultSuffix(), QString("xls"));
+            // The name typed as a user types it, without the extension.
+            dialog->setDirectory(dir.path());
+            auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+            QVERIFY(name);
+            QTest::keyClicks(name, "liste");
+            shown.accept();
+        });
     QVERIFY(run.ok());
     SpreadsheetReader reader;
     QString error;
@@ -538,10 +540,10 @@ void TestGridExport::commandAsksForFileName()
     QCOMPARE(reader.cell(2, 1), kTurkish);
 
     // Cancelling the dialog writes nothing.
-    const test::ModalRun cancelled =
-        test::runModal<QDialog>([&] { exportGrid(nullptr, &grid.view); }, [](QDialog &dialog) { dialog.reject(); });
+    const test::ModalRun cancelled
+        = test::runModal<QDialog>([&] { exportGrid(nullptr, &grid.view); }, [](QDialog &dialog) { dialog.reject(); });
     QVERIFY(cancelled.ok());
-    QCOMPARE(filesIn(dir.path()), QStringList{"liste.xls"});
+    QCOMPARE(filesIn(dir.path()), QStringList {"liste.xls"});
 }
 
 KASIVA_TEST_MAIN(TestGridExport)

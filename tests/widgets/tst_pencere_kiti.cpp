@@ -18,8 +18,7 @@ using namespace kasiva;
 namespace {
 
 // A frame with two fields and the confirm row, counting its buttons' presses.
-struct Frame
-{
+struct Frame {
     explicit Frame(KeyedDialog::Options options)
         : dialog(nullptr, QStringLiteral("Deneme"), options)
     {
@@ -43,8 +42,7 @@ struct Frame
 };
 
 // A list window with the command row, whose leaving can be refused, counting the askings.
-class Liste : public KeyedDialog
-{
+class Liste : public KeyedDialog {
 public:
     explicit Liste(KeyedDialog::Escape escape)
         : KeyedDialog(nullptr, QStringLiteral("Liste"), {KeyedDialog::Enter::Default, escape, true})
@@ -69,19 +67,14 @@ protected:
     }
 };
 
-class Lonely : public QWidget
-{
+class Lonely : public QWidget {
 public:
-    explicit Lonely(int *made)
-    {
-        ++*made;
-    }
+    explicit Lonely(int *made) { ++*made; }
 };
 
 } // namespace
 
-class TestPencereKiti : public QObject
-{
+class TestPencereKiti : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -119,7 +112,8 @@ void TestPencereKiti::keys_data()
     QTest::newRow("F2 presses Tamam") << int(E::MovesOn) << int(X::Ignored) << int(Qt::Key_F2) << "confirmed";
     QTest::newRow("F3 presses İptal") << int(E::MovesOn) << int(X::Ignored) << int(Qt::Key_F3) << "cancelled";
     QTest::newRow("Enter moves on") << int(E::MovesOn) << int(X::Ignored) << int(Qt::Key_Return) << "focus:second";
-    QTest::newRow("keypad Enter moves on") << int(E::MovesOn) << int(X::Ignored) << int(Qt::Key_Enter) << "focus:second";
+    QTest::newRow("keypad Enter moves on")
+        << int(E::MovesOn) << int(X::Ignored) << int(Qt::Key_Enter) << "focus:second";
     QTest::newRow("Enter confirms") << int(E::Confirms) << int(X::Ignored) << int(Qt::Key_Return) << "confirmed";
     QTest::newRow("Esc ignored") << int(E::MovesOn) << int(X::Ignored) << int(Qt::Key_Escape) << "nothing";
     QTest::newRow("Esc cancels") << int(E::MovesOn) << int(X::Cancels) << int(Qt::Key_Escape) << "cancelled";
@@ -154,7 +148,8 @@ void TestPencereKiti::childWindowKeepsItsKeys()
 
 void TestPencereKiti::escapeWithoutCancelButtonCloses()
 {
-    KeyedDialog dialog(nullptr, QStringLiteral("Liste"), {KeyedDialog::Enter::Default, KeyedDialog::Escape::Cancels, true});
+    KeyedDialog dialog(nullptr, QStringLiteral("Liste"),
+                       {KeyedDialog::Enter::Default, KeyedDialog::Escape::Cancels, true});
     auto *field = new QLineEdit(&dialog);
     dialog.show();
     QTest::keyClick(field, Qt::Key_Escape);
@@ -181,7 +176,7 @@ void TestPencereKiti::commandRowCloses()
     QFETCH(bool, allowed);
     QFETCH(bool, byEsc);
     QFETCH(bool, closed);
-    Liste list{KeyedDialog::Escape(escape)};
+    Liste list {KeyedDialog::Escape(escape)};
     list.allowed = allowed;
     list.show();
     QSignalSpy finished(&list, &QDialog::finished);

@@ -69,7 +69,7 @@ QByteArray sheetXml(const QByteArray &rows)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-           + rows + "</sheetData></worksheet>";
+        + rows + "</sheetData></worksheet>";
 }
 
 QString fixture(const char *name)
@@ -91,8 +91,7 @@ QString fakeReader(const QTemporaryDir &dir, const QByteArray &script)
 
 } // namespace
 
-class TestSpreadsheetReader : public QObject
-{
+class TestSpreadsheetReader : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -191,7 +190,7 @@ void TestSpreadsheetReader::onlyFirstSheet()
     SpreadsheetReader reader;
     QString error;
     QVERIFY2(reader.open(path, &error), qPrintable(error));
-    QCOMPARE(cells(reader), (QList<QStringList>{{"birinci", ""}, {"", "42"}}));
+    QCOMPARE(cells(reader), (QList<QStringList> {{"birinci", ""}, {"", "42"}}));
 }
 
 void TestSpreadsheetReader::csvFiles_data()
@@ -203,30 +202,24 @@ void TestSpreadsheetReader::csvFiles_data()
         << QByteArray("Barkod;Ad;Fiyat\r\n8690000000011;Çay, demlik;12,5\r\n;\"Şeker; \"\"küp\"\"\";\r\n")
         << QList<QStringList> {
                {"Barkod", "Ad", "Fiyat"}, {"8690000000011", "Çay, demlik", "12,5"}, {"", "Şeker; \"küp\"", ""}};
-    QTest::newRow("comma")
-        << QByteArray("Barkod,Ad,Fiyat\n8690000000011,\"Çay; demlik\",\"12,5\"\n")
-        << QList<QStringList>{{"Barkod", "Ad", "Fiyat"}, {"8690000000011", "Çay; demlik", "12,5"}};
+    QTest::newRow("comma") << QByteArray("Barkod,Ad,Fiyat\n8690000000011,\"Çay; demlik\",\"12,5\"\n")
+                           << QList<QStringList> {{"Barkod", "Ad", "Fiyat"}, {"8690000000011", "Çay; demlik", "12,5"}};
     QTest::newRow("byte-order mark, no line break at the end")
-        << QByteArray("\xEF\xBB\xBFİsim;Miktar\nığ;1")
-        << QList<QStringList>{{"İsim", "Miktar"}, {"ığ", "1"}};
+        << QByteArray("\xEF\xBB\xBFİsim;Miktar\nığ;1") << QList<QStringList> {{"İsim", "Miktar"}, {"ığ", "1"}};
     QTest::newRow("line break inside quotes")
-        << QByteArray("Ad;Not\n\"iki\nsatır\";son\n")
-        << QList<QStringList>{{"Ad", "Not"}, {"iki\nsatır", "son"}};
+        << QByteArray("Ad;Not\n\"iki\nsatır\";son\n") << QList<QStringList> {{"Ad", "Not"}, {"iki\nsatır", "son"}};
     QTest::newRow("tie between separators goes to semicolon")
-        << QByteArray("a,b;c\n1,5;2\n")
-        << QList<QStringList>{{"a,b", "c"}, {"1,5", "2"}};
-    QTest::newRow("Windows-1254")
-        << QByteArray("Ad;Fiyat\n\xDD\xFE\xE7\xF0\xFD \xDE\xD0\xDC\xD6\xC7;3\n")
-        << QList<QStringList>{{"Ad", "Fiyat"}, {"İşçğı ŞĞÜÖÇ", "3"}};
+        << QByteArray("a,b;c\n1,5;2\n") << QList<QStringList> {{"a,b", "c"}, {"1,5", "2"}};
+    QTest::newRow("Windows-1254") << QByteArray("Ad;Fiyat\n\xDD\xFE\xE7\xF0\xFD \xDE\xD0\xDC\xD6\xC7;3\n")
+                                  << QList<QStringList> {{"Ad", "Fiyat"}, {"İşçğı ŞĞÜÖÇ", "3"}};
     QTest::newRow("quotes inside an unquoted field are kept")
         << QByteArray("Ad;Fiyat\nZeytin \"Gemlik\";85\n5\" Tabak;12\n")
-        << QList<QStringList>{{"Ad", "Fiyat"}, {"Zeytin \"Gemlik\"", "85"}, {"5\" Tabak", "12"}};
-    QTest::newRow("byte-order mark inside a field is kept")
-        << QByteArray("a;\xEF\xBB\xBF" "b\n")
-        << QList<QStringList>{{"a", QString(QChar(0xFEFF)) + "b"}};
+        << QList<QStringList> {{"Ad", "Fiyat"}, {"Zeytin \"Gemlik\"", "85"}, {"5\" Tabak", "12"}};
+    QTest::newRow("byte-order mark inside a field is kept") << QByteArray("a;\xEF\xBB\xBF"
+                                                                          "b\n")
+                                                            << QList<QStringList> {{"a", QString(QChar(0xFEFF)) + "b"}};
     QTest::newRow("empty rows in between, trailing empty rows dropped")
-        << QByteArray("a;b\n\n;\nc;\n\n\n")
-        << QList<QStringList>{{"a", "b"}, {}, {}, {"c"}};
+        << QByteArray("a;b\n\n;\nc;\n\n\n") << QList<QStringList> {{"a", "b"}, {}, {}, {"c"}};
 }
 
 void TestSpreadsheetReader::csvFiles()
@@ -302,8 +295,10 @@ void TestSpreadsheetReader::hostileWorkbooks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("FreeXL crashes (a)") << "xls_segv_a2554032.xls" << "okuyucu program dosyayı okurken çöktü";
-    QTest::newRow("FreeXL crashes (e)") << "xls_segv_e8059d35.xls" << "okuyucu program dosyayı okurken çöktü";
+    QTest::newRow("FreeXL crashes (a)") << "xls_segv_a2554032.xls"
+                                        << "okuyucu program dosyayı okurken çöktü";
+    QTest::newRow("FreeXL crashes (e)") << "xls_segv_e8059d35.xls"
+                                        << "okuyucu program dosyayı okurken çöktü";
     // Overruns a buffer in FreeXL's text conversion: without a sanitizer it may go unseen
     // and end as a workbook FreeXL cannot read.
     QTest::newRow("FreeXL text conversion") << "xls_iconv.xls" << QString();
@@ -339,20 +334,23 @@ void TestSpreadsheetReader::referencesPastTheLimits_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
     const auto xlsx = [](const char *rows) { return sheetXml(rows); };
-    QTest::newRow("column ZZZZZZ") << "zzzzzz.xlsx" << xlsx("<row r=\"1\"><c r=\"ZZZZZZ1\" t=\"inlineStr\"><is><t>x</t></is></c></row>")
+    QTest::newRow("column ZZZZZZ") << "zzzzzz.xlsx"
+                                   << xlsx("<row r=\"1\"><c r=\"ZZZZZZ1\" t=\"inlineStr\"><is><t>x</t></is></c></row>")
                                    << "satır 1, sütun ZZZZZZ";
-    QTest::newRow("letters past 32 bits") << "harfler.xlsx"
-                                          << xlsx("<row r=\"1\"><c r=\"ZZZZZZZZZZZZZZ1\"><v>1</v></c></row>")
-                                          << "satır 1, sütun ZZZZZZZZZZZZZZ";
-    QTest::newRow("row 2000000000") << "satir.xlsx" << xlsx("<row r=\"2000000000\"><c r=\"A2000000000\"><v>1</v></c></row>")
+    QTest::newRow("letters past 32 bits")
+        << "harfler.xlsx" << xlsx("<row r=\"1\"><c r=\"ZZZZZZZZZZZZZZ1\"><v>1</v></c></row>")
+        << "satır 1, sütun ZZZZZZZZZZZZZZ";
+    QTest::newRow("row 2000000000") << "satir.xlsx"
+                                    << xlsx("<row r=\"2000000000\"><c r=\"A2000000000\"><v>1</v></c></row>")
                                     << "satır 2000000000, sütun A";
-    QTest::newRow("row of the row element only") << "satir_ogesi.xlsx" << xlsx("<row r=\"2000000000\"><c><v>1</v></c></row>")
-                                                 << "satır 2000000000, sütun 1";
+    QTest::newRow("row of the row element only")
+        << "satir_ogesi.xlsx" << xlsx("<row r=\"2000000000\"><c><v>1</v></c></row>") << "satır 2000000000, sütun 1";
     QTest::newRow("one row past") << "bir_fazla.xlsx" << xlsx("<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>")
                                   << "satır 1048577, sütun A";
     QTest::newRow("one column past") << "XFE.xlsx" << xlsx("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")
                                      << "satır 1, sütun XFE";
-    QTest::newRow("CSV field past 16384 columns") << "genis.csv" << QByteArray(16384, ';') + "x\n" << "satır 1, sütun 16385";
+    QTest::newRow("CSV field past 16384 columns") << "genis.csv" << QByteArray(16384, ';') + "x\n"
+                                                  << "satır 1, sütun 16385";
 }
 
 // A tiny file naming a cell far past what the format holds is refused at once, with the
@@ -380,8 +378,9 @@ void TestSpreadsheetReader::referencesPastTheLimits()
 void TestSpreadsheetReader::farCellsStaySparse()
 {
     const QString path = m_dir.filePath("uzak.xlsx");
-    writeXlsx(path, sheetXml("<row r=\"2\"><c r=\"B2\"><v>7</v></c></row>"
-                             "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>son</t></is></c></row>"));
+    writeXlsx(path,
+              sheetXml("<row r=\"2\"><c r=\"B2\"><v>7</v></c></row>"
+                       "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>son</t></is></c></row>"));
     SpreadsheetReader reader;
     SpreadsheetReader::Limits limits;
     limits.memoryBytes = qint64(256) << 20;
@@ -412,9 +411,10 @@ void TestSpreadsheetReader::deflateBombs()
     SpreadsheetReader reader;
     QString error;
     QVERIFY(!reader.open(path, &error));
-    QVERIFY2(error.startsWith(QStringLiteral("Çalışma kitabı okunamadı: %1\n(xl/worksheets/sheet1.xml bölümü açıldığında %2 MB")
-                                  .arg(QDir::toNativeSeparators(path))
-                                  .arg(megabytes)),
+    QVERIFY2(error.startsWith(
+                 QStringLiteral("Çalışma kitabı okunamadı: %1\n(xl/worksheets/sheet1.xml bölümü açıldığında %2 MB")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(megabytes)),
              qPrintable(error));
     QVERIFY2(error.contains("en çok 256 MB ve sıkıştırılmışının 200 katı"), qPrintable(error));
 }
@@ -445,14 +445,17 @@ void TestSpreadsheetReader::readerFailures_data()
     QTest::addColumn<SpreadsheetReader::Limits>("limits");
     QTest::addColumn<QString>("reason");
     const SpreadsheetReader::Limits plain;
-    QTest::newRow("crash") << QByteArray("kill -SEGV $$") << plain << "okuyucu program dosyayı okurken çöktü (sinyal 11)";
+    QTest::newRow("crash") << QByteArray("kill -SEGV $$") << plain
+                           << "okuyucu program dosyayı okurken çöktü (sinyal 11)";
     QTest::newRow("garbage") << QByteArray("echo merhaba") << plain
                              << "okuyucu programın yanıtı geçersiz: yanıtın başı tanınmıyor";
     QTest::newRow("cut short") << QByteArray("printf 'KTO1C\\001\\000\\000\\000\\001'") << plain
                                << "okuyucu programın yanıtı geçersiz: hücre 1 bozuk";
-    QTest::newRow("cell out of order")
-        << QByteArray("printf 'KTO1C\\002\\0\\0\\0\\001\\0\\0\\0\\001\\0\\0\\0aC\\001\\0\\0\\0\\001\\0\\0\\0\\001\\0\\0\\0bZ\\002\\0\\0\\0'")
-        << plain << "okuyucu programın yanıtı geçersiz: hücre 2 sırasız (satır 1, sütun 1)";
+    QTest::newRow("cell out of order") << QByteArray(
+        "printf "
+        "'KTO1C\\002\\0\\0\\0\\001\\0\\0\\0\\001\\0\\0\\0aC\\001\\0\\0\\0\\001\\0\\0\\0\\001\\0\\0\\0bZ\\002\\0\\0\\0'")
+                                       << plain
+                                       << "okuyucu programın yanıtı geçersiz: hücre 2 sırasız (satır 1, sütun 1)";
     QTest::newRow("count does not match")
         << QByteArray("printf 'KTO1C\\001\\0\\0\\0\\001\\0\\0\\0\\001\\0\\0\\0aZ\\002\\0\\0\\0'") << plain
         << "okuyucu programın yanıtı geçersiz: yanıtın sonu bozuk";

@@ -21,8 +21,7 @@ void type(QWidget *widget, const QString &text)
 
 } // namespace
 
-class TestTurkishText : public QObject
-{
+class TestTurkishText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -36,14 +35,22 @@ void TestTurkishText::upper_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("dotted i") << "istanbul" << "İSTANBUL";
-    QTest::newRow("dotless i") << "ılık" << "ILIK";
-    QTest::newRow("cedilla and soft g") << "çağ" << "ÇAĞ";
-    QTest::newRow("ş, ö, ü") << "şöyle güzel" << "ŞÖYLE GÜZEL";
-    QTest::newRow("mixed case and both i") << "Kırmızı İpek iplik" << "KIRMIZI İPEK İPLİK";
-    QTest::newRow("capitals stay") << "İSTANBUL ILIK" << "İSTANBUL ILIK";
-    QTest::newRow("digits and signs stay") << "ab-12/ç 3,5 kg" << "AB-12/Ç 3,5 KG";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("dotted i") << "istanbul"
+                              << "İSTANBUL";
+    QTest::newRow("dotless i") << "ılık"
+                               << "ILIK";
+    QTest::newRow("cedilla and soft g") << "çağ"
+                                        << "ÇAĞ";
+    QTest::newRow("ş, ö, ü") << "şöyle güzel"
+                             << "ŞÖYLE GÜZEL";
+    QTest::newRow("mixed case and both i") << "Kırmızı İpek iplik"
+                                           << "KIRMIZI İPEK İPLİK";
+    QTest::newRow("capitals stay") << "İSTANBUL ILIK"
+                                   << "İSTANBUL ILIK";
+    QTest::newRow("digits and signs stay") << "ab-12/ç 3,5 kg"
+                                           << "AB-12/Ç 3,5 KG";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestTurkishText::upper()

@@ -50,7 +50,7 @@ void seed()
 {
     test::TestDatabases::instance().clearCompany();
     Transaction tr(&test::TestDatabases::instance().company(), "seed");
-    for (const auto &[id, name] : {std::pair{1, "Gıda"}, {2, "İçecek"}, {3, "Temizlik"}})
+    for (const auto &[id, name] : {std::pair {1, "Gıda"}, {2, "İçecek"}, {3, "Temizlik"}})
         Query::exec(&tr, "insert into KATEGORI (ID, KATEGORI) values (:ID, :AD)", {{"ID", id}, {"AD", name}});
     for (const QString &product : kProducts) {
         const QStringList v = product.split('|');
@@ -103,8 +103,7 @@ UrunAramaTabani productListBase()
 
 } // namespace
 
-class TestUrunArama : public QObject
-{
+class TestUrunArama : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -128,11 +127,11 @@ void TestUrunArama::statement_data()
 {
     QTest::addColumn<QString>("barkod");
     QTest::addColumn<QString>("ad");
-    QTest::addColumn<int>("grup");   // -1: none
-    QTest::addColumn<int>("sira");   // SIRALA, 0: none
+    QTest::addColumn<int>("grup"); // -1: none
+    QTest::addColumn<int>("sira"); // SIRALA, 0: none
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantHash>("params");
-    QTest::addColumn<QList<int>>("ids");   // in order when there is an order clause
+    QTest::addColumn<QList<int>>("ids"); // in order when there is an order clause
 
     const QString base = kUrunTemelSorgu;
     const QString byBarcode = " order by BARKOD collate pxw_turk";
@@ -141,30 +140,39 @@ void TestUrunArama::statement_data()
     const QString name = "upper(stok_adi) LIKE cast(:ARA_STOK_ADI as varchar(252))";
     const QString group = "kategori_id = :ARA_GRUP_ID";
 
-    QTest::newRow("barkod 869, grup 3, ada göre") << "869" << "" << 3 << 2
-        << base + " where " + barcode + " and " + group + byName
-        << QVariantHash{{"ARA_BARKOD", "%869%"}, {"ARA_GRUP_ID", 3}} << QList<int>{3, 7};
-    QTest::newRow("barkod 869, grup 3, barkoda göre") << "869" << "" << 3 << 1
-        << base + " where " + barcode + " and " + group + byBarcode
-        << QVariantHash{{"ARA_BARKOD", "%869%"}, {"ARA_GRUP_ID", 3}} << QList<int>{7, 3};
-    QTest::newRow("üçü birden") << "869" << "ı" << 3 << 1
-        << base + " where " + barcode + " and " + name + " and " + group + byBarcode
-        << QVariantHash{{"ARA_BARKOD", "%869%"}, {"ARA_STOK_ADI", "%I%"}, {"ARA_GRUP_ID", 3}}
-        << QList<int>{7, 3};
-    QTest::newRow("yalnız barkod") << "869" << "" << -1 << 0 << base + " where " + barcode
-        << QVariantHash{{"ARA_BARKOD", "%869%"}} << QList<int>{1, 2, 3, 7};
-    QTest::newRow("yalnız ad") << "" << "a" << -1 << 0 << base + " where " + name
-        << QVariantHash{{"ARA_STOK_ADI", "%A%"}} << QList<int>{1, 2, 3, 4, 5, 7};
-    QTest::newRow("yalnız grup") << "" << "" << 2 << 0 << base + " where " + group
-        << QVariantHash{{"ARA_GRUP_ID", 2}} << QList<int>{2, 4};
-    QTest::newRow("kriter yok, sıra yok") << "" << "" << -1 << 0 << base << QVariantHash{}
-        << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("barkod 869, grup 3, ada göre")
+        << "869"
+        << "" << 3 << 2 << base + " where " + barcode + " and " + group + byName
+        << QVariantHash {{"ARA_BARKOD", "%869%"}, {"ARA_GRUP_ID", 3}} << QList<int> {3, 7};
+    QTest::newRow("barkod 869, grup 3, barkoda göre")
+        << "869"
+        << "" << 3 << 1 << base + " where " + barcode + " and " + group + byBarcode
+        << QVariantHash {{"ARA_BARKOD", "%869%"}, {"ARA_GRUP_ID", 3}} << QList<int> {7, 3};
+    QTest::newRow("üçü birden") << "869"
+                                << "ı" << 3 << 1
+                                << base + " where " + barcode + " and " + name + " and " + group + byBarcode
+                                << QVariantHash {{"ARA_BARKOD", "%869%"}, {"ARA_STOK_ADI", "%I%"}, {"ARA_GRUP_ID", 3}}
+                                << QList<int> {7, 3};
+    QTest::newRow("yalnız barkod") << "869"
+                                   << "" << -1 << 0 << base + " where " + barcode
+                                   << QVariantHash {{"ARA_BARKOD", "%869%"}} << QList<int> {1, 2, 3, 7};
+    QTest::newRow("yalnız ad") << ""
+                               << "a" << -1 << 0 << base + " where " + name << QVariantHash {{"ARA_STOK_ADI", "%A%"}}
+                               << QList<int> {1, 2, 3, 4, 5, 7};
+    QTest::newRow("yalnız grup") << ""
+                                 << "" << 2 << 0 << base + " where " + group << QVariantHash {{"ARA_GRUP_ID", 2}}
+                                 << QList<int> {2, 4};
+    QTest::newRow("kriter yok, sıra yok")
+        << ""
+        << "" << -1 << 0 << base << QVariantHash {} << QList<int> {1, 2, 3, 4, 5, 6, 7, 8};
     // NULL first, digits before letters, capitals and small letters side by side.
-    QTest::newRow("kriter yok, barkoda göre") << "" << "" << -1 << 1 << base + byBarcode << QVariantHash{}
-        << QList<int>{8, 4, 7, 1, 2, 3, 6, 5};
+    QTest::newRow("kriter yok, barkoda göre")
+        << ""
+        << "" << -1 << 1 << base + byBarcode << QVariantHash {} << QList<int> {8, 4, 7, 1, 2, 3, 6, 5};
     // Turkish alphabetical order: Ç after C, ı and I before i and İ, Ş after S.
-    QTest::newRow("kriter yok, ada göre") << "" << "" << -1 << 2 << base + byName << QVariantHash{}
-        << QList<int>{2, 8, 3, 4, 1, 7, 5, 6};
+    QTest::newRow("kriter yok, ada göre")
+        << ""
+        << "" << -1 << 2 << base + byName << QVariantHash {} << QList<int> {2, 8, 3, 4, 1, 7, 5, 6};
 }
 
 void TestUrunArama::statement()
@@ -177,13 +185,13 @@ void TestUrunArama::statement()
     QFETCH(QVariantHash, params);
     QFETCH(QList<int>, ids);
 
-    UrunAramaKriteri kriter{barkod, ad, grup < 0 ? std::nullopt : std::optional<int>(grup), UrunSirasi(sira)};
+    UrunAramaKriteri kriter {barkod, ad, grup < 0 ? std::nullopt : std::optional<int>(grup), UrunSirasi(sira)};
     const UrunAramaSorgusu sorgu = urunAramaSorgusu(kriter);
     QCOMPARE(sorgu.sql, sql);
     QCOMPARE(sorgu.params, params);
 
     // The product list's statement with stock on hand finds the same rows in the same order.
-    for (const UrunAramaTabani &taban : {UrunAramaTabani{}, productListBase()}) {
+    for (const UrunAramaTabani &taban : {UrunAramaTabani {}, productListBase()}) {
         const QList<int> listed = found(kriter, taban);
         QCOMPARE(sira == 0 ? sorted(listed) : listed, ids);
     }
@@ -196,44 +204,70 @@ void TestUrunArama::typedText_data()
     QTest::addColumn<QList<int>>("ids");
 
     // Capitals by Turkish rules on both sides.
-    QTest::newRow("istanbul") << "" << "istanbul" << QList<int>{1};
-    QTest::newRow("İSTANBUL") << "" << "İSTANBUL" << QList<int>{1};
-    QTest::newRow("simidi") << "" << "simidi" << QList<int>{1};
-    QTest::newRow("çay") << "" << "çay" << QList<int>{2};
-    QTest::newRow("ılık") << "" << "ılık" << QList<int>{8};
-    QTest::newRow("ILIK") << "" << "ILIK" << QList<int>{8};
-    QTest::newRow("ışık") << "" << "ışık" << QList<int>{3};
-    QTest::newRow("şeker") << "" << "şeker" << QList<int>{6};
-    QTest::newRow("kağıt") << "" << "kağıt" << QList<int>{7};
-    QTest::newRow("ı: I ve ı geçenler") << "" << "ı" << QList<int>{3, 7, 8};
-    QTest::newRow("i: i ve İ geçenler") << "" << "i" << QList<int>{1, 4, 5};
+    QTest::newRow("istanbul") << ""
+                              << "istanbul" << QList<int> {1};
+    QTest::newRow("İSTANBUL") << ""
+                              << "İSTANBUL" << QList<int> {1};
+    QTest::newRow("simidi") << ""
+                            << "simidi" << QList<int> {1};
+    QTest::newRow("çay") << ""
+                         << "çay" << QList<int> {2};
+    QTest::newRow("ılık") << ""
+                          << "ılık" << QList<int> {8};
+    QTest::newRow("ILIK") << ""
+                          << "ILIK" << QList<int> {8};
+    QTest::newRow("ışık") << ""
+                          << "ışık" << QList<int> {3};
+    QTest::newRow("şeker") << ""
+                           << "şeker" << QList<int> {6};
+    QTest::newRow("kağıt") << ""
+                           << "kağıt" << QList<int> {7};
+    QTest::newRow("ı: I ve ı geçenler") << ""
+                                        << "ı" << QList<int> {3, 7, 8};
+    QTest::newRow("i: i ve İ geçenler") << ""
+                                        << "i" << QList<int> {1, 4, 5};
     // In Turkish the capital of i is İ: ICE is not "ice tea".
-    QTest::newRow("ICE") << "" << "ICE" << QList<int>{};
-    QTest::newRow("barkod abc") << "abc" << "" << QList<int>{5, 6};
+    QTest::newRow("ICE") << ""
+                         << "ICE" << QList<int> {};
+    QTest::newRow("barkod abc") << "abc"
+                                << "" << QList<int> {5, 6};
 
     // A quote is a character to look for, not the end of a literal.
-    QTest::newRow("O'Neil") << "" << "O'Neil" << QList<int>{5};
-    QTest::newRow("tek tırnak") << "" << "'" << QList<int>{5};
-    QTest::newRow("tırnakla koşul") << "x' or '1'='1" << "" << QList<int>{};
-    QTest::newRow("tırnak ve noktalı virgül") << "" << "'; delete from stok; --" << QList<int>{};
+    QTest::newRow("O'Neil") << ""
+                            << "O'Neil" << QList<int> {5};
+    QTest::newRow("tek tırnak") << ""
+                                << "'" << QList<int> {5};
+    QTest::newRow("tırnakla koşul") << "x' or '1'='1"
+                                    << "" << QList<int> {};
+    QTest::newRow("tırnak ve noktalı virgül") << ""
+                                              << "'; delete from stok; --" << QList<int> {};
 
     // Wildcards the user types keep working.
-    QTest::newRow("Ç_Y") << "" << "Ç_Y" << QList<int>{2};
-    QTest::newRow("İST%SİM") << "" << "İST%SİM" << QList<int>{1};
-    QTest::newRow("%") << "" << "%" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
-    QTest::newRow("_ barkodda") << "_" << "" << QList<int>{1, 2, 3, 4, 5, 6, 7};
-    QTest::newRow("8690__1") << "8690__1" << "" << QList<int>{1};
+    QTest::newRow("Ç_Y") << ""
+                         << "Ç_Y" << QList<int> {2};
+    QTest::newRow("İST%SİM") << ""
+                             << "İST%SİM" << QList<int> {1};
+    QTest::newRow("%") << ""
+                       << "%" << QList<int> {1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("_ barkodda") << "_"
+                                << "" << QList<int> {1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("8690__1") << "8690__1"
+                             << "" << QList<int> {1};
 
     // Letters the WIN1254 columns cannot hold find nothing, the statement still runs.
-    QTest::newRow("Cyrillic name") << "" << "ЧАЙ" << QList<int>{};
-    QTest::newRow("Arabic barcode") << "٨٦٩" << "" << QList<int>{};
-    QTest::newRow("emoji beside a name") << "" << "çay \U0001F375" << QList<int>{};
-    QTest::newRow("Cyrillic wildcard pattern") << "" << "Ч%" << QList<int>{};
+    QTest::newRow("Cyrillic name") << ""
+                                   << "ЧАЙ" << QList<int> {};
+    QTest::newRow("Arabic barcode") << "٨٦٩"
+                                    << "" << QList<int> {};
+    QTest::newRow("emoji beside a name") << ""
+                                         << "çay \U0001F375" << QList<int> {};
+    QTest::newRow("Cyrillic wildcard pattern") << ""
+                                               << "Ч%" << QList<int> {};
 
     // Texts as long as the boxes take run, though longer than the columns.
-    QTest::newRow("sütun uzunluğunda barkod") << kLongBarcode << "" << QList<int>{7};
-    QTest::newRow("50 karakter barkod") << QString(50, '8') << "" << QList<int>{};
-    QTest::newRow("250 karakter ad") << "" << QString(250, u'ş') << QList<int>{};
+    QTest::newRow("sütun uzunluğunda barkod") << kLongBarcode << "" << QList<int> {7};
+    QTest::newRow("50 karakter barkod") << QString(50, '8') << "" << QList<int> {};
+    QTest::newRow("250 karakter ad") << "" << QString(250, u'ş') << QList<int> {};
 }
 
 void TestUrunArama::typedText()
@@ -242,12 +276,12 @@ void TestUrunArama::typedText()
     QFETCH(QString, ad);
     QFETCH(QList<int>, ids);
 
-    const UrunAramaKriteri kriter{barkod, ad, std::nullopt, UrunSirasi::Yok};
+    const UrunAramaKriteri kriter {barkod, ad, std::nullopt, UrunSirasi::Yok};
     const UrunAramaSorgusu sorgu = urunAramaSorgusu(kriter);
     // Nothing typed reaches the statement's text: it only says which criteria are set.
     const QString x = "x";
-    const UrunAramaKriteri plain{barkod.isEmpty() ? QString() : x, ad.isEmpty() ? QString() : x, std::nullopt,
-                                 UrunSirasi::Yok};
+    const UrunAramaKriteri plain {barkod.isEmpty() ? QString() : x, ad.isEmpty() ? QString() : x, std::nullopt,
+                                  UrunSirasi::Yok};
     QCOMPARE(sorgu.sql, urunAramaSorgusu(plain).sql);
     QCOMPARE(sorted(found(kriter)), ids);
     QCOMPARE(sorted(found(kriter, productListBase())), ids);
@@ -261,8 +295,9 @@ void TestUrunArama::stockOnHand()
         // STOK_ID, GIRIS_CIKIS (1 in, 2 out, "-" none), MIKTAR
         for (const char *movement : {"1 1 10", "1 2 3", "1 1 2.5", "2 2 4", "3 1 1.2345", "4 - 7", "5 1 1", "5 2 1"}) {
             const QStringList v = QString::fromLatin1(movement).split(' ');
-            Query::exec(&tr, "insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR, FIYAT, TARIH) "
-                             "values (:S, :G, :M, 1, current_date)",
+            Query::exec(&tr,
+                        "insert into STOK_HAREKET (STOK_ID, GIRIS_CIKIS, MIKTAR, FIYAT, TARIH) "
+                        "values (:S, :G, :M, 1, current_date)",
                         {{"S", v[0].toInt()},
                          {"G", v[1] == "-" ? QVariant() : QVariant(v[1].toInt())},
                          {"M", QVariant::fromValue(*Decimal::fromString(v[2]))}});
@@ -297,7 +332,7 @@ void TestUrunArama::stockOnHand()
 
     // Searching the product list keeps each product's own figure.
     urunAramaAc(list, urunAramaSorgusu({"8690001", "", std::nullopt, UrunSirasi::Yok}, productListBase()));
-    QCOMPARE(ids(list), QList<int>{1});
+    QCOMPARE(ids(list), QList<int> {1});
     QCOMPARE(list.value("OP_MEVCUT").value<Decimal>(), Decimal(95, 1));
 
     Transaction clean(&db, "temizle");
@@ -327,7 +362,7 @@ void TestUrunArama::panelSearch()
     QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
     QCOMPARE(queried.count(), 1);
     QVERIFY(list.isOpen());
-    QCOMPARE(ids(list), (QList<int>{3, 7}));
+    QCOMPARE(ids(list), (QList<int> {3, 7}));
     QCOMPARE(list.value("KATEGORI").toString(), QString("Temizlik"));
     QVERIFY(!list.selectSql().contains("869"));
 
@@ -337,11 +372,11 @@ void TestUrunArama::panelSearch()
     typeText(panel.ed_stok_adi, "istanbul");
     QCOMPARE(panel.ed_stok_adi->text(), QString("istanbul"));
     QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
-    QCOMPARE(ids(list), QList<int>{1});
+    QCOMPARE(ids(list), QList<int> {1});
     panel.ed_stok_adi->clear();
     typeText(panel.ed_stok_adi, "ı");
     QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
-    QCOMPARE(ids(list), (QList<int>{8, 3, 7}));
+    QCOMPARE(ids(list), (QList<int> {8, 3, 7}));
 
     // The boxes take what the columns hold: a barcode typed past 30 characters is cut
     // there and still found; letters the columns cannot hold find nothing, quietly.
@@ -349,7 +384,7 @@ void TestUrunArama::panelSearch()
     typeText(panel.ed_barkod, kLongBarcode + "99");
     QCOMPARE(panel.ed_barkod->text(), kLongBarcode);
     QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
-    QCOMPARE(ids(list), QList<int>{7});
+    QCOMPARE(ids(list), QList<int> {7});
     panel.ed_barkod->clear();
     typeText(panel.ed_stok_adi, "чай");
     {
@@ -358,13 +393,13 @@ void TestUrunArama::panelSearch()
         QCOMPARE(recorder.texts(), QStringList());
     }
     QVERIFY(list.isOpen());
-    QCOMPARE(ids(list), QList<int>{});
+    QCOMPARE(ids(list), QList<int> {});
 
     // An earlier search's values do not follow into the next: here only the group.
     panel.ed_stok_adi->clear();
     panel.cb_grup->setCurrentIndex(panel.cb_grup->findText("Gıda"));
     QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
-    QCOMPARE(ids(list), (QList<int>{1, 6}));
+    QCOMPARE(ids(list), (QList<int> {1, 6}));
     QCOMPARE(queried.count(), 6);
 
     // Reading the groups again keeps the chosen one.
@@ -413,7 +448,7 @@ void TestUrunArama::panelDeleteClears()
     // Nothing chosen: the bare statement and every product.
     QTest::mouseClick(panel.bt_sorgula, Qt::LeftButton);
     QCOMPARE(list.selectSql(), kUrunTemelSorgu);
-    QCOMPARE(sorted(ids(list)), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(sorted(ids(list)), (QList<int> {1, 2, 3, 4, 5, 6, 7, 8}));
 
     // A cleared order can be chosen again.
     QTest::mouseClick(panel.rb_barkod, Qt::LeftButton);
