@@ -12,6 +12,7 @@ PACKAGES=(
   libzint-dev libfreexl-dev libxlsxwriter-dev libzip-dev libsodium-dev
   cups cups-bsd printer-driver-cups-pdf
   xvfb xauth poppler-utils zbar-tools fonts-dejavu-core gnumeric
+  clang-format-14 git
 )
 
 missing=()
