@@ -88,11 +88,7 @@ Undo TFrm_Barkod_Yazdir::undo()
 QWidget *TFrm_Barkod_Yazdir::baslik()
 {
     auto *panel = new QWidget(this);
-    auto *title = new QLabel(QStringLiteral("BARKOD YAZDIR"), panel);
-    QFont font = title->font();
-    font.setPointSize(font.pointSize() + 6);
-    font.setBold(true);
-    title->setFont(font);
+    QLabel *title = heading(QStringLiteral("BARKOD YAZDIR"));
     bt_kapat = button(QStringLiteral("KAPAT"), "bt_kapat");
     setCloseButton(bt_kapat);
     auto *row = new QHBoxLayout(panel);

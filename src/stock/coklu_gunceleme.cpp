@@ -78,11 +78,7 @@ void TFrm_Coklu_Gunceleme::buildControls()
     for (QPushButton *button : {bt_excele_aktar, bt_kapat})
         button->setAutoDefault(false);
 
-    auto *header = new QLabel(QStringLiteral("ÜRÜN HIZLI GÜNCELLEME"), this);
-    QFont font = header->font();
-    font.setPointSize(font.pointSize() + 6);
-    font.setBold(true);
-    header->setFont(font);
+    QLabel *header = heading(QStringLiteral("ÜRÜN HIZLI GÜNCELLEME"));
     auto *commands = new QHBoxLayout;
     commands->addStretch();
     commands->addWidget(bt_excele_aktar);

@@ -413,11 +413,7 @@ void TFrm_Fiyat_Guncelle::buildControls()
     for (QPushButton *button : {bt_excele_aktar, bt_kapat})
         button->setAutoDefault(false);
 
-    auto *header = new QLabel(QStringLiteral("HIZLI FİYAT DEĞİŞİKLİK"), this);
-    QFont font = header->font();
-    font.setPointSize(font.pointSize() + 6);
-    font.setBold(true);
-    header->setFont(font);
+    QLabel *header = heading(QStringLiteral("HIZLI FİYAT DEĞİŞİKLİK"));
     auto *search = new QVBoxLayout;
     search->addWidget(panel);
     search->addWidget(lb_durum);

@@ -119,11 +119,7 @@ SorguPenceresi::~SorguPenceresi() = default;
 QList<QPushButton *> SorguPenceresi::build(const QString &heading, const QList<GridColumn> &columns,
                                            const QStringList &commands, QSize size)
 {
-    auto *header = new QLabel(heading, this);
-    QFont bold = header->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 4);
-    header->setFont(bold);
+    QLabel *header = KeyedDialog::heading(heading, 4);
 
     grid = new DataGrid(this);
     grid->setDataset(&Tbl_Stok_Liste, columns);

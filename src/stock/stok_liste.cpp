@@ -49,12 +49,7 @@ TFrm_Stok_Liste::~TFrm_Stok_Liste() = default;
 
 QLabel *TFrm_Stok_Liste::makeHeader()
 {
-    auto *header = new QLabel(QStringLiteral("STOK KARTLARI"), this);
-    QFont font = header->font();
-    font.setPointSize(font.pointSize() + 6);
-    font.setBold(true);
-    header->setFont(font);
-    return header;
+    return heading(QStringLiteral("STOK KARTLARI"));
 }
 
 void TFrm_Stok_Liste::buildControls()

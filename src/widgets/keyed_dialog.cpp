@@ -4,6 +4,7 @@
 #include <QChildEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace kasiva {
@@ -42,6 +43,16 @@ QPushButton *KeyedDialog::keyButton(const QString &caption, int key, const QStri
     button->setMinimumHeight(44);
     m_keys.insert(key, button);
     return button;
+}
+
+QLabel *KeyedDialog::heading(const QString &text, int larger)
+{
+    auto *label = new QLabel(text, this);
+    QFont font = label->font();
+    font.setPointSize(font.pointSize() + larger);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
 }
 
 QHBoxLayout *KeyedDialog::commandRow(const QList<QPushButton *> &commands, QPushButton *close)

@@ -6,6 +6,7 @@
 #include <QHash>
 
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 
 namespace kasiva {
@@ -37,6 +38,9 @@ public:
     // The usual row: a confirm button on F2 and a cancel button on F3.
     QHBoxLayout *confirmRow(const QString &confirm = QStringLiteral("Tamam"),
                             const QString &cancel = QStringLiteral("İptal"));
+    // The bold title a list window shows over its criteria, `larger` points above the
+    // window's own font.
+    QLabel *heading(const QString &text, int larger = 6);
     // A list window's row: its commands on the left, none pressed by Enter, and its
     // closing button on the right (see setCloseButton).
     QHBoxLayout *commandRow(const QList<QPushButton *> &commands, QPushButton *close);
