@@ -35,6 +35,10 @@ CREATE SEQUENCE GEN_OZEL_BARKOD_ID;
 CREATE SEQUENCE GEN_KUR_ID;
 CREATE SEQUENCE GEN_TANIMLAR_ID;
 CREATE SEQUENCE GEN_BARKOD_ID;
+CREATE SEQUENCE GEN_FIS_ODEME_ID;
+CREATE SEQUENCE GEN_KASA_VARDIYA_ID;
+CREATE SEQUENCE GEN_KASA_PARA_ID;
+CREATE SEQUENCE GEN_ISLEM_KAYDI_ID;
 
 /* =====================================================================
    STOK: product cards.
@@ -256,6 +260,112 @@ CREATE TABLE BARKOD (
 );
 
 CREATE INDEX IX_BARKOD_STOK_KART_ID ON BARKOD (STOK_KART_ID);
+
+/* =====================================================================
+   FIS_ODEME: how each closed receipt was paid. One row per payment kind
+   (ODEME: 1 cash, 2 card) and per side of the receipt (GIRIS_CIKIS:
+   2 the sale lines, 1 the return lines), with the amount of those lines
+   that kind paid. A receipt paid one way has the sums of its lines; a
+   receipt split between card and cash has the card part on its sale
+   side and the rest in cash. The posting writes the rows in its own
+   transaction, so every report that totals by payment kind reads them.
+   TARIH, SAAT, KULLANICI: those of the receipt's lines; VARDIYA_ID: the
+   till's shift the receipt was taken in (none before shifts were kept).
+   ===================================================================== */
+CREATE TABLE FIS_ODEME (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  KASA_NO         SMALLINT,
+  FIS_NO          VARCHAR(20),
+  ODEME           SMALLINT,
+  GIRIS_CIKIS     SMALLINT NOT NULL,
+  TUTAR           NUMERIC(18,2) NOT NULL,
+  TARIH           DATE,
+  SAAT            TIME,
+  KULLANICI       VARCHAR(60),
+  VARDIYA_ID      INTEGER
+);
+
+CREATE INDEX IX_FIS_ODEME_TARIH ON FIS_ODEME (TARIH);
+CREATE INDEX IX_FIS_ODEME_FIS_NO ON FIS_ODEME (FIS_NO);
+CREATE INDEX IX_FIS_ODEME_VARDIYA_ID ON FIS_ODEME (VARDIYA_ID);
+
+/* =====================================================================
+   KASA_VARDIYA: a till's shifts, from its opening with the cash float
+   (ACILIS_TUTARI) to its closing with the counted cash (SAYILAN).
+   ACIK_KASA_NO is the till's number while the shift is open and null
+   once it is closed: its unique index lets each till have one open
+   shift at a time. The closing stores the shift's figures: cash and
+   card sales and returns, cash put in and taken out, the cash expected
+   in the drawer (float + cash sales - cash returns + in - out) and the
+   difference of the count from it; SAYIM the count by note and coin.
+   ===================================================================== */
+CREATE TABLE KASA_VARDIYA (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  KASA_NO         SMALLINT NOT NULL,
+  ACIK_KASA_NO    SMALLINT,
+  ACILIS          TIMESTAMP NOT NULL,
+  ACAN            VARCHAR(60),
+  ACILIS_TUTARI   NUMERIC(18,2) NOT NULL,
+  KAPANIS         TIMESTAMP,
+  KAPATAN         VARCHAR(60),
+  NAKIT_SATIS     NUMERIC(18,2),
+  NAKIT_IADE      NUMERIC(18,2),
+  KART_SATIS      NUMERIC(18,2),
+  KART_IADE       NUMERIC(18,2),
+  PARA_GIRIS      NUMERIC(18,2),
+  PARA_CIKIS      NUMERIC(18,2),
+  BEKLENEN        NUMERIC(18,2),
+  SAYILAN         NUMERIC(18,2),
+  FARK            NUMERIC(18,2),
+  SAYIM           VARCHAR(1000)
+);
+
+CREATE UNIQUE INDEX UX_KASA_VARDIYA_ACIK ON KASA_VARDIYA (ACIK_KASA_NO);
+CREATE INDEX IX_KASA_VARDIYA_KASA_NO ON KASA_VARDIYA (KASA_NO);
+
+/* =====================================================================
+   KASA_PARA: cash put into (GIRIS_CIKIS 1) or taken out of (2) a till's
+   drawer during a shift, with its reason.
+   ===================================================================== */
+CREATE TABLE KASA_PARA (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  VARDIYA_ID      INTEGER NOT NULL,
+  KASA_NO         SMALLINT,
+  ZAMAN           TIMESTAMP NOT NULL,
+  KULLANICI       VARCHAR(60),
+  GIRIS_CIKIS     SMALLINT NOT NULL,
+  TUTAR           NUMERIC(18,2) NOT NULL,
+  ACIKLAMA        VARCHAR(200)
+);
+
+CREATE INDEX IX_KASA_PARA_VARDIYA_ID ON KASA_PARA (VARDIYA_ID);
+
+/* =====================================================================
+   ISLEM_KAYDI: the record of voids and overrides at the tills: removed
+   lines ('ÜRÜN İPTAL'), cancelled sales ('SATIŞ İPTAL'), prices changed
+   ('FİYAT'), discounts ('İNDİRİM'), the drawer opened without a sale
+   ('ÇEKMECE') and receipts printed again ('FİŞ TEKRAR'), each written in
+   the transaction of what it records. TUTAR: the amount voided, the
+   discount given, the change of a line's amount by a new price, or the
+   total of the receipt printed again. Rows are never changed or deleted:
+   ISLEM_KAYDI_DEGISMEZ refuses it.
+   ===================================================================== */
+CREATE TABLE ISLEM_KAYDI (
+  ID              INTEGER NOT NULL PRIMARY KEY,
+  ZAMAN           TIMESTAMP NOT NULL,
+  KASA_NO         SMALLINT,
+  KULLANICI       VARCHAR(60),
+  TUR             VARCHAR(20) NOT NULL,
+  STOK_ID         INTEGER,
+  MIKTAR          NUMERIC(18,4),
+  TUTAR           NUMERIC(18,2),
+  FIS_NO          VARCHAR(20),
+  ACIKLAMA        VARCHAR(200)
+);
+
+CREATE INDEX IX_ISLEM_KAYDI_ZAMAN ON ISLEM_KAYDI (ZAMAN);
+
+CREATE EXCEPTION ISLEM_KAYDI_DEGISMEZ 'İşlem kaydı değiştirilemez ve silinemez.';
 
 SET TERM ^ ;
 
@@ -692,6 +802,45 @@ BEGIN
   END
 END^
 
+CREATE TRIGGER FIS_ODEME_BI FOR FIS_ODEME
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_FIS_ODEME_ID;
+END^
+
+CREATE TRIGGER KASA_VARDIYA_BI FOR KASA_VARDIYA
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_KASA_VARDIYA_ID;
+END^
+
+CREATE TRIGGER KASA_PARA_BI FOR KASA_PARA
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_KASA_PARA_ID;
+END^
+
+CREATE TRIGGER ISLEM_KAYDI_BI FOR ISLEM_KAYDI
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_ISLEM_KAYDI_ID;
+END^
+
+CREATE TRIGGER ISLEM_KAYDI_DEGISMEZ FOR ISLEM_KAYDI
+ACTIVE BEFORE UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+  EXCEPTION ISLEM_KAYDI_DEGISMEZ;
+END^
+
 SET TERM ; ^
 
 /* =====================================================================
@@ -706,4 +855,4 @@ CREATE TABLE SURUM (
   TARIH           TIMESTAMP
 );
 
-INSERT INTO SURUM (NUMARA, TARIH) VALUES (9, CURRENT_TIMESTAMP);
+INSERT INTO SURUM (NUMARA, TARIH) VALUES (12, CURRENT_TIMESTAMP);

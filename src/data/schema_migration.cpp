@@ -217,6 +217,115 @@ Step settingsFilled()
             settingsRowStatement()};
 }
 
+// The tables of the counter, as db/company.sql makes them: how each receipt was paid,
+// the tills' shifts with the cash put in and taken out, and the record of voids and
+// overrides, which refuses any change.
+Step counterTables()
+{
+    Step step;
+    for (const char *table : {"FIS_ODEME", "KASA_VARDIYA", "KASA_PARA", "ISLEM_KAYDI"})
+        step << QStringLiteral("CREATE SEQUENCE GEN_%1_ID").arg(QLatin1String(table));
+    step << QStringLiteral("CREATE TABLE FIS_ODEME (\n"
+                           "  ID              INTEGER NOT NULL PRIMARY KEY,\n"
+                           "  KASA_NO         SMALLINT,\n"
+                           "  FIS_NO          VARCHAR(20),\n"
+                           "  ODEME           SMALLINT,\n"
+                           "  GIRIS_CIKIS     SMALLINT NOT NULL,\n"
+                           "  TUTAR           NUMERIC(18,2) NOT NULL,\n"
+                           "  TARIH           DATE,\n"
+                           "  SAAT            TIME,\n"
+                           "  KULLANICI       VARCHAR(60),\n"
+                           "  VARDIYA_ID      INTEGER\n"
+                           ")")
+         << QStringLiteral("CREATE TABLE KASA_VARDIYA (\n"
+                           "  ID              INTEGER NOT NULL PRIMARY KEY,\n"
+                           "  KASA_NO         SMALLINT NOT NULL,\n"
+                           "  ACIK_KASA_NO    SMALLINT,\n"
+                           "  ACILIS          TIMESTAMP NOT NULL,\n"
+                           "  ACAN            VARCHAR(60),\n"
+                           "  ACILIS_TUTARI   NUMERIC(18,2) NOT NULL,\n"
+                           "  KAPANIS         TIMESTAMP,\n"
+                           "  KAPATAN         VARCHAR(60),\n"
+                           "  NAKIT_SATIS     NUMERIC(18,2),\n"
+                           "  NAKIT_IADE      NUMERIC(18,2),\n"
+                           "  KART_SATIS      NUMERIC(18,2),\n"
+                           "  KART_IADE       NUMERIC(18,2),\n"
+                           "  PARA_GIRIS      NUMERIC(18,2),\n"
+                           "  PARA_CIKIS      NUMERIC(18,2),\n"
+                           "  BEKLENEN        NUMERIC(18,2),\n"
+                           "  SAYILAN         NUMERIC(18,2),\n"
+                           "  FARK            NUMERIC(18,2),\n"
+                           "  SAYIM           VARCHAR(1000)\n"
+                           ")")
+         << QStringLiteral("CREATE TABLE KASA_PARA (\n"
+                           "  ID              INTEGER NOT NULL PRIMARY KEY,\n"
+                           "  VARDIYA_ID      INTEGER NOT NULL,\n"
+                           "  KASA_NO         SMALLINT,\n"
+                           "  ZAMAN           TIMESTAMP NOT NULL,\n"
+                           "  KULLANICI       VARCHAR(60),\n"
+                           "  GIRIS_CIKIS     SMALLINT NOT NULL,\n"
+                           "  TUTAR           NUMERIC(18,2) NOT NULL,\n"
+                           "  ACIKLAMA        VARCHAR(200)\n"
+                           ")")
+         << QStringLiteral("CREATE TABLE ISLEM_KAYDI (\n"
+                           "  ID              INTEGER NOT NULL PRIMARY KEY,\n"
+                           "  ZAMAN           TIMESTAMP NOT NULL,\n"
+                           "  KASA_NO         SMALLINT,\n"
+                           "  KULLANICI       VARCHAR(60),\n"
+                           "  TUR             VARCHAR(20) NOT NULL,\n"
+                           "  STOK_ID         INTEGER,\n"
+                           "  MIKTAR          NUMERIC(18,4),\n"
+                           "  TUTAR           NUMERIC(18,2),\n"
+                           "  FIS_NO          VARCHAR(20),\n"
+                           "  ACIKLAMA        VARCHAR(200)\n"
+                           ")")
+         << QStringLiteral("CREATE EXCEPTION ISLEM_KAYDI_DEGISMEZ 'İşlem kaydı değiştirilemez ve silinemez.'");
+    return step;
+}
+
+// The keys and indexes of the counter's tables, and the trigger that keeps the record of
+// voids as it was written.
+Step counterKeys()
+{
+    Step step;
+    for (const char *table : {"FIS_ODEME", "KASA_VARDIYA", "KASA_PARA", "ISLEM_KAYDI"})
+        step << QStringLiteral("CREATE TRIGGER %1_BI FOR %1\n"
+                               "ACTIVE BEFORE INSERT POSITION 0\n"
+                               "AS\n"
+                               "BEGIN\n"
+                               "  IF (NEW.ID IS NULL) THEN\n"
+                               "    NEW.ID = NEXT VALUE FOR GEN_%1_ID;\n"
+                               "END")
+                    .arg(QLatin1String(table));
+    step << QStringLiteral("CREATE TRIGGER ISLEM_KAYDI_DEGISMEZ FOR ISLEM_KAYDI\n"
+                           "ACTIVE BEFORE UPDATE OR DELETE POSITION 0\n"
+                           "AS\n"
+                           "BEGIN\n"
+                           "  EXCEPTION ISLEM_KAYDI_DEGISMEZ;\n"
+                           "END")
+         << QStringLiteral("CREATE INDEX IX_FIS_ODEME_TARIH ON FIS_ODEME (TARIH)")
+         << QStringLiteral("CREATE INDEX IX_FIS_ODEME_FIS_NO ON FIS_ODEME (FIS_NO)")
+         << QStringLiteral("CREATE INDEX IX_FIS_ODEME_VARDIYA_ID ON FIS_ODEME (VARDIYA_ID)")
+         << QStringLiteral("CREATE UNIQUE INDEX UX_KASA_VARDIYA_ACIK ON KASA_VARDIYA (ACIK_KASA_NO)")
+         << QStringLiteral("CREATE INDEX IX_KASA_VARDIYA_KASA_NO ON KASA_VARDIYA (KASA_NO)")
+         << QStringLiteral("CREATE INDEX IX_KASA_PARA_VARDIYA_ID ON KASA_PARA (VARDIYA_ID)")
+         << QStringLiteral("CREATE INDEX IX_ISLEM_KAYDI_ZAMAN ON ISLEM_KAYDI (ZAMAN)");
+    return step;
+}
+
+// The receipts posted before payments were kept, paid as their movements say: per kind,
+// side, day and cashier, the sums the end-of-day report added up from the movements,
+// so that those receipts report as before.
+QString paymentsOfPostedReceipts()
+{
+    return QStringLiteral(
+        "INSERT INTO FIS_ODEME (KASA_NO, FIS_NO, ODEME, GIRIS_CIKIS, TUTAR, TARIH, SAAT, KULLANICI) "
+        "SELECT KASA_NO, EVRAK_NO, ODEME, GIRIS_CIKIS, "
+        "COALESCE(SUM(IIF(GIRIS_CIKIS = 1, GIRIS_TUTAR, CIKIS_TUTAR)), 0), TARIH, MAX(SAAT), KULLANICI "
+        "FROM STOK_HAREKET WHERE ISLEM_YERI = 2 AND GIRIS_CIKIS IN (1, 2) "
+        "GROUP BY KASA_NO, EVRAK_NO, ODEME, GIRIS_CIKIS, TARIH, KULLANICI");
+}
+
 // The steps of each kind; step n is entry n - 1. A schema change is one more entry here
 // and the same change in db/catalogue.sql or db/company.sql, whose SURUM row then holds
 // the new number; the migration test checks that both give the same schema.
@@ -278,6 +387,11 @@ const std::vector<Step> &steps(SchemaKind kind)
         // ... nor the lines made for it before; and every company has its settings row with
         // its decimals.
         /* 9 */ kdvStep(kdvWithoutRate) + settingsFilled(),
+        // The counter: payments per receipt, shifts, cash in and out, the record of voids ...
+        /* 10 */ counterTables(),
+        /* 11 */ counterKeys(),
+        // ... and the payments of the receipts there are.
+        /* 12 */ {paymentsOfPostedReceipts()},
     };
     return kind == SchemaKind::Catalogue ? catalogue : company;
 }

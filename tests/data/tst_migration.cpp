@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace kasiva;
 
 Q_DECLARE_METATYPE(kasiva::SchemaKind)
@@ -244,6 +246,9 @@ const char *const kCompanyRows[] = {
     "1,5')",
     "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, EVRAK_NO) "
     "values (1, '01.03.2024', '10:15', 2.345, 129.9, 2, '000041')",
+    // A receipt of the till: three loaves paid by card.
+    "insert into STOK_HAREKET (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, GIRIS_CIKIS, EVRAK_NO, ISLEM_YERI, KULLANICI, "
+    "ODEME) values (2, '01.03.2024', '10:20', 3, 10, 2, '000042', 2, 'Ayşe Yılmaz', 2)",
     "insert into TMP_SATIS (STOK_ID, TARIH, SAAT, MIKTAR, FIYAT, ISK_ORAN, GIRIS_CIKIS, KULLANICI) "
     "values (1, '02.03.2024', '09:00', 1, 129.9, 10, 2, 'Ayşe Yılmaz')",
     "insert into BEKLET (KULLANICI, TARIH) values ('Ayşe Yılmaz', '02.03.2024 09:30')",
@@ -424,7 +429,7 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
         << SchemaKind::Company << 2
         << "select (select count(*) from TMP_SATIS where KASA_NO is null) || ' ' "
            "|| (select count(*) from STOK_HAREKET where KASA_NO is null) from RDB$DATABASE"
-        << "1 1" << QStringList();
+        << "1 2" << QStringList();
     QTest::newRow("company 3: lines and parked sales kept are till 1's, with the basket's index")
         << SchemaKind::Company << 3
         << "select (select count(*) from TMP_SATIS where KASA_NO = 1) || '/' || (select count(*) from TMP_SATIS) || ' "
@@ -440,7 +445,7 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
         << SchemaKind::Company << 5
         << "select (select list(STOK_ID || ':' || GIRIS || ':' || CIKIS) from STOK_MEVCUT) || ' ' "
            "|| (select list(OP_STOK_ID || ':' || OP_MEVCUT) from SP_STOK_MEVCUT) from RDB$DATABASE"
-        << "1:0.0000:2.3450 1:-2.3450,2:0.0000"
+        << "1:0.0000:2.3450,2:0.0000:3.0000 1:-2.3450,2:-3.0000"
         << QStringList {"STOK_MEVCUT.STOK_ID", "STOK_MEVCUT.GIRIS", "STOK_MEVCUT.CIKIS"};
     QTest::newRow("company 6: VAT rate columns and the reading of a product's rate")
         << SchemaKind::Company << 6
@@ -448,13 +453,14 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
            "|| (select count(*) from BEKLET_STOK where KDV is null) || ' ' "
            "|| (select count(*) from STOK_HAREKET where KDV is null) || ' ' "
            "|| (select list(KDV_ORANI(KDV), ';') from STOK) from RDB$DATABASE"
-        << "1 1 1 10.00;1.50" << QStringList();
-    // The basket line and the movement are Beyaz Peynir's ('10'), the parked line Ekmek's ('% 1,5').
+        << "1 1 2 10.00;1.50" << QStringList();
+    // The basket line and the first movement are Beyaz Peynir's ('10'), the parked line and the
+    // second movement Ekmek's ('% 1,5').
     QTest::newRow("company 7: lines kept take their product's rate")
         << SchemaKind::Company << 7
         << "select (select list(KDV) from TMP_SATIS) || ' ' || (select list(KDV) from BEKLET_STOK) || ' ' "
            "|| (select list(KDV) from STOK_HAREKET) from RDB$DATABASE"
-        << "10.00 1.50 10.00" << QStringList {"TMP_SATIS.KDV", "BEKLET_STOK.KDV", "STOK_HAREKET.KDV"};
+        << "10.00 1.50 10.00,1.50" << QStringList {"TMP_SATIS.KDV", "BEKLET_STOK.KDV", "STOK_HAREKET.KDV"};
     QTest::newRow("company 8: default VAT rate of new products; a rate text that cannot be read is no rate")
         << SchemaKind::Company << 8
         << "select (select count(*) from TANIMLAR where VARSAYILAN_KDV is null) || ' ' "
@@ -466,6 +472,25 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
         << SchemaKind::Company << 9
         << "select list(PARA_ONDALIK || ' ' || MIKTAR_ONDALIK) || ' ' || count(*) from TANIMLAR"
         << "2 4 1" << QStringList {"TANIMLAR.PARA_ONDALIK"};
+    QTest::newRow("company 10: tables of payments, shifts, cash in and out and the record of voids")
+        << SchemaKind::Company << 10
+        << "select (select count(*) from FIS_ODEME) + (select count(*) from KASA_VARDIYA) "
+           "+ (select count(*) from KASA_PARA) + (select count(*) from ISLEM_KAYDI) from RDB$DATABASE"
+        << "0" << QStringList();
+    QTest::newRow("company 11: keys, indexes and the record that cannot change")
+        << SchemaKind::Company << 11
+        << "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in ('FIS_ODEME_BI', 'KASA_VARDIYA_BI', "
+           "'KASA_PARA_BI', 'ISLEM_KAYDI_BI', 'ISLEM_KAYDI_DEGISMEZ')"
+        << "5" << QStringList();
+    // Only the till's receipt is a sale: the manual movement pays nothing.
+    QTest::newRow("company 12: receipts posted so far paid as their movements say")
+        << SchemaKind::Company << 12
+        << "select list(coalesce(KASA_NO, 0) || ':' || FIS_NO || ':' || ODEME || ':' || GIRIS_CIKIS || ':' || TUTAR "
+           "|| ':' || TARIH || ':' || SAAT || ':' || KULLANICI) from FIS_ODEME"
+        << "0:000042:2:2:30.00:2024-03-01:10:20:00.0000:Ayşe Yılmaz"
+        << QStringList {"FIS_ODEME.ID",          "FIS_ODEME.KASA_NO",   "FIS_ODEME.FIS_NO", "FIS_ODEME.ODEME",
+                        "FIS_ODEME.GIRIS_CIKIS", "FIS_ODEME.TUTAR",     "FIS_ODEME.TARIH",  "FIS_ODEME.SAAT",
+                        "FIS_ODEME.KULLANICI",   "FIS_ODEME.VARDIYA_ID"};
 }
 
 void TestMigration::stepAddsItsPartAndKeepsData()
@@ -494,7 +519,20 @@ void TestMigration::stepAddsItsPartAndKeepsData()
     Transaction tr(&db, "check");
     QCOMPARE(Query::scalar(&tr, check).toString(), expected);
     tr.commit();
-    QCOMPARE(contentOf(db, before), content);
+    // A sequence the step makes is new, not changed, and the key sequence of a table whose
+    // keys the step fills moves with them: the other sequences must stay.
+    const auto nameOf = [](const QString &line) { return line.section(" = ", 0, 0); };
+    const auto keptSequence = [&](const QString &line) {
+        return !line.startsWith("GEN_")
+            || (!filled.contains(nameOf(line).mid(4).chopped(3) + ".ID")
+                && std::any_of(content.begin(), content.end(),
+                               [&](const QString &kept) { return nameOf(kept) == nameOf(line); }));
+    };
+    QStringList after = contentOf(db, before);
+    after.removeIf([&](const QString &line) { return !keptSequence(line); });
+    QStringList expectedContent = content;
+    expectedContent.removeIf([&](const QString &line) { return !keptSequence(line); });
+    QCOMPARE(after, expectedContent);
 }
 
 // Lines made at 0 % only because their product had no readable rate (or no product) get
@@ -601,7 +639,7 @@ void TestMigration::loginMigratesAnOldDataFolder()
         QCOMPARE(schemaVersion(db), 0);
         Transaction tr(&db, "t");
         const QString table = file == catalogue ? QString("KULLANICI") : QString("STOK_HAREKET");
-        QCOMPARE(Query::scalar(&tr, "select count(*) from " + table).toInt(), 1);
+        QCOMPARE(Query::scalar(&tr, "select count(*) from " + table).toInt(), file == catalogue ? 1 : 2);
         tr.commit();
     }
     // The next login finds both databases current: no step, no second copy.
