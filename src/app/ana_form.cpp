@@ -75,7 +75,10 @@ const QStringList kGuarded {QStringLiteral("Ürün Tanımları"),
                             QStringLiteral("Kullanıcı Tanımları"),
                             QStringLiteral("Şirketim"),
                             QStringLiteral("Yedekle"),
-                            QStringLiteral("Geri Yükle")};
+                            QStringLiteral("Geri Yükle"),
+                            QStringLiteral("Çekmeceyi Aç"),
+                            QStringLiteral("Kasa Kapanışları"),
+                            QStringLiteral("İşlem Kaydı")};
 
 } // namespace
 
@@ -148,6 +151,13 @@ void TFrm_Ana_Form::buildCommandBar()
              QStringLiteral("Kullanıcı Tanımları"), QStringLiteral("Şirketim"), QString(), QStringLiteral("Yedekle"),
              QStringLiteral("Geri Yükle")},
             false);
+    // The shift of this till: the cashier opens and closes it; the drawer without a sale,
+    // the closed shifts and the record of voids are the administrator's.
+    addMenu(QStringLiteral("Kasa"),
+            {QStringLiteral("Kasa Açılış"), QStringLiteral("Para Giriş / Çıkış"), QStringLiteral("X Raporu"),
+             QStringLiteral("Kasa Kapanış"), QString(), QStringLiteral("Çekmeceyi Aç"), QString(),
+             QStringLiteral("Kasa Kapanışları"), QStringLiteral("İşlem Kaydı")},
+            true);
     // Open to every cashier: a receipt the printer lost is printed again at the till.
     addCommand(QStringLiteral("Son Fişi Yazdır"), true);
     auto *spacer = new QWidget(m_bar);
