@@ -14,11 +14,15 @@
 #include "fiyat_guncelle.h"
 #include "formats.h"
 #include "gun_sonu.h"
+#include "kasa_acilis.h"
+#include "kasa_kapanis.h"
+#include "kasa_kapanislari.h"
 #include "kategori.h"
 #include "kullanici.h"
 #include "kur.h"
 #include "messages.h"
 #include "ozel_barkod.h"
+#include "para_giris_cikis.h"
 #include "rapor_islem.h"
 #include "raporlar.h"
 #include "satis_ekrani.h"
@@ -275,6 +279,20 @@ void TFrm_Ana_Form::wireCommands()
     wireCommand(QStringLiteral("Ürün Hızlı Güncelleme"), [this] {
         SingleInstance<TFrm_Coklu_Gunceleme>::open(
             m_ctx, [this] { GrupStokGuncel(); }, this);
+    });
+    // The till's shift: opened with the float, cash in and out, X so far, closed with the count.
+    wireCommand(QStringLiteral("Kasa Açılış"), [this] {
+        TFrm_Kasa_Acilis window(m_ctx, this);
+        window.exec();
+    });
+    wireCommand(QStringLiteral("Para Giriş / Çıkış"), [this] { TFrm_Para_Giris_Cikis::Ac(m_ctx, this); });
+    wireCommand(QStringLiteral("X Raporu"),
+                [this] { TFrm_Kasa_Kapanis::Ac(m_ctx, TFrm_Kasa_Kapanis::Mod::XRaporu, this); });
+    wireCommand(QStringLiteral("Kasa Kapanış"),
+                [this] { TFrm_Kasa_Kapanis::Ac(m_ctx, TFrm_Kasa_Kapanis::Mod::Kapanis, this); });
+    wireCommand(QStringLiteral("Kasa Kapanışları"), [this] {
+        TFrm_Kasa_Kapanislari window(m_ctx, this);
+        window.exec();
     });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
