@@ -238,7 +238,14 @@ void TFrm_Kasa_Kapanis::countChanged()
 void TFrm_Kasa_Kapanis::countedChanged()
 {
     const auto counted = ed_sayilan->value();
-    ed_fark->setText(counted ? money(*counted - m_vardiya.beklenen()) : QString());
+    const std::optional<Decimal> fark
+        = counted ? std::optional<Decimal>(*counted - m_vardiya.beklenen()) : std::nullopt;
+    ed_fark->setText(fark ? money(*fark) : QString());
+    // Short in red, over in green: the cashier sees at a glance which way the drawer is off.
+    const QString colour = !fark || fark->isZero() ? QString()
+        : fark->isNegative()                       ? QStringLiteral("#c00000")
+                                                   : QStringLiteral("#007000");
+    ed_fark->setStyleSheet(colour.isEmpty() ? QString() : QStringLiteral("QLineEdit { color: %1; }").arg(colour));
 }
 
 void TFrm_Kasa_Kapanis::Tamam()
@@ -261,9 +268,16 @@ void TFrm_Kasa_Kapanis::Yazdir()
 {
     // What the window shows, with the count typed so far on a closing.
     Vardiya shown = m_vardiya;
-    if (ed_sayilan && !shown.sayilan)
+    if (ed_sayilan && !shown.sayilan) {
         shown.sayilan = ed_sayilan->value();
+        shown.sayim = ed_sayilan->isReadOnly() ? sayimMetni(counts()) : QString();
+    }
     kapanisYazdir(m_ctx, shown, KapanisCiktisi::Onizleme, this);
+    // Without a window manager (a kiosk till) nobody gives the keyboard back to this
+    // window when the preview closes, and F2 would go nowhere.
+    activateWindow();
+    if (ed_sayilan)
+        ed_sayilan->setFocus();
 }
 
 } // namespace kasiva
