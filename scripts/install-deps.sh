@@ -10,7 +10,7 @@ PACKAGES=(
   libqt6opengl6-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libzint-dev libfreexl-dev libxlsxwriter-dev libzip-dev libsodium-dev
-  cups cups-bsd printer-driver-cups-pdf
+  cups cups-bsd printer-driver-cups-pdf libcups2-dev
   xvfb xauth poppler-utils zbar-tools fonts-dejavu-core gnumeric
   clang-format-14 git
 )
