@@ -4,6 +4,7 @@
 #include "ayarlar.h"
 #include "barkod_yazdir.h"
 #include "basket.h"
+#include "cekmece.h"
 #include "cikti_tasarla.h"
 #include "coklu_gunceleme.h"
 #include "datamodul.h"
@@ -294,6 +295,7 @@ void TFrm_Ana_Form::wireCommands()
         TFrm_Kasa_Kapanislari window(m_ctx, this);
         window.exec();
     });
+    wireCommand(QStringLiteral("Çekmeceyi Aç"), [this] { cekmeceKomutu(m_ctx, this); });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
     // A command whose window is not there yet gives no sign when clicked: it stays disabled.
