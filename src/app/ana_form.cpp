@@ -15,6 +15,7 @@
 #include "fiyat_guncelle.h"
 #include "formats.h"
 #include "gun_sonu.h"
+#include "islem_kaydi_listesi.h"
 #include "kasa_acilis.h"
 #include "kasa_kapanis.h"
 #include "kasa_kapanislari.h"
@@ -296,6 +297,10 @@ void TFrm_Ana_Form::wireCommands()
         window.exec();
     });
     wireCommand(QStringLiteral("Çekmeceyi Aç"), [this] { cekmeceKomutu(m_ctx, this); });
+    // Opens on today's records; at most one, not modal.
+    wireCommand(QStringLiteral("İşlem Kaydı"), [this] {
+        SingleInstance<TFrm_Islem_Kaydi>::openPrepared([](TFrm_Islem_Kaydi &window) { window.Sorgula(); }, m_ctx, this);
+    });
     wireCommand(QStringLiteral("Son Fişi Yazdır"), [this] { sonFisiYazdir(m_ctx, this); });
     wireCommand(QStringLiteral("Programdan Çıkış"), [this] { Programdan_Cikis(); });
     // A command whose window is not there yet gives no sign when clicked: it stays disabled.
