@@ -39,6 +39,7 @@
 #include "satis_ekrani.h"
 #include "satis_onay.h"
 #include "transaction.h"
+#include "vardiya.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -308,6 +309,9 @@ Kasa::Kasa(const QString &folder, const QString &company)
     firma.Tbl_Kullanicilar.open();
     firma.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("kasiyer"));
     m_context.dm->open(ConnectionParams(company));
+    // The cashier opens the till's shift before the first sale.
+    if (!vardiyaAcikMi(dm(), kasaNo()))
+        vardiyaAc(dm(), kasaNo(), cashier(), Decimal(0, 2));
     m_window = new TFrm_Ana_Form(m_context);
     m_window->resize(kTillScreen);
     // As the login does: prepared before it is shown.

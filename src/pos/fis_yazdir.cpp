@@ -3,11 +3,14 @@
 #include "app_context.h"
 #include "datamodul.h"
 #include "datamodul_rapor.h"
+#include "islem_kaydi.h"
 #include "messages.h"
 #include "number_format.h"
 #include "query.h"
 #include "report_source.h"
 #include "satis_kaydi.h"
+#include "transaction.h"
+#include "variant_number.h"
 
 #include <QFileInfo>
 
@@ -48,11 +51,10 @@ QString rateText(const std::optional<Decimal> &rate)
     return QStringLiteral("KDV %") + numbers::format(*rate, QStringLiteral("0.##"));
 }
 
-// The payment summary of a receipt: the cash, when there is cash to show, and the VAT
+// The payment summary of a receipt: what is given of the payment, and the VAT
 // included per rate. Bound anew for every receipt: a binding lasts, and a card receipt
 // must not show the last cash sale's change.
-std::shared_ptr<reports::MemorySource> paymentSummary(const reports::ReportSource &lines,
-                                                      const std::optional<NakitOdeme> &nakit)
+std::shared_ptr<reports::MemorySource> paymentSummary(const reports::ReportSource &lines, const FisOdemesi &odeme)
 {
     QStringList rates, amounts, vat;
     Decimal total(0, 2);
@@ -62,21 +64,51 @@ std::shared_ptr<reports::MemorySource> paymentSummary(const reports::ReportSourc
         vat << (line.oran ? numbers::format(line.kdv, kAmountPattern) : QStringLiteral("-"));
         total += line.kdv;
     }
-    auto summary = std::make_shared<reports::MemorySource>(QStringList {
-        QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KDV_ORANLARI"),
-        QStringLiteral("KDV_DAHIL_TUTARLAR"), QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV")});
-    summary->addRow({nakit ? QVariant::fromValue(nakit->alinan) : QVariant(),
-                     nakit && nakit->paraUstu ? QVariant::fromValue(*nakit->paraUstu) : QVariant(), rates.join(u'\n'),
-                     amounts.join(u'\n'), vat.join(u'\n'), QVariant::fromValue(total)});
+    const auto amount
+        = [](const std::optional<Decimal> &value) { return value ? QVariant::fromValue(*value) : QVariant(); };
+    auto summary = std::make_shared<reports::MemorySource>(
+        QStringList {QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KART"),
+                     QStringLiteral("NAKIT"), QStringLiteral("KDV_ORANLARI"), QStringLiteral("KDV_DAHIL_TUTARLAR"),
+                     QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV")});
+    summary->addRow({amount(odeme.alinan), amount(odeme.paraUstu), amount(odeme.kart), amount(odeme.nakit),
+                     rates.join(u'\n'), amounts.join(u'\n'), vat.join(u'\n'), QVariant::fromValue(total)});
     return summary;
+}
+
+// The card and cash parts, when the receipt's payment rows show that both kinds paid.
+FisOdemesi withParts(FisOdemesi odeme, const KayitliSatis &satis)
+{
+    const Decimal kart = satis.odenen(2), nakit = satis.odenen(1);
+    if (!kart.isZero() && !nakit.isZero()) {
+        odeme.kart = kart;
+        odeme.nakit = nakit;
+    }
+    return odeme;
+}
+
+// The payment rows of a closed receipt, as the posting wrote them.
+QList<OdemeSatiri> fisOdemeleri(Transaction &tr, const QString &fisNo)
+{
+    Query query(&tr, QStringLiteral("SELECT ODEME, GIRIS_CIKIS, TUTAR FROM FIS_ODEME WHERE FIS_NO = :FIS_NO"));
+    query.setParam(QStringLiteral("FIS_NO"), fisNo);
+    query.execute();
+    QList<OdemeSatiri> rows;
+    while (query.next())
+        rows.append({query.value(0).toInt(),
+                     query.value(1).toInt(),
+                     exactNumber(query.value(2)).value_or(Decimal(0, 2)),
+                     {},
+                     {},
+                     {}});
+    return rows;
 }
 
 // Binds every channel the receipt reads.
 void bindReceipt(TFrm_DataModule_Rapor &rapor, std::shared_ptr<const reports::ReportSource> lines,
-                 const std::optional<NakitOdeme> &nakit)
+                 const FisOdemesi &odeme)
 {
     rapor.bindCompany();
-    rapor.frxReport.bind(QStringLiteral("Fr_Odeme"), paymentSummary(*lines, nakit));
+    rapor.frxReport.bind(QStringLiteral("Fr_Odeme"), paymentSummary(*lines, odeme));
     rapor.frxReport.bind(QStringLiteral("Fr_Rapor"), std::move(lines));
 }
 
@@ -125,38 +157,41 @@ std::shared_ptr<reports::MemorySource> fisSatirlari(Transaction &tr, const QStri
     return source;
 }
 
-void fisBas(AppContext &context, std::shared_ptr<const reports::ReportSource> lines,
-            const std::optional<NakitOdeme> &nakit, QWidget *parent)
+void fisBas(AppContext &context, std::shared_ptr<const reports::ReportSource> lines, const FisOdemesi &odeme,
+            QWidget *parent)
 {
     TFrm_DataModule_Rapor &rapor = TFrm_DataModule_Rapor::of(context);
-    bindReceipt(rapor, std::move(lines), nakit);
+    bindReceipt(rapor, std::move(lines), odeme);
     const QString path = rapor.templatePath(kReceipt);
     // A missing template prints nothing and says nothing.
     if (rapor.frxReport.loadFromFile(path) || QFileInfo::exists(path))
         rapor.frxReport.print(parent);
 }
 
-void fisBas(AppContext &context, const KayitliSatis &satis, const std::optional<NakitOdeme> &nakit, QWidget *parent)
+void fisBas(AppContext &context, const KayitliSatis &satis, const FisOdemesi &odeme, QWidget *parent)
 {
     auto lines = std::make_shared<reports::MemorySource>(satis.fields);
     for (const QVariantList &row : satis.rows)
         lines->addRow(row);
-    fisBas(context, std::move(lines), nakit, parent);
+    fisBas(context, std::move(lines), withParts(odeme, satis), parent);
 }
 
-bool fisYazdir(AppContext &context, const QString &fisNo, const std::optional<NakitOdeme> &nakit, QWidget *parent)
+bool fisYazdir(AppContext &context, const QString &fisNo, QWidget *parent)
 {
-    std::shared_ptr<reports::MemorySource> lines = fisSatirlari(context.dm->Tr_List, fisNo);
+    Transaction &tr = context.dm->Tr_List;
+    std::shared_ptr<reports::MemorySource> lines = fisSatirlari(tr, fisNo);
     if (lines->rowCount() == 0)
         return false;
-    fisBas(context, std::move(lines), nakit, parent);
+    KayitliSatis satis;
+    satis.odemeler = fisOdemeleri(tr, fisNo);
+    fisBas(context, std::move(lines), withParts({}, satis), parent);
     return true;
 }
 
-void fisOnizle(AppContext &context, Dataset *basket, const std::optional<NakitOdeme> &nakit, QWidget *parent)
+void fisOnizle(AppContext &context, Dataset *basket, const FisOdemesi &odeme, QWidget *parent)
 {
     TFrm_DataModule_Rapor &rapor = TFrm_DataModule_Rapor::of(context);
-    bindReceipt(rapor, std::make_shared<reports::DatasetSource>(basket), nakit);
+    bindReceipt(rapor, std::make_shared<reports::DatasetSource>(basket), odeme);
     rapor.frxReport.loadFromFile(rapor.templatePath(kReceipt));
     rapor.frxReport.preview(parent);
 }
@@ -164,10 +199,28 @@ void fisOnizle(AppContext &context, Dataset *basket, const std::optional<NakitOd
 void sonFisiYazdir(AppContext &context, QWidget *parent)
 {
     const QString fisNo = sonFisNo(context.dm->Tr_List);
+    const std::shared_ptr<reports::MemorySource> lines
+        = fisNo.isEmpty() ? nullptr : fisSatirlari(context.dm->Tr_List, fisNo);
+    if (!lines || lines->rowCount() == 0) {
+        messages::information(parent, QStringLiteral("Yazdırılacak fiş bulunamadı."));
+        return;
+    }
+    // A copy of a receipt can be handed out as a second one: the record shows who printed
+    // which, before it goes to the printer.
+    {
+        Transaction &tr = context.dm->Tr_Tmp;
+        TransactionGuard guard(tr);
+        Decimal total(0, 2);
+        for (int row = 0; row < lines->rowCount(); ++row)
+            total += decimalField(*lines, row, QStringLiteral("SATIR_TUTAR"));
+        islemKaydet(context, tr, {islemTuru::fisTekrar, {}, {}, QVariant::fromValue(total), fisNo, {}});
+        guard.commitFully();
+    }
     // The amount received is not stored with a sale, so a cash receipt printed again
     // has no "ALINAN" and "PARA ÜSTÜ" lines.
-    if (fisNo.isEmpty() || !fisYazdir(context, fisNo, std::nullopt, parent))
-        messages::information(parent, QStringLiteral("Yazdırılacak fiş bulunamadı."));
+    KayitliSatis satis;
+    satis.odemeler = fisOdemeleri(context.dm->Tr_List, fisNo);
+    fisBas(context, lines, withParts({}, satis), parent);
 }
 
 } // namespace kasiva

@@ -23,11 +23,14 @@ class MemorySource;
 class ReportSource;
 } // namespace reports
 
-// The cash side of a receipt as the cash payment window showed it: the amount
-// received and the change (none when the window showed none).
-struct NakitOdeme {
-    Decimal alinan {0, 2};
+// What a receipt shows of its payment: the amount received and the change, as the cash
+// payment window showed them (none when it showed none), and for a sale split between
+// card and cash the two parts.
+struct FisOdemesi {
+    std::optional<Decimal> alinan;
     std::optional<Decimal> paraUstu;
+    std::optional<Decimal> kart;
+    std::optional<Decimal> nakit;
 };
 
 // The lines of one VAT rate on a receipt: the rate in per cent (none for the lines of
@@ -60,28 +63,30 @@ QString sonFisNo(Transaction &tr);
 // No rows when no sale carries the number.
 std::shared_ptr<reports::MemorySource> fisSatirlari(Transaction &tr, const QString &fisNo);
 
-// Prints receipt lines on Rapor/Satis_Fisi.fr3 without a dialog, with the cash lines
-// when given. Every receipt binds Fr_Odeme, one row: ALINAN and PARA_USTU (null
-// unless cash lines are given), and the "KDV dahil" lines of kdvToplamlari as texts of
+// Prints receipt lines on Rapor/Satis_Fisi.fr3 without a dialog, with what is given of
+// the payment. Every receipt binds Fr_Odeme, one row: ALINAN, PARA_USTU, KART and NAKIT
+// (each null unless given), and the "KDV dahil" lines of kdvToplamlari as texts of
 // one line per rate, KDV_ORANLARI ("KDV %20"), KDV_DAHIL_TUTARLAR and KDV_TUTARLARI
 // (amounts as "1.234,56"), with their sum TOPLAM_KDV. A missing template prints nothing and says nothing; the engine
 // reports a missing printer.
-void fisBas(AppContext &context, std::shared_ptr<const reports::ReportSource> lines,
-            const std::optional<NakitOdeme> &nakit, QWidget *parent);
+void fisBas(AppContext &context, std::shared_ptr<const reports::ReportSource> lines, const FisOdemesi &odeme,
+            QWidget *parent);
 // The receipt of a sale just posted, from the lines as the posting read them in its
-// transaction: with their gross prices and discounts, which the movements do not keep.
-void fisBas(AppContext &context, const KayitliSatis &satis, const std::optional<NakitOdeme> &nakit, QWidget *parent);
+// transaction: with their gross prices and discounts, which the movements do not keep,
+// and the card and cash parts of a split payment from its payment rows.
+void fisBas(AppContext &context, const KayitliSatis &satis, const FisOdemesi &odeme, QWidget *parent);
 
-// Prints the closed receipt fisNo from its movements (net prices only), with the cash
-// lines when given. A missing template prints nothing and says
-// nothing; the engine reports a missing printer. false when no line carries the number.
-bool fisYazdir(AppContext &context, const QString &fisNo, const std::optional<NakitOdeme> &nakit, QWidget *parent);
+// Prints the closed receipt fisNo from its movements (net prices only), with the card
+// and cash parts of a split payment from its payment rows. A missing template prints
+// nothing and says nothing; the engine reports a missing printer. false when no line
+// carries the number.
+bool fisYazdir(AppContext &context, const QString &fisNo, QWidget *parent);
 
 // The receipt of the basket before it is paid, in the preview ("Yazdır" of the payment windows).
-void fisOnizle(AppContext &context, Dataset *basket, const std::optional<NakitOdeme> &nakit, QWidget *parent);
+void fisOnizle(AppContext &context, Dataset *basket, const FisOdemesi &odeme, QWidget *parent);
 
-// "Son Fişi Yazdır": the last closed receipt once more, or an information message when
-// no sale has been closed yet.
+// "Son Fişi Yazdır": the last closed receipt once more, recorded as printed again, or an
+// information message when no sale has been closed yet.
 void sonFisiYazdir(AppContext &context, QWidget *parent);
 
 } // namespace kasiva

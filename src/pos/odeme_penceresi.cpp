@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "basket.h"
+#include "cekmece.h"
 #include "ini_file.h"
 #include "satis_kaydi.h"
 #include "user_action.h"
@@ -86,17 +87,20 @@ void OdemePenceresi::done(int result)
 
 void OdemePenceresi::Tamam()
 {
-    const std::optional<KayitliSatis> satis = m_basket.post(m_odeme);
+    const std::optional<KayitliSatis> satis = m_basket.post(odemeSekli());
+    // Cash went into or out of the drawer: it opens, after the sale is safe.
+    if (satis && !satis->odenen(1).isZero())
+        nakitSonrasiCekmece(m_ctx, parentWidget());
     // The sale stands whatever happens to its receipt: a printer failure is reported by
     // the engine and the window closes either way ("Son Fişi Yazdır" prints it again).
     if (satis && cb_yazdir->isChecked())
-        runAction(this, [&] { fisBas(m_ctx, *satis, nakitOdeme(), this); });
+        runAction(this, [&] { fisBas(m_ctx, *satis, fisOdemesi(), this); });
     accept();
 }
 
 void OdemePenceresi::Yazdir()
 {
-    fisOnizle(m_ctx, &m_basket.Tbl_TmpSatis, nakitOdeme(), this);
+    fisOnizle(m_ctx, &m_basket.Tbl_TmpSatis, fisOdemesi(), this);
 }
 
 } // namespace kasiva

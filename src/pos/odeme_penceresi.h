@@ -2,6 +2,7 @@
 
 #include "fis_yazdir.h"
 #include "keyed_dialog.h"
+#include "satis_kaydi.h"
 
 class QCheckBox;
 class QHBoxLayout;
@@ -44,8 +45,10 @@ protected:
     QPushButton *makeButton(const QString &name, int key = 0);
 
     void showEvent(QShowEvent *event) override;
-    // The cash lines of the receipt; none for a card payment.
-    virtual std::optional<NakitOdeme> nakitOdeme() const { return std::nullopt; }
+    // How the sale is paid: wholly by the window's payment kind unless the window splits it.
+    virtual OdemeSekli odemeSekli() const { return {m_odeme, std::nullopt}; }
+    // What the receipt shows of the payment beyond its lines; nothing for a card payment.
+    virtual FisOdemesi fisOdemesi() const { return {}; }
 
     AppContext &m_ctx;
     Basket &m_basket;

@@ -1,14 +1,20 @@
 #include "satis_kaydi.h"
 
+#include "app_error.h"
 #include "datamodul.h"
 #include "db_error.h"
 #include "fis_no.h"
+#include "number_format.h"
 #include "query.h"
 #include "transaction.h"
+#include "vardiya.h"
+#include "variant_number.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace kasiva {
 
@@ -30,6 +36,9 @@ const QString kStampMovements = QStringLiteral("UPDATE STOK_HAREKET SET EVRAK_NO
 const QString kDrawNumber = QStringLiteral(
     "UPDATE TANIMLAR SET FIS_NO = FIS_NO WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) RETURNING ID, FIS_NO");
 const QString kWriteNumber = QStringLiteral("UPDATE TANIMLAR SET FIS_NO = :FIS_NO WHERE ID = :ID");
+const QString kPayment = QStringLiteral(
+    "INSERT INTO FIS_ODEME (KASA_NO, FIS_NO, ODEME, GIRIS_CIKIS, TUTAR, TARIH, SAAT, KULLANICI, VARDIYA_ID) "
+    "VALUES (:KASA, :FIS_NO, :ODEME, :GIRIS_CIKIS, :TUTAR, :TARIH, :SAAT, :KULLANICI, :VARDIYA)");
 
 QVariantHash till(int kasaNo)
 {
@@ -81,9 +90,104 @@ QString temporaryNumber()
     return QStringLiteral("#%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
+// The receipt's lines summed per side, day and cashier, in the order of their lines.
+QList<OdemeSatiri> linesPerSide(const KayitliSatis &satis, int odeme)
+{
+    const auto column = [&](const char *name) { return int(satis.fields.indexOf(QLatin1String(name))); };
+    const int side = column("GIRIS_CIKIS"), amount = column("SATIR_TUTAR"), day = column("TARIH"),
+              time = column("SAAT"), user = column("KULLANICI");
+    QList<OdemeSatiri> groups;
+    for (const QVariantList &line : satis.rows) {
+        const int girisCikis = line[side].toInt() == 1 ? 1 : 2;
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const OdemeSatiri &g) {
+            return g.girisCikis == girisCikis && g.tarih == line[day] && g.kullanici == line[user];
+        });
+        if (group == groups.end())
+            group = groups.insert(groups.end(),
+                                  OdemeSatiri {odeme, girisCikis, Decimal(0, 2), line[day], {}, line[user]});
+        group->tutar += exactNumber(line[amount]).value_or(Decimal(0, 2)).rescaled(2);
+        if (!group->saat.isValid() || group->saat.toTime() < line[time].toTime())
+            group->saat = line[time];
+    }
+    return groups;
+}
+
+// The card part of a split payment moved from the cash rows of the latest sale lines to
+// card rows of their own.
+void takeCardPart(QList<OdemeSatiri> &rows, Decimal kart)
+{
+    QList<int> sales;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].girisCikis == 2 && rows[i].tutar > Decimal(0, 2))
+            sales << i;
+    }
+    std::sort(sales.begin(), sales.end(), [&](int a, int b) {
+        return std::pair(rows[a].tarih.toDate(), rows[a].saat.toTime())
+            > std::pair(rows[b].tarih.toDate(), rows[b].saat.toTime());
+    });
+    for (int i : sales) {
+        if (kart.isZero())
+            break;
+        const Decimal taken = std::min(kart, rows[i].tutar);
+        OdemeSatiri card = rows[i];
+        card.odeme = 2;
+        card.tutar = taken;
+        rows[i].tutar -= taken;
+        kart -= taken;
+        rows << card;
+    }
+    rows.removeIf([](const OdemeSatiri &row) { return row.odeme == 1 && row.tutar.isZero() && row.girisCikis == 2; });
+}
+
+void writePayments(Transaction &tr, const KayitliSatis &satis, int kasaNo, const QVariant &vardiya)
+{
+    Query &insert = tr.kept(kPayment);
+    for (const OdemeSatiri &row : satis.odemeler)
+        insert.run({{QStringLiteral("KASA"), kasaNo},
+                    {QStringLiteral("FIS_NO"), satis.fisNo},
+                    {QStringLiteral("ODEME"), row.odeme},
+                    {QStringLiteral("GIRIS_CIKIS"), row.girisCikis},
+                    {QStringLiteral("TUTAR"), QVariant::fromValue(row.tutar)},
+                    {QStringLiteral("TARIH"), row.tarih},
+                    {QStringLiteral("SAAT"), row.saat},
+                    {QStringLiteral("KULLANICI"), row.kullanici},
+                    {QStringLiteral("VARDIYA"), vardiya}});
+}
+
 } // namespace
 
-std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasaNo)
+int OdemeSekli::hareketOdemesi() const
+{
+    return kart ? kBolunmusOdeme : tur;
+}
+
+Decimal KayitliSatis::odenen(int odeme) const
+{
+    Decimal sum(0, 2);
+    for (const OdemeSatiri &row : odemeler) {
+        if (row.odeme == odeme)
+            sum += row.girisCikis == 2 ? row.tutar : -row.tutar;
+    }
+    return sum;
+}
+
+QList<OdemeSatiri> odemeSatirlari(const KayitliSatis &satis, const OdemeSekli &odeme)
+{
+    QList<OdemeSatiri> rows = linesPerSide(satis, odeme.kart ? 1 : odeme.tur);
+    if (!odeme.kart)
+        return rows;
+    KayitliSatis whole;
+    whole.odemeler = rows;
+    const Decimal net = whole.odenen(1);
+    if (*odeme.kart <= Decimal(0, 2) || *odeme.kart >= net)
+        throw AppError(QStringLiteral("Parçalı ödemenin kart ve nakit tutarları sıfırdan büyük olmalı ve toplamları "
+                                      "satışın tutarına (%1) eşit olmalıdır. Satış kaydedilmedi.")
+                           .arg(numbers::format(net, QStringLiteral(",0.00"))));
+    takeCardPart(rows, odeme.kart->rescaled(2));
+    return rows;
+}
+
+std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, const OdemeSekli &odeme, int kasaNo)
 {
     settlePendingWork(dm);
     KayitliSatis satis;
@@ -99,17 +203,22 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasa
         while (lines.next()) {
             satis.rows << QVariantList(lines.row().cbegin(), lines.row().cend());
             if (paidBy >= 0)
-                satis.rows.last()[paidBy] = odeme;
+                satis.rows.last()[paidBy] = odeme.hareketOdemesi();
         }
         lines.close();
         const int lineCount = int(satis.rows.size());
         if (lineCount == 0)
             return std::nullopt;
+        const QVariant vardiya = acikVardiya(tr, kasaNo);
+        if (!vardiya.isValid())
+            throw AppError(QStringLiteral("Bu kasa açılmamış: satış kaydedilmedi.\n\nÖnce \"Kasa\" menüsünden "
+                                          "\"Kasa Açılış\" ile kasayı açın; sepet olduğu gibi duruyor."));
+        satis.odemeler = odemeSatirlari(satis, odeme);
         const QString mark = temporaryNumber();
         const int moved = tr.kept(kMovements)
                               .run({{QStringLiteral("KASA"), kasaNo},
                                     {QStringLiteral("MARK"), mark},
-                                    {QStringLiteral("ODEME"), odeme}});
+                                    {QStringLiteral("ODEME"), odeme.hareketOdemesi()}});
         // The deletion locks the lines: a posting of the same lines by another window or
         // till that got there first makes this one fail whole, never post them twice.
         const int deleted = tr.kept(kDeleteBasket).run(till(kasaNo));
@@ -118,6 +227,7 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, int odeme, int kasa
         // Last, so that the counter the tills share stays locked only for the stamping.
         satis.fisNo = drawReceiptNumber(tr);
         tr.kept(kStampMovements).run({{QStringLiteral("FIS_NO"), satis.fisNo}, {QStringLiteral("MARK"), mark}});
+        writePayments(tr, satis, kasaNo, vardiya);
         // A full commit: the posting is the till's quiet point, where old record versions may go.
         guard.commitFully();
     }

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "number_edit.h"
 #include "number_format.h"
+#include "parcali_odeme.h"
 #include "user_action.h"
 
 #include <QGridLayout>
@@ -66,7 +67,9 @@ TFrm_Satis_Onay::TFrm_Satis_Onay(AppContext &context, Basket &basket, QWidget *p
     layout->addLayout(columns);
     bt_indirim = makeButton(QStringLiteral("İndirim"), Qt::Key_F4);
     connectAction(bt_indirim, &QPushButton::clicked, this, [this] { Indirim(); });
-    layout->addLayout(buildBottomBar({bt_indirim}));
+    bt_parcali = makeButton(QStringLiteral("Parçalı Ödeme"), Qt::Key_F6);
+    connectAction(bt_parcali, &QPushButton::clicked, this, [this] { ParcaliOdeme(); });
+    layout->addLayout(buildBottomBar({bt_indirim, bt_parcali}));
 }
 
 QWidget *TFrm_Satis_Onay::buildTotals()
@@ -92,6 +95,10 @@ QWidget *TFrm_Satis_Onay::buildTotals()
     column->addWidget(caption(QStringLiteral("İNDİRİM"), box));
     column->addWidget(ed_indirim);
     column->addWidget(Ed_Toplam);
+    lb_parcali = caption(QString(), box);
+    lb_parcali->setStyleSheet(QStringLiteral("QLabel { color: #0040a0; }"));
+    lb_parcali->hide();
+    column->addWidget(lb_parcali);
     column->addWidget(caption(QStringLiteral("ALINAN PARA"), box));
     column->addWidget(Ed_Alinan);
     column->addWidget(caption(QStringLiteral("PARA ÜSTÜ"), box));
@@ -190,23 +197,64 @@ void TFrm_Satis_Onay::addToReceived(const Decimal &amount)
     Ed_Alinan->setValue((received ? *received + amount : amount).rescaled(2));
 }
 
+Decimal TFrm_Satis_Onay::cashDue() const
+{
+    return m_kart ? netTotal() - *m_kart : netTotal();
+}
+
 void TFrm_Satis_Onay::receivedChanged()
 {
     if (netTotal() <= Decimal(0, 2))
         return;
     const auto received = Ed_Alinan->value();
     const Decimal amount = received ? *received : Decimal(0, 2);
-    m_change = (amount > netTotal() ? amount - netTotal() : Decimal(0, 2)).rescaled(2);
+    m_change = (amount > cashDue() ? amount - cashDue() : Decimal(0, 2)).rescaled(2);
     Ed_ParaUstu->setText(money(*m_change));
 }
 
-std::optional<NakitOdeme> TFrm_Satis_Onay::nakitOdeme() const
+OdemeSekli TFrm_Satis_Onay::odemeSekli() const
 {
-    // Nothing typed, or the "0,00" button: the receipt shows no cash lines.
+    return m_kart ? OdemeSekli::bolunmus(*m_kart) : OdemeSekli::nakit();
+}
+
+FisOdemesi TFrm_Satis_Onay::fisOdemesi() const
+{
+    FisOdemesi odeme;
+    if (m_kart) {
+        odeme.kart = m_kart;
+        odeme.nakit = cashDue().rescaled(2);
+    }
+    // Nothing typed, or the "0,00" button: the receipt shows no cash received.
     const auto received = Ed_Alinan->value();
-    if (!received || received->isZero())
-        return std::nullopt;
-    return NakitOdeme {received->rescaled(2), m_change};
+    if (received && !received->isZero()) {
+        odeme.alinan = received->rescaled(2);
+        odeme.paraUstu = m_change;
+    }
+    return odeme;
+}
+
+void TFrm_Satis_Onay::ParcaliOdeme()
+{
+    if (netTotal() <= Decimal(0, 2)) {
+        messages::warning(this, QStringLiteral("Parçalı ödeme yalnız tutarı sıfırdan büyük bir satışta yapılabilir."));
+        return;
+    }
+    TFrm_Parcali_Odeme window(netTotal(), m_kart, this);
+    if (window.exec() == QDialog::Accepted) {
+        m_kart = window.kart();
+        showSplit();
+        receivedChanged();
+    }
+    activateWindow();
+    Ed_Alinan->setFocus();
+}
+
+void TFrm_Satis_Onay::showSplit()
+{
+    lb_parcali->setVisible(m_kart.has_value());
+    if (m_kart)
+        lb_parcali->setText(
+            QStringLiteral("KREDİ KARTI: %1     NAKİT: %2").arg(money(*m_kart).trimmed(), money(cashDue()).trimmed()));
 }
 
 void TFrm_Satis_Onay::GKur()
@@ -235,6 +283,12 @@ void TFrm_Satis_Onay::Indirim()
     }
     TFrm_Indirim window(m_basket, *this, this);
     window.exec();
+    // A new total leaves no split to keep: the parts are chosen again.
+    if (m_kart && window.result() == QDialog::Accepted) {
+        m_kart.reset();
+        showSplit();
+        messages::information(this, QStringLiteral("İndirimle toplam değişti: parçalı ödemeyi yeniden girin."));
+    }
     // Without a window manager (a kiosk till) nobody gives the keyboard back to this
     // window when the discount box closes, and F2 would go nowhere.
     activateWindow();

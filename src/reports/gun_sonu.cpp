@@ -20,12 +20,28 @@ namespace kasiva {
 namespace {
 
 // The range alone: the end-of-day sums every user and both payment kinds.
-QString kosul(const RaporKriteri &kriter, QVariantHash &params)
+RaporKriteri rangeOf(const RaporKriteri &kriter)
 {
     RaporKriteri range;
     range.baslangic = kriter.baslangic;
     range.bitis = kriter.bitis;
-    return hareketKosulu(range, QStringLiteral("H"), params);
+    return range;
+}
+
+QString kosul(const RaporKriteri &kriter, QVariantHash &params)
+{
+    return hareketKosulu(rangeOf(kriter), QStringLiteral("H"), params);
+}
+
+// The payments of the receipts in the range: per kind, what each kind paid of the sale
+// lines (CIKIS_TUTAR) and of the return lines (GIRIS_TUTAR), so that a receipt split
+// between card and cash counts in each kind with its own part.
+QString paymentsPerKind(const QString &columns, const RaporKriteri &kriter, QVariantHash &params)
+{
+    return QStringLiteral("SELECT %1, SUM(IIF(P.GIRIS_CIKIS = 1, P.TUTAR, 0)) AS GIRIS_TUTAR, "
+                          "SUM(IIF(P.GIRIS_CIKIS = 2, P.TUTAR, 0)) AS CIKIS_TUTAR FROM FIS_ODEME P "
+                          "WHERE P.GIRIS_CIKIS IN (1, 2)%2 GROUP BY %1 ORDER BY P.TARIH, %1")
+        .arg(columns, donemKosulu(rangeOf(kriter), QStringLiteral("P"), params));
 }
 
 QString odemeAdi(const QVariant &odeme)
@@ -35,6 +51,8 @@ QString odemeAdi(const QVariant &odeme)
         return QStringLiteral("NAKİT");
     case 2:
         return QStringLiteral("KKARTI");
+    case 3:
+        return QStringLiteral("PARÇALI");
     default:
         return QString();
     }
@@ -58,18 +76,26 @@ Decimal amount(const QVariant &value)
 
 QString gunSonuKullaniciSorgusu(const RaporKriteri &kriter, QVariantHash &params)
 {
-    return QStringLiteral("SELECT H.ODEME, H.TARIH, H.KULLANICI, SUM(H.GIRIS_TUTAR) AS GIRIS_TUTAR, "
-                          "SUM(H.CIKIS_TUTAR) AS CIKIS_TUTAR FROM STOK_HAREKET H WHERE %1 "
-                          "GROUP BY H.ODEME, H.KULLANICI, H.TARIH ORDER BY H.TARIH, H.KULLANICI, H.ODEME")
-        .arg(kosul(kriter, params));
+    return paymentsPerKind(QStringLiteral("P.TARIH, P.KULLANICI, P.ODEME"), kriter, params);
 }
 
 QString gunSonuGenelSorgusu(const RaporKriteri &kriter, QVariantHash &params)
 {
-    return QStringLiteral(
-               "SELECT H.ODEME, H.TARIH, SUM(H.GIRIS_TUTAR) AS GIRIS_TUTAR, SUM(H.CIKIS_TUTAR) AS CIKIS_TUTAR "
-               "FROM STOK_HAREKET H WHERE %1 GROUP BY H.ODEME, H.TARIH ORDER BY H.TARIH, H.ODEME")
-        .arg(kosul(kriter, params));
+    return paymentsPerKind(QStringLiteral("P.TARIH, P.ODEME"), kriter, params);
+}
+
+QString gunSonuIslemSorgusu(const RaporKriteri &kriter, QVariantHash &params)
+{
+    QString range;
+    if (kriter.baslangic.isValid() && kriter.bitis.isValid()) {
+        range = QStringLiteral(" WHERE K.ZAMAN BETWEEN :Z1 AND :Z2");
+        // Whole seconds, as the boxes show them: the end second is in the range.
+        params.insert(QStringLiteral("Z1"), kriter.baslangic.addMSecs(-kriter.baslangic.time().msec()));
+        params.insert(QStringLiteral("Z2"), kriter.bitis.addMSecs(999 - kriter.bitis.time().msec()));
+    }
+    return QStringLiteral("SELECT K.KULLANICI, K.TUR, COUNT(*) AS ADET, SUM(K.TUTAR) AS TUTAR FROM ISLEM_KAYDI K%1 "
+                          "GROUP BY K.KULLANICI, K.TUR ORDER BY K.KULLANICI, K.TUR")
+        .arg(range);
 }
 
 QString gunSonuKdvSorgusu(const RaporKriteri &kriter, QVariantHash &params)
@@ -116,6 +142,18 @@ std::shared_ptr<reports::MemorySource> gunSonuRaporu(Transaction &tr, const Rapo
         add(QStringLiteral("KDV Oranlarına Göre (KDV dahil)"), {}, {}, kdvAdi(rates->value(row, QStringLiteral("KDV"))),
             rates->value(row, QStringLiteral("CIKIS_TUTAR")), rates->value(row, QStringLiteral("GIRIS_TUTAR")),
             rates->value(row, QStringLiteral("KDV_TUTARI")));
+    params.clear();
+    // The voids and overrides: their number in the description, their amount as the net.
+    const auto overrides = sorguKaynagi(tr, gunSonuIslemSorgusu(kriter, params), params);
+    for (int row = 0; row < overrides->rowCount(); ++row) {
+        const Decimal tutar = amount(overrides->value(row, QStringLiteral("TUTAR")));
+        rows->addRow({QStringLiteral("İptal ve Değişiklikler"), QVariant(),
+                      overrides->value(row, QStringLiteral("KULLANICI")),
+                      QStringLiteral("%1 (%2)").arg(overrides->value(row, QStringLiteral("TUR")).toString(),
+                                                    overrides->value(row, QStringLiteral("ADET")).toString()),
+                      QVariant::fromValue(Decimal(0, 2)), QVariant::fromValue(Decimal(0, 2)),
+                      QVariant::fromValue(tutar), QVariant(), ilk, son});
+    }
     return rows;
 }
 
@@ -124,6 +162,7 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
     , Qry_Kullanici(&context.dm->Tr_List)
     , Qry_Genel(&context.dm->Tr_List)
     , Qry_Kdv(&context.dm->Tr_List)
+    , Qry_Islem(&context.dm->Tr_List)
     , m_ctx(context)
 {
     setObjectName(QStringLiteral("Frm_Gun_Sonu"));
@@ -172,8 +211,12 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
                             {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("Satış"), patternText(money), right, 100},
                             {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 100}});
     layout->addWidget(split, 3);
-    layout->addWidget(new QLabel(QStringLiteral("KDV Oranlarına Göre (KDV dahil)"), this));
-    grid_kdv = new DataGrid(this);
+    auto *lower = new QSplitter(Qt::Horizontal, this);
+    auto *kdvBox = new QWidget(lower);
+    auto *kdvColumn = new QVBoxLayout(kdvBox);
+    kdvColumn->setContentsMargins(0, 0, 0, 0);
+    kdvColumn->addWidget(new QLabel(QStringLiteral("KDV Oranlarına Göre (KDV dahil)"), kdvBox));
+    grid_kdv = new DataGrid(kdvBox);
     grid_kdv->setObjectName(QStringLiteral("grid_kdv"));
     grid_kdv->setDataset(
         &Qry_Kdv,
@@ -182,11 +225,24 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
          {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 110},
          {QStringLiteral("NET"), QStringLiteral("Net"), patternText(money), right, 110},
          {QStringLiteral("KDV_TUTARI"), QStringLiteral("KDV Tutarı"), patternText(money), right, 110}});
-    for (DataGrid *grid : {grid_kullanici, grid_genel, grid_kdv}) {
+    kdvColumn->addWidget(grid_kdv);
+    auto *islemBox = new QWidget(lower);
+    auto *islemColumn = new QVBoxLayout(islemBox);
+    islemColumn->setContentsMargins(0, 0, 0, 0);
+    islemColumn->addWidget(new QLabel(QStringLiteral("İptal ve Değişiklikler (kullanıcılara göre)"), islemBox));
+    grid_islem = new DataGrid(islemBox);
+    grid_islem->setObjectName(QStringLiteral("grid_islem"));
+    grid_islem->setDataset(&Qry_Islem,
+                           {{QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı"), {}, left, 0},
+                            {QStringLiteral("TUR"), QStringLiteral("Tür"), {}, left, 95},
+                            {QStringLiteral("ADET"), QStringLiteral("Adet"), {}, right, 50},
+                            {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), patternText(money), right, 95}});
+    islemColumn->addWidget(grid_islem);
+    for (DataGrid *grid : {grid_kullanici, grid_genel, grid_kdv, grid_islem}) {
         grid->setFitColumns(true);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
-    layout->addWidget(grid_kdv, 1);
+    layout->addWidget(lower, 2);
 
     connectAction(bt_sorgula, &QPushButton::clicked, this, [this] { Sorgula(); });
     connectAction(bt_yazdir, &QPushButton::clicked, this, [this] { Yazdir(); });
@@ -214,6 +270,8 @@ void TFrm_Gun_Sonu::Sorgula()
     run(Qry_Genel, gunSonuGenelSorgusu(criteria, params), params);
     params.clear();
     run(Qry_Kdv, gunSonuKdvSorgusu(criteria, params), params);
+    params.clear();
+    run(Qry_Islem, gunSonuIslemSorgusu(criteria, params), params);
     showSums(grid_kullanici, Qry_Kullanici, {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("GIRIS_TUTAR")});
     showSums(grid_genel, Qry_Genel, {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("GIRIS_TUTAR")});
     showSums(grid_kdv, Qry_Kdv,

@@ -25,7 +25,19 @@ namespace kasiva {
 QString hareketKosulu(const RaporKriteri &kriter, const QString &alias, QVariantHash &params)
 {
     const QString h = alias.isEmpty() ? QString() : alias + u'.';
-    QString sql = QStringLiteral("%1ISLEM_YERI = 2").arg(h);
+    QString sql = QStringLiteral("%1ISLEM_YERI = 2").arg(h) + donemKosulu(kriter, alias, params);
+    // A receipt split between card and cash (3) is among the receipts of either kind.
+    if (kriter.odeme) {
+        sql += QStringLiteral(" AND %1ODEME IN (:ODEME, 3)").arg(h);
+        params.insert(QStringLiteral("ODEME"), *kriter.odeme);
+    }
+    return sql;
+}
+
+QString donemKosulu(const RaporKriteri &kriter, const QString &alias, QVariantHash &params)
+{
+    const QString h = alias.isEmpty() ? QString() : alias + u'.';
+    QString sql;
     if (kriter.baslangic.isValid() && kriter.bitis.isValid()) {
         // Whole seconds, as the boxes show them: the end second is in the range.
         const QDateTime from = kriter.baslangic.addMSecs(-kriter.baslangic.time().msec());
@@ -39,10 +51,6 @@ QString hareketKosulu(const RaporKriteri &kriter, const QString &alias, QVariant
     if (!kriter.kullanici.isEmpty()) {
         sql += QStringLiteral(" AND %1KULLANICI = :KULLANICI").arg(h);
         params.insert(QStringLiteral("KULLANICI"), kriter.kullanici);
-    }
-    if (kriter.odeme) {
-        sql += QStringLiteral(" AND %1ODEME = :ODEME").arg(h);
-        params.insert(QStringLiteral("ODEME"), *kriter.odeme);
     }
     return sql;
 }

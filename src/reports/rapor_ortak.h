@@ -32,8 +32,13 @@ struct RaporKriteri {
 // The WHERE conditions of the till's movements (ISLEM_YERI = 2) under the criteria, on
 // the movement table named `alias`, with their parameters added to `params`. The
 // range filters TARIH on its own as well, so that the TARIH index is used; the rows
-// are the same. Either end missing: no range at all.
+// are the same. Either end missing: no range at all. A payment kind takes the receipts
+// split between card and cash as well, whose lines both kinds paid.
 QString hareketKosulu(const RaporKriteri &kriter, const QString &alias, QVariantHash &params);
+
+// The range and user conditions alone, each beginning with " AND ", on a table with
+// TARIH, SAAT and KULLANICI: the movements' or the receipts' payments (FIS_ODEME).
+QString donemKosulu(const RaporKriteri &kriter, const QString &alias, QVariantHash &params);
 
 // Runs a select on `tr` and keeps every row in memory, for a report channel that
 // stays as it was read while the preview is open.

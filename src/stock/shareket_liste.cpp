@@ -152,7 +152,8 @@ QWidget *TFrm_Stok_Hareket::buildCriteria()
     ed_urun_adi->setMaxLength(kAraStokAdiUzunlugu);
     cb_kategori = new QComboBox(box);
     // No empty entry: a payment kind once chosen stays in force while the window is open.
-    cb_odeme = codeBox({{QStringLiteral("NAKİT"), 1}, {QStringLiteral("KREDİ KARTI"), 2}}, box);
+    cb_odeme = codeBox(
+        {{QStringLiteral("NAKİT"), 1}, {QStringLiteral("KREDİ KARTI"), 2}, {QStringLiteral("PARÇALI"), 3}}, box);
     cb_odeme->setCurrentIndex(-1);
 
     auto *layout = new QGridLayout(box);
@@ -185,7 +186,8 @@ void TFrm_Stok_Hareket::buildControls()
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const QStringList places {QStringLiteral("Giris/Çıkış"), QStringLiteral("Kasiva")};
     const QStringList kinds {QStringLiteral("Ürün Giriş"), QStringLiteral("Ürün Çıkış")};
-    const QStringList payments {QStringLiteral("NAKİT"), QStringLiteral("KREDİ KARTI")};
+    // 3: a receipt split between card and cash.
+    const QStringList payments {QStringLiteral("NAKİT"), QStringLiteral("KREDİ KARTI"), QStringLiteral("PARÇALI")};
     // Widths for what the columns hold: a whole EAN-13, a product's name, a user's full name.
     const QList<QPushButton *> commands
         = build(QStringLiteral("ÜRÜN HAREKET LİSTESİ"),

@@ -66,6 +66,7 @@ void TestAyarlar::initTestCase()
 void TestAyarlar::init()
 {
     test::MainWindow::seedSmallShop();
+    test::openShift(test::TestDatabases::instance().company());
     QVERIFY(m_main.start("yonetici"));
 }
 
@@ -166,7 +167,7 @@ void TestAyarlar::counterNumbersTheNextSale()
     QCOMPARE(settingsRow(), QString("2|3|000012"));
     QCOMPARE(m_main.context().dm->pendingReceiptNumber(), QString("000013"));
     m_main.scan("222");
-    const auto sale = Basket::of(m_main.context()).post(1);
+    const auto sale = Basket::of(m_main.context()).post(OdemeSekli::nakit());
     QVERIFY(sale);
     QCOMPARE(sale->fisNo, QString("000013"));
     QCOMPARE(test::TestDatabases::instance().rows("select distinct EVRAK_NO from STOK_HAREKET"), QString("000013"));

@@ -296,12 +296,13 @@ void TestStokMevcut::postingWaitsForAnotherTillsProduct()
     tr.commit();
     // Another till's posting is committing product 2 at this moment and holds its row ...
     Query::exec(&tr, QStringLiteral("update STOK_MEVCUT set GIRIS = GIRIS where STOK_ID = 2"));
+    test::openShift(db(), 2);
     // ... while till 2 posts a sale of products 1 and 2: its commit waits, and once the
     // other one is through, its own goes through instead of failing on the changed row.
     auto posting = std::async(std::launch::async, [] {
         TFrm_DataModule dm;
         dm.open(test::TestDatabases::instance().params(QStringLiteral("TEST.Fdb")));
-        std::optional<KayitliSatis> satis = satisKaydet(dm, 1, 2);
+        std::optional<KayitliSatis> satis = satisKaydet(dm, OdemeSekli::nakit(), 2);
         return satis ? satis->fisNo : QString();
     });
     QCOMPARE(posting.wait_for(std::chrono::milliseconds(1000)), std::future_status::timeout);

@@ -2,7 +2,8 @@
 // company database: it opens the database at a connection string (a server's
 // "127.0.0.1:/path") as the given till and runs a number of random sales through the
 // posting services, the way the sale screen drives them: lines enter the basket one
-// by one, each committed at once; a sale is paid cash or by card, or parked; now and
+// by one, each committed at once; a sale is paid cash or by card or split between them,
+// or parked; now and
 // then a parked sale (any till's) is recalled, completed and paid.
 //
 //   kasa_dongusu BAĞLANTI KASA TOHUM SATIŞ [--kullanici U] [--sifre P]
@@ -23,6 +24,7 @@
 //   BITTI <sales> <lines scanned> <sum scanned>     all sales posted
 // A database error ends the run with "HATA ..." on standard error and exit code 1.
 
+#include "app_error.h"
 #include "database.h"
 #include "datamodul.h"
 #include "db_error.h"
@@ -30,6 +32,7 @@
 #include "query.h"
 #include "satis_kaydi.h"
 #include "transaction.h"
+#include "vardiya.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -189,10 +192,14 @@ private:
     // scanned them all.
     void post(const QString &mark, const std::optional<Decimal> &expected)
     {
-        const int odeme = int(m_random.bounded(1, 3));
+        // Cash, card, or split: a kuruş by card and the rest in cash, when the sale is
+        // known to be above two kuruş.
+        const int odeme = int(m_random.bounded(1, 4));
+        const bool split = odeme == 3 && expected && *expected > Decimal(2, 2);
+        const OdemeSekli paid = split ? OdemeSekli::bolunmus(Decimal(1, 2)) : OdemeSekli {std::min(odeme, 2), {}};
         QElapsedTimer timer;
         timer.start();
-        const std::optional<KayitliSatis> satis = satisKaydet(m_dm, odeme, m_kasaNo);
+        const std::optional<KayitliSatis> satis = satisKaydet(m_dm, paid, m_kasaNo);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         m_dm.quietPoint();
         if (!satis)
@@ -294,6 +301,9 @@ int main(int argc, char *argv[])
         till.maxLines = parser.value(lines).section(u'-', 1, 1).toInt();
         dm.Fis_No();
         till.loadProducts();
+        // The cashier opens the till's shift unless it was left open (by a killed run).
+        if (!vardiyaAcikMi(dm, kasaNo))
+            vardiyaAc(dm, kasaNo, QStringLiteral("Kasa %1").arg(kasaNo), Decimal(0, 2));
         dm.quietPoint();
         say(QStringLiteral("HAZIR %1 %2").arg(kasaNo).arg(till.finishLeftOver()));
         if (parser.isSet(wait)) {
@@ -308,6 +318,9 @@ int main(int argc, char *argv[])
                 .arg(till.scannedSum().toString()));
     } catch (const DbError &error) {
         std::fprintf(stderr, "HATA kasa %d: %s\n%s\n", kasaNo, qPrintable(error.message()), qPrintable(error.sql()));
+        return 1;
+    } catch (const AppError &error) {
+        std::fprintf(stderr, "HATA kasa %d: %s\n", kasaNo, qPrintable(error.text()));
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 // Helper of tst_satis_kaza: posts sales in a loop on the company database named on the
 // command line until it is killed. Each sale's lines carry "pid-sale-lines" as the
-// cashier, so that the test can tell the sales apart afterwards.
+// cashier, so that the test can tell the sales apart afterwards. Every other sale is
+// split between card and cash.
 
 #include "database.h"
 #include "datamodul.h"
@@ -25,7 +26,7 @@ int main(int argc, char *argv[])
     dm.startTransactions();
     dm.Fis_No();
     // A sale that a killed run left in the basket is paid first, as the till would.
-    satisKaydet(dm, 1, 1);
+    satisKaydet(dm, OdemeSekli::nakit(), 1);
     QTextStream(stdout) << "HAZIR" << Qt::endl;
     const qint64 pid = QCoreApplication::applicationPid();
     QRandomGenerator random {quint32(pid)};
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
                      {QStringLiteral("K"), QStringLiteral("%1-%2-%3").arg(pid).arg(sale).arg(lines)}});
             guard.commit();
         }
-        satisKaydet(dm, 1, 1);
+        // Every other sale is split: 1,00 by card, the rest in cash.
+        satisKaydet(dm, sale % 2 ? OdemeSekli::bolunmus(Decimal(100, 2)) : OdemeSekli::nakit(), 1);
     }
 }

@@ -2,6 +2,8 @@
 // the receipt, the discount and rates windows, and parked sales.
 
 #include "ana_form.h"
+#include "app_error.h"
+#include "app_events.h"
 #include "application.h"
 #include "basket.h"
 #include "bekleyen.h"
@@ -16,6 +18,7 @@
 #include "modal_runner.h"
 #include "number_edit.h"
 #include "odeme_kkarti.h"
+#include "parcali_odeme.h"
 #include "query.h"
 #include "satis_ekrani.h"
 #include "satis_kaydi.h"
@@ -75,6 +78,11 @@ private Q_SLOTS:
     void posting_data();
     void posting();
     void failedPostingChangesNothing();
+    void splitPayment_data();
+    void splitPayment();
+    void splitRefused_data();
+    void splitRefused();
+    void noShiftNoSale();
     void postingWithTheConnectionLostShowsNoStaleTotal();
     void emptyBasketPostsNothing();
     void printBoxSharedThroughYazdirIni();
@@ -135,6 +143,7 @@ void TestOdeme::init()
                     {{"A", products[i].first}, {"B", products[i].second}, {"F", prices[i]}});
     Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000041')");
     tr.commit();
+    test::openShift(databases.company());
 }
 
 void TestOdeme::cleanup()
@@ -333,6 +342,11 @@ void TestOdeme::posting()
                   "from STOK_HAREKET order by ID"),
              basket);
     QCOMPARE(rows("select distinct ODEME, ISLEM_YERI, EVRAK_NO from STOK_HAREKET"), QString("%1|2|000042").arg(odeme));
+    // One payment row: the kind paid the lines' sum, in the till's open shift.
+    QCOMPARE(
+        rows("select p.ODEME, p.GIRIS_CIKIS, p.KASA_NO, p.FIS_NO, p.TUTAR = (select sum(TUTAR) from STOK_HAREKET), "
+             "p.VARDIYA_ID = (select ID from KASA_VARDIYA where ACIK_KASA_NO = 1) from FIS_ODEME p"),
+        QString("%1|2|1|000042|true|true").arg(odeme));
     QCOMPARE(rows("select count(*) from TMP_SATIS"), "0");
     QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000042");
     QCOMPARE(s->lb_fisno->text(), "000043");
@@ -373,6 +387,134 @@ void TestOdeme::failedPostingChangesNothing()
     QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000042");
 }
 
+// Part of the total by card and the rest in cash, typed either way round: the cash
+// received pays the cash part, the receipt shows both parts, and the payments table
+// holds each kind's part while the movements are marked as split (3).
+void TestOdeme::splitPayment_data()
+{
+    QTest::addColumn<bool>("typeCard");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("payments");
+    QTest::newRow("card part typed") << true << "30"
+                                     << "57,35 "
+                                     << "42,65 "
+                                     << "1|2|57.35\n2|2|30.00";
+    QTest::newRow("cash part typed") << false << "80"
+                                     << "7,35 "
+                                     << "20,00 "
+                                     << "1|2|80.00\n2|2|7.35";
+}
+
+void TestOdeme::splitPayment()
+{
+    QFETCH(bool, typeCard);
+    QFETCH(QString, typed);
+    QFETCH(QString, other);
+    QFETCH(QString, change);
+    QFETCH(QString, payments);
+    test::MessageRecorder recorder; // the printer that is not there
+    start();
+    printOnTamam();
+    scan(kAyva);
+    const auto run = cash([&](TFrm_Satis_Onay &window) {
+        const auto split = test::runModal<TFrm_Parcali_Odeme>(
+            [&] { QTest::keyClick(&window, Qt::Key_F6); },
+            [&](TFrm_Parcali_Odeme &parts) {
+                QCOMPARE(parts.windowTitle(), "Parçalı Ödeme");
+                QCOMPARE(parts.ed_toplam->text(), "87,35 ");
+                QTest::keyClicks(typeCard ? parts.ed_kart : parts.ed_nakit, typed);
+                QCOMPARE((typeCard ? parts.ed_nakit : parts.ed_kart)->text(), other);
+                QTest::keyClick(&parts, Qt::Key_F2);
+            });
+        QVERIFY(split.ok());
+        QVERIFY(window.lb_parcali->isVisible());
+        QVERIFY(window.bt_parcali->text().contains("(F6)"));
+        // The cash received pays the cash part only.
+        QTest::keyClicks(window.Ed_Alinan, "100");
+        QCOMPARE(window.Ed_ParaUstu->text(), change);
+        QTest::keyClick(&window, Qt::Key_F2);
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(rows("select ODEME, TUTAR from STOK_HAREKET"), "3|87.35");
+    QCOMPARE(rows("select ODEME, GIRIS_CIKIS, TUTAR from FIS_ODEME order by ODEME"), payments);
+    const QStringList printed = receiptTexts();
+    for (const QString &text : {QString("KREDİ KARTI"), QString("NAKİT"), QString("ALINAN"), QString("PARA ÜSTÜ")})
+        QVERIFY2(printed.contains(text), qPrintable(text + " not in " + printed.join('|')));
+}
+
+// A part that is zero, the whole total or more, or empty: the split is refused with a
+// message and nothing is posted.
+void TestOdeme::splitRefused_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::newRow("card part zero") << "0";
+    QTest::newRow("cash part zero") << "87,35";
+    QTest::newRow("part above the total") << "100";
+    QTest::newRow("nothing typed") << "";
+}
+
+void TestOdeme::splitRefused()
+{
+    QFETCH(QString, card);
+    start();
+    scan(kAyva);
+    test::MessageRecorder recorder;
+    const auto run = cash([&](TFrm_Satis_Onay &window) {
+        const auto split = test::runModal<TFrm_Parcali_Odeme>([&] { window.bt_parcali->click(); },
+                                                              [&](TFrm_Parcali_Odeme &parts) {
+                                                                  QTest::keyClicks(parts.ed_kart, card);
+                                                                  QTest::keyClick(&parts, Qt::Key_F2);
+                                                                  QVERIFY(parts.isVisible());
+                                                                  QCOMPARE(recorder.messages().size(), 1);
+                                                                  parts.cancelButton()->click();
+                                                              });
+        QVERIFY(split.ok());
+        QVERIFY(!window.kartParcasi());
+        QVERIFY(!window.lb_parcali->isVisible());
+        window.bt_iptal->click();
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(rows("select count(*) from STOK_HAREKET"), "0");
+    QCOMPARE(rows("select count(*) from FIS_ODEME"), "0");
+    // Below the window, the posting refuses a split outside the total as well.
+    QVERIFY_THROWS_EXCEPTION(AppError, satisKaydet(*m_main.context().dm, OdemeSekli::bolunmus(Decimal(8735, 2)), 1));
+    QCOMPARE(rows("select count(*), count(ODEME) from TMP_SATIS"), "1|0");
+    QCOMPARE(rows("select count(*) from FIS_ODEME"), "0");
+}
+
+// A till without an open shift keeps its basket and says so, on the screen and at the payment.
+void TestOdeme::noShiftNoSale()
+{
+    {
+        Transaction tr(&test::TestDatabases::instance().company(), "close");
+        Query::exec(&tr, "update KASA_VARDIYA set ACIK_KASA_NO = null, KAPANIS = current_timestamp");
+        tr.commit();
+    }
+    start();
+    QVERIFY(s->lb_vardiya->isVisible());
+    scan(kElma);
+    test::MessageRecorder recorder;
+    const auto run = cash([&](TFrm_Satis_Onay &window) {
+        QTest::keyClick(&window, Qt::Key_F2);
+        QVERIFY(window.isVisible());
+        QCOMPARE(recorder.messages().size(), 1);
+        QVERIFY(recorder.messages().first().text.contains("Kasa Açılış"));
+        window.bt_iptal->click();
+    });
+    QVERIFY(run.ok());
+    QCOMPARE(rows("select count(*), count(ODEME) from TMP_SATIS"), "1|0");
+    QCOMPARE(rows("select count(*) from STOK_HAREKET"), "0");
+    QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000041");
+    // Opened elsewhere (the opening window tells the screen), the sale goes through.
+    test::openShift(test::TestDatabases::instance().company());
+    Q_EMIT m_main.context().events.shiftChanged();
+    QVERIFY(!s->lb_vardiya->isVisible());
+    QVERIFY(cash([&](TFrm_Satis_Onay &window) { QTest::keyClick(&window, Qt::Key_F2); }).ok());
+    QCOMPARE(rows("select count(*) from STOK_HAREKET"), "1");
+}
+
 // The till's connection is cut while the cash window is open (the server stopped): the
 // posting fails, and the screen may not go on showing a total for lines it cannot show.
 void TestOdeme::postingWithTheConnectionLostShowsNoStaleTotal()
@@ -404,7 +546,7 @@ void TestOdeme::postingWithTheConnectionLostShowsNoStaleTotal()
 void TestOdeme::emptyBasketPostsNothing()
 {
     start();
-    QVERIFY(!satisKaydet(*m_main.context().dm, 1, 1));
+    QVERIFY(!satisKaydet(*m_main.context().dm, OdemeSekli::nakit(), 1));
     QCOMPARE(rows("select FIS_NO from TANIMLAR"), "000041");
     QCOMPARE(rows("select count(*) from STOK_HAREKET"), "0");
 }

@@ -33,6 +33,7 @@ void TestSatisKaza::killedPostingsLeaveWholeSales()
         Query::exec(&tr, "insert into STOK (STOK_ADI, BARKOD, SATIS_FIYAT) values ('Simit', '1', 2.5)");
         Query::exec(&tr, "insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000000')");
         tr.commit();
+        test::openShift(db);
     }
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("seed %u", seed);
@@ -76,7 +77,24 @@ void TestSatisKaza::killedPostingsLeaveWholeSales()
     const QString fisNo = scalar("select FIS_NO from TANIMLAR").toString();
     QCOMPARE(scalar("select max(EVRAK_NO) from STOK_HAREKET").toString(), fisNo);
     QCOMPARE(scalar("select count(distinct EVRAK_NO) from STOK_HAREKET").toInt(), fisNo.toInt());
-    QCOMPARE(scalar("select count(*) from STOK_HAREKET where ODEME is distinct from 1").toInt(), 0);
+    // Cash sales and split ones alike: every receipt's payments are those of its lines,
+    // a split one's card part 1,00, and none belongs to a receipt that was not posted.
+    QCOMPARE(scalar("select count(*) from STOK_HAREKET where ODEME not in (1, 3) or ODEME is null").toInt(), 0);
+    QVERIFY(scalar("select count(*) from STOK_HAREKET where ODEME = 3").toInt() > 0);
+    QCOMPARE(scalar("select count(*) from (select h.EVRAK_NO, sum(h.CIKIS_TUTAR) as LINES from STOK_HAREKET h "
+                    "group by h.EVRAK_NO) r where r.LINES is distinct from (select sum(p.TUTAR) from FIS_ODEME p "
+                    "where p.FIS_NO = r.EVRAK_NO)")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar("select count(*) from (select distinct EVRAK_NO from STOK_HAREKET where ODEME = 3) r "
+                    "where (select sum(p.TUTAR) from FIS_ODEME p where p.FIS_NO = r.EVRAK_NO and p.ODEME = 2) "
+                    "is distinct from 1)")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar("select count(*) from FIS_ODEME p where not exists "
+                    "(select 1 from STOK_HAREKET h where h.EVRAK_NO = p.FIS_NO) or p.VARDIYA_ID is null")
+                 .toInt(),
+             0);
     // Whatever waits in the basket is unpaid and carries the next number.
     QCOMPARE(scalar("select count(*) from TMP_SATIS where ODEME is not null").toInt(), 0);
     QCOMPARE(scalar("select count(*) from TMP_SATIS where EVRAK_NO <= (select FIS_NO from TANIMLAR)").toInt(), 0);

@@ -76,6 +76,7 @@ void TestGunSonu::init()
     Query::exec(&tr,
                 QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000000')"));
     tr.commit();
+    test::openShift(m_program->context().dm->IBDatabase);
 }
 
 void TestGunSonu::linesWithoutRateHaveTheirOwnHeading()
@@ -97,7 +98,7 @@ void TestGunSonu::linesWithoutRateHaveTheirOwnHeading()
     QCOMPARE(rows(rates.arg(QStringLiteral("BEKLET_STOK"))), QStringLiteral("20.00 0.00 yok yok"));
     QVERIFY(bekleyenCagir(dm, rows(QStringLiteral("select ID from BEKLET")), kGun, QTime(10, 5), dm.Fis_No(),
                           QStringLiteral("Kasiyer"), 1));
-    const auto sale = satisKaydet(dm, 1, 1);
+    const auto sale = satisKaydet(dm, OdemeSekli::nakit(), 1);
     QVERIFY(sale);
     QCOMPARE(rows(rates.arg(QStringLiteral("STOK_HAREKET"))), QStringLiteral("20.00 0.00 yok yok"));
 

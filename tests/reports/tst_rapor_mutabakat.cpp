@@ -105,7 +105,9 @@ private Q_SLOTS:
 
 private:
     QVariant direct(const QString &sql, const RaporKriteri &kriter);
-    void sell(const QDate &date, const QTime &time, const QString &user, int odeme, const QList<Satir> &lines);
+    // Posts the lines paid by the kind, or split when `kart` is given: that much by card.
+    void sell(const QDate &date, const QTime &time, const QString &user, int odeme, const QList<Satir> &lines,
+              std::optional<Decimal> kart = {});
     void postDay();
     LayoutResult layOut(const QString &file,
                         const QList<std::pair<QString, std::shared_ptr<const ReportSource>>> &bound);
@@ -114,6 +116,8 @@ private:
 
     std::unique_ptr<test::LoggedIn> m_program;
     TFrm_DataModule *m_dm = nullptr;
+    // The card parts of the split sales posted, per cashier.
+    std::map<QString, Decimal> m_splitCard;
 };
 
 void TestRaporMutabakat::initTestCase()
@@ -151,6 +155,8 @@ void TestRaporMutabakat::init()
     Query::exec(&tr,
                 QStringLiteral("insert into TANIMLAR (PARA_ONDALIK, MIKTAR_ONDALIK, FIS_NO) values (2, 3, '000000')"));
     tr.commit();
+    test::openShift(m_dm->IBDatabase);
+    m_splitCard.clear();
 }
 
 QVariant TestRaporMutabakat::direct(const QString &sql, const RaporKriteri &kriter)
@@ -171,7 +177,7 @@ QVariant TestRaporMutabakat::direct(const QString &sql, const RaporKriteri &krit
 }
 
 void TestRaporMutabakat::sell(const QDate &date, const QTime &time, const QString &user, int odeme,
-                              const QList<Satir> &lines)
+                              const QList<Satir> &lines, std::optional<Decimal> kart)
 {
     for (const Satir &line : lines)
         Query::exec(&m_dm->Tr_Satis,
@@ -185,7 +191,9 @@ void TestRaporMutabakat::sell(const QDate &date, const QTime &time, const QStrin
                      {QStringLiteral("I"), QVariant::fromValue(dec(line.iskonto))},
                      {QStringLiteral("Y"), line.yon},
                      {QStringLiteral("K"), user}});
-    QVERIFY(satisKaydet(*m_dm, odeme, 1));
+    QVERIFY(satisKaydet(*m_dm, {odeme, kart}, 1));
+    if (kart)
+        m_splitCard.try_emplace(user, 0, 2).first->second += *kart;
 }
 
 // Cash and card, returns, line discounts, two users, VAT 10 and 20, a sale at the last
@@ -201,6 +209,9 @@ void TestRaporMutabakat::postDay()
     sell(kGun, QTime(14, 2, 0), a, 2, {{2, "1", "7.99", "0", 1}, {5, "0.755", "9.90", "3"}});
     sell(kGun, QTime(18, 45, 13), b, 1, {{3, "2", "4.35", "0", 1}, {1, "1", "12.50", "12.5"}, {6, "30", "4.00", "7"}});
     sell(kGun, QTime(23, 59, 59), a, 1, {{2, "3", "7.99", "33.3333"}});
+    // Split between card and cash: one of sales only, one with a returned line.
+    sell(kGun, QTime(16, 10, 0), b, 1, {{1, "2", "12.50"}, {6, "5", "4.00"}}, dec("30"));
+    sell(kGun, QTime(20, 0, 0), a, 1, {{1, "4", "12.50"}, {5, "1", "9.90", "0", 1}}, dec("10"));
     sell(kGun.addDays(1), QTime(0, 15, 0), a, 1, {{2, "2", "7.99"}, {1, "1", "12.50", "0", 1}});
 }
 
@@ -258,7 +269,7 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
     // Detailed sales report: every till line of the day, the last second included.
     const auto detail = satisDetayRaporu(m_dm->Tr_List, day);
     QCOMPARE(detail->rowCount(), direct(QStringLiteral("SELECT COUNT(*) FROM STOK_HAREKET WHERE $W"), day).toInt());
-    QCOMPARE(detail->rowCount(), 12);
+    QCOMPARE(detail->rowCount(), 16);
     const LayoutResult detailLayout = layOut(QStringLiteral("RpHS2.fr3"), {{QStringLiteral("R1"), detail}});
     QVERIFY2(detailLayout.issues.isEmpty(), qPrintable(ReportEngine::describeIssues(detailLayout.issues)));
     const QStringList detailSummary = textsOf(detailLayout, BandKind::Summary);
@@ -280,6 +291,13 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
         byUsers += net;
     }
     QCOMPARE(byUsers, sold - returned);
+    // A payment kind's lines are those of its receipts and of the split ones, which both
+    // kinds paid: the split receipts count under each kind.
+    const auto netOf = [&](const RaporKriteri &kriter) {
+        return amountOf(direct(sums, kriter)) - amountOf(direct(returns, kriter));
+    };
+    const Decimal splitNet = netOf(gun(kGun, kGun, {}, 3));
+    QVERIFY(!splitNet.isZero());
     Decimal byKinds(0, 2);
     for (int odeme : {1, 2}) {
         const RaporKriteri kind = gun(kGun, kGun, {}, odeme);
@@ -288,10 +306,10 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
         for (int row = 0; row < rows->rowCount(); ++row)
             net += amountOf(rows->value(row, QStringLiteral("CIRO")))
                 - amountOf(rows->value(row, QStringLiteral("IADE")));
-        QCOMPARE(net, amountOf(direct(sums, kind)) - amountOf(direct(returns, kind)));
+        QCOMPARE(net, netOf(kind) + splitNet);
         byKinds += net;
     }
-    QCOMPARE(byKinds, sold - returned);
+    QCOMPARE(byKinds, sold - returned + splitNet);
 
     // End of day: the per-user list, the overall list and the VAT list each add up to the day.
     const auto endOfDay = gunSonuRaporu(m_dm->Tr_List, day);
@@ -309,8 +327,13 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
         QVERIFY2(totals.first == sold && totals.second == returned, qPrintable(name));
     }
     // Each row's net is its sales less its returns. A user's cash (or card) on one day is what
-    // the movements hold for that user and kind; the overall rows are those of every user.
+    // the movements hold for that user and kind, with the card part of the user's split
+    // sales as card and their rest (and their returned lines) as cash; the overall rows are
+    // those of every user.
     int kindRowsChecked = 0;
+    Decimal splitCardOfDay(0, 2);
+    for (const auto &[user, part] : m_splitCard)
+        splitCardOfDay += part;
     for (int row = 0; row < endOfDay->rowCount(); ++row) {
         const Decimal satis = amountOf(endOfDay->value(row, QStringLiteral("SATIS")));
         const Decimal iade = amountOf(endOfDay->value(row, QStringLiteral("IADE")));
@@ -321,15 +344,20 @@ void TestRaporMutabakat::reportsAddUpToTheMovements()
         const QString kind = endOfDay->value(row, QStringLiteral("ACIKLAMA")).toString();
         QVERIFY2(kind == QStringLiteral("NAKİT") || kind == QStringLiteral("KKARTI"), qPrintable(kind));
         const QString user = endOfDay->value(row, QStringLiteral("KULLANICI")).toString();
-        const RaporKriteri own = gun(kGun, kGun, user, kind == QStringLiteral("NAKİT") ? 1 : 2);
-        QCOMPARE(satis, amountOf(direct(sums, own)));
-        QCOMPARE(iade, amountOf(direct(returns, own)));
+        const bool cash = kind == QStringLiteral("NAKİT");
+        const RaporKriteri own = gun(kGun, kGun, user, cash ? 1 : 2);
+        const RaporKriteri split = gun(kGun, kGun, user, 3);
+        const Decimal card = user.isEmpty() ? splitCardOfDay : m_splitCard.try_emplace(user, 0, 2).first->second;
+        QCOMPARE(satis, amountOf(direct(sums, own)) + (cash ? amountOf(direct(sums, split)) - card : card));
+        QCOMPARE(iade, amountOf(direct(returns, own)) + (cash ? amountOf(direct(returns, split)) : Decimal(0, 2)));
         ++kindRowsChecked;
     }
     // Both kinds for each user who sold, and both overall.
     QCOMPARE(kindRowsChecked,
-             int(direct(QStringLiteral("SELECT COUNT(DISTINCT KULLANICI || '/' || ODEME) "
-                                       "FROM STOK_HAREKET WHERE $W"),
+             int(direct(QStringLiteral("SELECT COUNT(*) FROM (SELECT KULLANICI, ODEME FROM STOK_HAREKET WHERE $W "
+                                       "AND ODEME IN (1, 2) UNION SELECT KULLANICI, 1 FROM STOK_HAREKET WHERE $W "
+                                       "AND ODEME = 3 UNION SELECT KULLANICI, 2 FROM STOK_HAREKET WHERE $W "
+                                       "AND ODEME = 3)"),
                         day)
                      .toInt())
                  + 2);

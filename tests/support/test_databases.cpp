@@ -16,8 +16,10 @@ namespace kasiva::test {
 
 namespace {
 
-const char *const kCompanyTables[] = {"TMP_SATIS", "STOK_HAREKET", "BEKLET_STOK", "BEKLET", "BARKOD",  "STOK",
-                                      "KATEGORI",  "BIRIM",        "OZEL_BARKOD", "KUR",    "TANIMLAR"};
+// The record of voids (ISLEM_KAYDI) refuses deletion: tests read the rows written after a mark.
+const char *const kCompanyTables[]
+    = {"TMP_SATIS", "STOK_HAREKET", "BEKLET_STOK", "BEKLET",   "BARKOD",    "STOK",      "KATEGORI",
+       "BIRIM",     "OZEL_BARKOD",  "KUR",         "TANIMLAR", "FIS_ODEME", "KASA_PARA", "KASA_VARDIYA"};
 const char *const kCatalogueTables[] = {"KULLANICI", "FIRMA_TANIM"};
 
 template<size_t N>
@@ -142,6 +144,21 @@ void TestDatabases::clearCompany()
 void TestDatabases::clearCatalogue()
 {
     emptyTables(*m_catalogue, kCatalogueTables);
+}
+
+QVariant openShift(Database &db, int kasaNo)
+{
+    Transaction tr(&db, QStringLiteral("shift"));
+    const QVariantHash till {{QStringLiteral("KASA"), kasaNo}};
+    QVariant id = Query::scalar(&tr, QStringLiteral("select ID from KASA_VARDIYA where ACIK_KASA_NO = :KASA"), till);
+    if (!id.isValid())
+        id = Query::scalar(
+            &tr,
+            QStringLiteral("insert into KASA_VARDIYA (KASA_NO, ACIK_KASA_NO, ACILIS, ACAN, ACILIS_TUTARI) "
+                           "values (:KASA, :KASA, current_timestamp, 'Test', 0) returning ID"),
+            till);
+    tr.commit();
+    return id;
 }
 
 QString TestDatabases::rows(const QString &sql)

@@ -69,6 +69,10 @@ QString rowsOf(Database &db, const QString &sql, QStringView rowSeparator = u"\n
 void installFailingCommit(Database &db);
 void failCommits(Transaction &transaction, bool fail);
 
+// Opens a shift on the till with no float, as its cashier would before the first sale,
+// unless the till has one open; the shift's key.
+QVariant openShift(Database &db, int kasaNo = 1);
+
 // The frozen script a kind of database was made from before databases kept a version.
 QString versionZeroScript(SchemaKind kind);
 
