@@ -1,6 +1,7 @@
 #include "ana_form.h"
 
 #include "app_context.h"
+#include "app_events.h"
 #include "ayarlar.h"
 #include "barkod_yazdir.h"
 #include "basket.h"
@@ -286,12 +287,15 @@ void TFrm_Ana_Form::wireCommands()
     wireCommand(QStringLiteral("Kasa Açılış"), [this] {
         TFrm_Kasa_Acilis window(m_ctx, this);
         window.exec();
+        Q_EMIT m_ctx.events.shiftChanged();
     });
     wireCommand(QStringLiteral("Para Giriş / Çıkış"), [this] { TFrm_Para_Giris_Cikis::Ac(m_ctx, this); });
     wireCommand(QStringLiteral("X Raporu"),
                 [this] { TFrm_Kasa_Kapanis::Ac(m_ctx, TFrm_Kasa_Kapanis::Mod::XRaporu, this); });
-    wireCommand(QStringLiteral("Kasa Kapanış"),
-                [this] { TFrm_Kasa_Kapanis::Ac(m_ctx, TFrm_Kasa_Kapanis::Mod::Kapanis, this); });
+    wireCommand(QStringLiteral("Kasa Kapanış"), [this] {
+        TFrm_Kasa_Kapanis::Ac(m_ctx, TFrm_Kasa_Kapanis::Mod::Kapanis, this);
+        Q_EMIT m_ctx.events.shiftChanged();
+    });
     wireCommand(QStringLiteral("Kasa Kapanışları"), [this] {
         TFrm_Kasa_Kapanislari window(m_ctx, this);
         window.exec();

@@ -32,6 +32,8 @@ Q_SIGNALS:
     void movementRecorded();
     // A stock movement was deleted (the movement list's "Sil").
     void movementDeleted();
+    // A till's shift was opened or closed ("Kasa Açılış", "Kasa Kapanış").
+    void shiftChanged();
 
 private:
     bool m_lastProductEditSaved = false;

@@ -356,6 +356,14 @@ void Dataset::setValue(const QString &field, const QVariant &value)
     Q_EMIT dataChanged(index(m_current, column), index(m_current, column));
 }
 
+QVariant Dataset::oldValue(const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (m_state == State::Edit && column >= 0 && column < m_old.size())
+        return m_old.at(column);
+    return value(field);
+}
+
 void Dataset::requireBrowse(const char *operation) const
 {
     if (m_state == State::Inactive)

@@ -87,6 +87,8 @@ public:
     QVariant value(const QString &field) const;
     QVariant value(int row, const QString &field) const;
     void setValue(const QString &field, const QVariant &value);
+    // The current row's value as it was when its edit began; its value outside an edit.
+    QVariant oldValue(const QString &field) const;
 
     void append();
     // A new record in one go: store() writes these field values and returns the row as the

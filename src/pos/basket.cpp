@@ -5,6 +5,8 @@
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "db_error.h"
+#include "islem_kaydi.h"
+#include "number_format.h"
 #include "variant_number.h"
 
 namespace kasiva {
@@ -27,6 +29,13 @@ Decimal sumOf(const QVariant &value)
 Decimal decimalOf(const QVariant &value)
 {
     return exactNumber(value).value_or(Decimal(0, 0));
+}
+
+// A price or rate in a record's note, as a shop writes it: "12,5".
+QString priceText(const QVariant &value)
+{
+    const auto number = exactNumber(value);
+    return number ? numbers::format(*number, QStringLiteral("0.####")) : QStringLiteral("-");
 }
 
 } // namespace
@@ -199,8 +208,18 @@ void Basket::writeCurrentLine()
     checkLineFits(decimalOf(Tbl_TmpSatis.value(QStringLiteral("MIKTAR"))),
                   decimalOf(Tbl_TmpSatis.value(QStringLiteral("FIYAT"))),
                   decimalOf(Tbl_TmpSatis.value(QStringLiteral("ISK_ORAN"))));
+    const QVariant oldPrice = Tbl_TmpSatis.oldValue(QStringLiteral("FIYAT"));
+    const Decimal oldAmount = sumOf(Tbl_TmpSatis.oldValue(QStringLiteral("SATIR_TUTAR")));
+    const bool priceChanged = decimalOf(oldPrice) != decimalOf(Tbl_TmpSatis.value(QStringLiteral("FIYAT")));
     TransactionGuard guard(m_ctx.dm->Tr_Satis);
     Tbl_TmpSatis.post();
+    // A price typed at the till is an override the owner sees: what the line's amount
+    // became, from which price to which.
+    if (priceChanged)
+        record(islemTuru::fiyat,
+               QVariant::fromValue(sumOf(Tbl_TmpSatis.value(QStringLiteral("SATIR_TUTAR"))) - oldAmount),
+               QStringLiteral("eski %1, yeni %2")
+                   .arg(priceText(oldPrice), priceText(Tbl_TmpSatis.value(QStringLiteral("FIYAT")))));
     guard.commit();
     // The basket holds the line as the database stored it: the sums need no query.
     sumLines();
@@ -211,15 +230,33 @@ void Basket::removeCurrentLine()
     if (!hasLines())
         return;
     TransactionGuard guard(m_ctx.dm->Tr_Satis);
+    record(islemTuru::urunIptal, Tbl_TmpSatis.value(QStringLiteral("SATIR_TUTAR")));
     Tbl_TmpSatis.remove();
     guard.commit();
     sumLines();
 }
 
+void Basket::record(const QString &kind, const QVariant &amount, const QString &note)
+{
+    islemKaydet(m_ctx, m_ctx.dm->Tr_Satis,
+                {kind, Tbl_TmpSatis.value(QStringLiteral("STOK_ID")), Tbl_TmpSatis.value(QStringLiteral("MIKTAR")),
+                 amount, Tbl_TmpSatis.value(QStringLiteral("EVRAK_NO")), note});
+}
+
 void Basket::deleteLines()
 {
-    TransactionGuard guard(m_ctx.dm->Tr_Satis);
-    Query::exec(&m_ctx.dm->Tr_Satis, kDeleteLines, {{QStringLiteral("KASA"), m_ctx.db.kasaNo}});
+    Transaction &tr = m_ctx.dm->Tr_Satis;
+    TransactionGuard guard(tr);
+    const QVariantHash till {{QStringLiteral("KASA"), m_ctx.db.kasaNo}};
+    // What the cancelled sale held, as the database holds it, recorded with its deletion.
+    Query &held = tr.kept(QStringLiteral("SELECT COUNT(*), SUM(SATIR_TUTAR) FROM TMP_SATIS WHERE KASA_NO = :KASA"));
+    held.run(till);
+    const int lines = held.next() ? held.value(0).toInt() : 0;
+    const QVariant amount = lines > 0 ? held.value(1) : QVariant();
+    held.close();
+    if (Query::exec(&tr, kDeleteLines, till) > 0)
+        islemKaydet(m_ctx, tr,
+                    {islemTuru::satisIptal, {}, {}, amount, m_receiptNumber, QStringLiteral("%1 satır").arg(lines)});
     guard.commit();
 }
 
@@ -237,14 +274,26 @@ void Basket::setDiscountRate(const QVariant &rate)
         checkLineFits(decimalOf(Tbl_TmpSatis.value(row, QStringLiteral("MIKTAR"))),
                       decimalOf(Tbl_TmpSatis.value(row, QStringLiteral("FIYAT"))), decimalOf(rate));
     // One statement for the whole basket: every line has the same discount or none changes.
-    TransactionGuard guard(m_ctx.dm->Tr_Satis);
-    Query::exec(&m_ctx.dm->Tr_Satis, QStringLiteral("UPDATE TMP_SATIS SET ISK_ORAN=:ORAN WHERE KASA_NO = :KASA"),
+    Transaction &tr = m_ctx.dm->Tr_Satis;
+    TransactionGuard guard(tr);
+    Query::exec(&tr, QStringLiteral("UPDATE TMP_SATIS SET ISK_ORAN=:ORAN WHERE KASA_NO = :KASA"),
                 {{QStringLiteral("ORAN"), rate}, {QStringLiteral("KASA"), m_ctx.db.kasaNo}});
+    // The discount the sale now has, recorded with the change that gives it.
+    const QVariant given
+        = Query::scalar(&tr, QStringLiteral("SELECT SUM(ISKONTO) FROM TMP_SATIS WHERE KASA_NO = :KASA"),
+                        {{QStringLiteral("KASA"), m_ctx.db.kasaNo}});
+    islemKaydet(m_ctx, tr,
+                {islemTuru::indirim,
+                 {},
+                 {},
+                 given,
+                 m_receiptNumber,
+                 rate.isNull() ? QStringLiteral("indirim kaldırıldı") : QStringLiteral("%%1").arg(priceText(rate))});
     guard.commit();
     Tbl_TmpSatis.refresh();
 }
 
-std::optional<KayitliSatis> Basket::post(int odeme)
+std::optional<KayitliSatis> Basket::post(const OdemeSekli &odeme)
 {
     if (Tbl_TmpSatis.state() != Dataset::State::Browse)
         Tbl_TmpSatis.post();

@@ -93,9 +93,9 @@ public:
     // One discount rate on every line.
     void setDiscountRate(const QVariant &rate);
 
-    // Posting with payment kind 1 (cash) or 2 (card). Throws AppError, with nothing
-    // paid, when this till's lines are gone (posted or parked elsewhere meanwhile).
-    std::optional<KayitliSatis> post(int odeme);
+    // Posting, paid as given. Throws AppError, with nothing paid, when this till's lines
+    // are gone (posted or parked elsewhere meanwhile) or the till has no open shift.
+    std::optional<KayitliSatis> post(const OdemeSekli &odeme);
     // "BEKLET": the basket becomes a parked sale.
     bool park();
     // Recalls a parked sale into the basket.
@@ -118,6 +118,8 @@ private:
     void sumLines();
     void addToTotals(int row);
     void deleteLines();
+    // Records what is done to the current line in the basket's transaction (ISLEM_KAYDI).
+    void record(const QString &kind, const QVariant &amount, const QString &note = {});
     void showStoredLines();
     void setReceiptNumber(const QString &number);
 

@@ -1,6 +1,7 @@
 #include "satis_ekrani.h"
 
 #include "app_context.h"
+#include "app_events.h"
 #include "barkod_cozum.h"
 #include "barkod_okut.h"
 #include "basket.h"
@@ -8,6 +9,7 @@
 #include "data_grid.h"
 #include "datamodul.h"
 #include "datamodul_firma.h"
+#include "db_error.h"
 #include "fiyat_giris.h"
 #include "formats.h"
 #include "messages.h"
@@ -19,6 +21,7 @@
 #include "satis_onay.h"
 #include "turkish_text.h"
 #include "user_action.h"
+#include "vardiya.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -72,6 +75,12 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     lb_iade->setStyleSheet(QStringLiteral("background: #d00000; color: white; font-weight: bold; padding: 4px;"));
     lb_iade->hide();
     layout->addWidget(lb_iade);
+    lb_vardiya
+        = new QLabel(QStringLiteral("KASA AÇILMADI: satış için \"Kasa\" menüsünden \"Kasa Açılış\" yapın."), this);
+    lb_vardiya->setAlignment(Qt::AlignCenter);
+    lb_vardiya->setStyleSheet(QStringLiteral("background: #ffb000; color: black; font-weight: bold; padding: 4px;"));
+    lb_vardiya->hide();
+    layout->addWidget(lb_vardiya);
     layout->addWidget(buildBasketArea(), 1);
     layout->addWidget(buildBottomBar());
 
@@ -84,6 +93,7 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     connect(&m_basket, &Basket::changed, this, &SatisEkrani::showBasket);
     connect(&m_basket, &Basket::directionChanged, this, &SatisEkrani::showDirection);
     connect(&m_basket, &Basket::receiptNumberChanged, lb_fisno, &QLabel::setText);
+    connect(&m_ctx.events, &AppEvents::shiftChanged, this, &SatisEkrani::showShift);
     for (auto signal : {&Dataset::afterOpen, &Dataset::afterScroll, &Dataset::afterClose})
         connect(&Tbl_TmpSatis, signal, this, &SatisEkrani::refreshButtons);
     showBasket();
@@ -263,6 +273,17 @@ void SatisEkrani::prepare()
     tick();
     m_basket.prepare();
     m_clock.start(1000);
+    showShift();
+}
+
+void SatisEkrani::showShift()
+{
+    // One indexed row; a till that cannot read it says nothing here, its next action will.
+    try {
+        lb_vardiya->setVisible(!vardiyaAcikMi(*m_ctx.dm, m_ctx.db.kasaNo));
+    } catch (const DbError &) {
+        lb_vardiya->hide();
+    }
 }
 
 void SatisEkrani::tick()

@@ -87,6 +87,8 @@ public:
     NumberEdit *Ed_Miktar = nullptr;
     QLineEdit *Ed_Toplam = nullptr;
     QLabel *lb_iade = nullptr;
+    // Shown while the till has no open shift: sales are not posted until it is opened.
+    QLabel *lb_vardiya = nullptr;
     DataGrid *grid = nullptr;
     QPushButton *bt_urun_sec = nullptr;
     QPushButton *bt_urun_iade = nullptr;
@@ -121,6 +123,7 @@ private:
     void playAlert();
     void showBasket();
     void showDirection(int direction);
+    void showShift();
     bool hasLines() const;
 
     AppContext &m_ctx;

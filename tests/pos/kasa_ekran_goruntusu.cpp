@@ -1,8 +1,10 @@
-// Draws the closing window (Z) of a demonstration shift into a PNG, for the README:
+// Draws the closing window (Z) of a demonstration shift and the split payment into PNGs,
+// for the README:
 //   kasiva_kasa_ekran_goruntusu KLASOR
-// writes KLASOR/kasa_kapanis.png. It makes a demo data folder in a temporary place, opens
-// a shift with a float, records a few receipts' payments and cash in and out, and shows
-// the closing with a count by note and coin, as the cashier sees it.
+// writes KLASOR/kasa_kapanis.png and KLASOR/parcali_odeme.png. It makes a demo data folder
+// in a temporary place, opens a shift with a float, records a few receipts' payments and
+// cash in and out, and shows the closing with a count by note and coin, as the cashier
+// sees it; then a sale of 287,35 split into 200,00 by card and the rest in cash.
 
 #include "app_context.h"
 #include "application.h"
@@ -10,12 +12,15 @@
 #include "demo_session.h"
 #include "formats.h"
 #include "kasa_kapanis.h"
+#include "number_edit.h"
+#include "parcali_odeme.h"
 #include "query.h"
 #include "transaction.h"
 #include "vardiya.h"
 
 #include <QDir>
 #include <QSpinBox>
+#include <QTest>
 
 using namespace kasiva;
 
@@ -62,5 +67,11 @@ int main(int argc, char *argv[])
     const QList<int> counts {4, 5, 9, 5, 6, 5, 5, 0, 0, 0, 0, 0};
     for (int i = 0; i < counts.size(); ++i)
         window.sb_adetler.at(i)->setValue(counts.at(i));
-    return test::saveWindowPicture(window, output.filePath(QStringLiteral("kasa_kapanis.png"))) ? 0 : 1;
+    if (!test::saveWindowPicture(window, output.filePath(QStringLiteral("kasa_kapanis.png"))))
+        return 1;
+
+    TFrm_Parcali_Odeme split(Decimal(28735, 2), std::nullopt);
+    split.show();
+    QTest::keyClicks(split.ed_kart, QStringLiteral("200"));
+    return test::saveWindowPicture(split, output.filePath(QStringLiteral("parcali_odeme.png"))) ? 0 : 1;
 }
