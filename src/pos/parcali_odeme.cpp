@@ -6,6 +6,7 @@
 #include "user_action.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,9 +41,16 @@ TFrm_Parcali_Odeme::TFrm_Parcali_Odeme(const Decimal &toplam, const std::optiona
     enlarge(ed_toplam);
     ed_kart = partField();
     ed_nakit = partField();
-    form->addRow(QStringLiteral("TOPLAM"), ed_toplam);
-    form->addRow(QStringLiteral("KREDİ KARTI"), ed_kart);
-    form->addRow(QStringLiteral("NAKİT"), ed_nakit);
+    for (const auto &[caption, field] : {std::pair<QString, QLineEdit *> {QStringLiteral("TOPLAM"), ed_toplam},
+                                         {QStringLiteral("KREDİ KARTI"), ed_kart},
+                                         {QStringLiteral("NAKİT"), ed_nakit}}) {
+        auto *label = new QLabel(caption, this);
+        QFont font = label->font();
+        font.setBold(true);
+        font.setPointSize(font.pointSize() + 4);
+        label->setFont(font);
+        form->addRow(label, field);
+    }
     layout->addLayout(form);
     layout->addLayout(confirmRow());
     connect(ed_kart, &QLineEdit::textEdited, this, [this] { showRest(ed_kart, ed_nakit); });

@@ -166,7 +166,7 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
     , m_ctx(context)
 {
     setObjectName(QStringLiteral("Frm_Gun_Sonu"));
-    resize(1000, 620);
+    resize(1000, 700);
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Tarih Aralığı :"), this));
@@ -211,12 +211,8 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
                             {QStringLiteral("CIKIS_TUTAR"), QStringLiteral("Satış"), patternText(money), right, 100},
                             {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 100}});
     layout->addWidget(split, 3);
-    auto *lower = new QSplitter(Qt::Horizontal, this);
-    auto *kdvBox = new QWidget(lower);
-    auto *kdvColumn = new QVBoxLayout(kdvBox);
-    kdvColumn->setContentsMargins(0, 0, 0, 0);
-    kdvColumn->addWidget(new QLabel(QStringLiteral("KDV Oranlarına Göre (KDV dahil)"), kdvBox));
-    grid_kdv = new DataGrid(kdvBox);
+    layout->addWidget(new QLabel(QStringLiteral("KDV Oranlarına Göre (KDV dahil)"), this));
+    grid_kdv = new DataGrid(this);
     grid_kdv->setObjectName(QStringLiteral("grid_kdv"));
     grid_kdv->setDataset(
         &Qry_Kdv,
@@ -225,24 +221,20 @@ TFrm_Gun_Sonu::TFrm_Gun_Sonu(AppContext &context, QWidget *parent)
          {QStringLiteral("GIRIS_TUTAR"), QStringLiteral("İade"), patternText(money), right, 110},
          {QStringLiteral("NET"), QStringLiteral("Net"), patternText(money), right, 110},
          {QStringLiteral("KDV_TUTARI"), QStringLiteral("KDV Tutarı"), patternText(money), right, 110}});
-    kdvColumn->addWidget(grid_kdv);
-    auto *islemBox = new QWidget(lower);
-    auto *islemColumn = new QVBoxLayout(islemBox);
-    islemColumn->setContentsMargins(0, 0, 0, 0);
-    islemColumn->addWidget(new QLabel(QStringLiteral("İptal ve Değişiklikler (kullanıcılara göre)"), islemBox));
-    grid_islem = new DataGrid(islemBox);
+    layout->addWidget(grid_kdv, 1);
+    layout->addWidget(new QLabel(QStringLiteral("İptal ve Değişiklikler (kullanıcılara göre)"), this));
+    grid_islem = new DataGrid(this);
     grid_islem->setObjectName(QStringLiteral("grid_islem"));
     grid_islem->setDataset(&Qry_Islem,
                            {{QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı"), {}, left, 0},
                             {QStringLiteral("TUR"), QStringLiteral("Tür"), {}, left, 95},
                             {QStringLiteral("ADET"), QStringLiteral("Adet"), {}, right, 50},
                             {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), patternText(money), right, 95}});
-    islemColumn->addWidget(grid_islem);
+    layout->addWidget(grid_islem, 1);
     for (DataGrid *grid : {grid_kullanici, grid_genel, grid_kdv, grid_islem}) {
         grid->setFitColumns(true);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
-    layout->addWidget(lower, 2);
 
     connectAction(bt_sorgula, &QPushButton::clicked, this, [this] { Sorgula(); });
     connectAction(bt_yazdir, &QPushButton::clicked, this, [this] { Yazdir(); });

@@ -14,6 +14,7 @@
 #include "basket.h"
 #include "data_folder.h"
 #include "datamodul.h"
+#include "datamodul_firma.h"
 #include "decimal.h"
 #include "fis_no.h"
 #include "giris.h"
@@ -27,6 +28,7 @@
 #include "satis_onay.h"
 #include "test_databases.h"
 #include "transaction.h"
+#include "vardiya.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -284,7 +286,7 @@ void TestKasalar::checkBooks(const ConnectionParams &params, const Ledger &ledge
     db.open(params);
     Transaction tr(&db, "check", Transaction::Mode::ReadOnly);
 
-    // Each receipt: one till, one sale, one payment kind, all its lines, as the till reported it.
+    // Each receipt: one till, one sale, one payment kind (3: split), all its lines, as the till reported it.
     Query receipts(&tr,
                    "select EVRAK_NO, count(*), sum(TUTAR), min(KASA_NO), max(KASA_NO), min(KULLANICI), "
                    "max(KULLANICI), min(ODEME), max(ODEME) from STOK_HAREKET group by EVRAK_NO");
@@ -304,7 +306,7 @@ void TestKasalar::checkBooks(const ConnectionParams &params, const Ledger &ledge
         QVERIFY2(receipts.value(3) == receipts.value(4), qPrintable(where + ": lines of two tills"));
         QVERIFY2(mark == receipts.value(6).toString(), qPrintable(where + ": lines of two sales"));
         QVERIFY2(receipts.value(7) == receipts.value(8), qPrintable(where + ": two payment kinds"));
-        QVERIFY2(receipts.value(7).toInt() == 1 || receipts.value(7).toInt() == 2, qPrintable(where));
+        QVERIFY2(receipts.value(7).toInt() >= 1 && receipts.value(7).toInt() <= 3, qPrintable(where));
         QVERIFY2(receipts.value(1).toInt() == linesOf(mark), qPrintable(where + ": lines missing or added"));
         QVERIFY2(tillOf(mark) == kasa, qPrintable(where + ": posted by another till than the one that sold it"));
         QVERIFY2(!postedMarks.contains(mark), qPrintable(where + ": a sale under two receipt numbers"));
@@ -330,6 +332,22 @@ void TestKasalar::checkBooks(const ConnectionParams &params, const Ledger &ledge
     for (auto it = ledger.receipts.cbegin(); it != ledger.receipts.cend(); ++it)
         QVERIFY2(numbers.contains(it.key()), qPrintable("reported but not among the movements: " + it.key()));
     QCOMPARE(Query::scalar(&tr, "select sum(TUTAR) from STOK_HAREKET").value<Decimal>().toString(), posted.toString());
+    // Each receipt's payments are its lines' amount, split ones a kuruş by card, all in
+    // the shift of the till that posted it; none without its receipt.
+    QCOMPARE(
+        Query::scalar(&tr,
+                      "select count(*) from (select EVRAK_NO, sum(TUTAR) as LINES, min(KASA_NO) as KASA, "
+                      "min(ODEME) as ODEME from STOK_HAREKET group by EVRAK_NO) r where r.LINES is distinct from "
+                      "(select sum(p.TUTAR) from FIS_ODEME p join KASA_VARDIYA v on v.ID = p.VARDIYA_ID "
+                      "where p.FIS_NO = r.EVRAK_NO and v.KASA_NO = r.KASA) or (r.ODEME = 3 and "
+                      "(select sum(p.TUTAR) from FIS_ODEME p where p.FIS_NO = r.EVRAK_NO and p.ODEME = 2) <> 0.01)")
+            .toInt(),
+        0);
+    QCOMPARE(Query::scalar(&tr,
+                           "select count(*) from FIS_ODEME p where not exists "
+                           "(select 1 from STOK_HAREKET h where h.EVRAK_NO = p.FIS_NO)")
+                 .toInt(),
+             0);
     if (expected.kills == 0)
         QCOMPARE(reported.toString(), posted.toString());
 
@@ -581,6 +599,9 @@ void TestKasalar::twoTillsLogInOnAFreshCompany()
     }
     for (TillLogin *till : {&first, &second}) {
         SatisEkrani *screen = till->window()->satisEkrani();
+        // Each cashier opens the shift of the till's own number.
+        vardiyaAc(*till->context->dm, till->context->db.kasaNo, till->context->dmFirma->currentUserFullName(),
+                  Decimal(0, 2));
         till->window()->activateWindow();
         const auto run = test::runModal<TFrm_Satis_Onay>(
             [&] { screen->bt_nakit->click(); },

@@ -88,7 +88,7 @@ void TestSatisKaza::killedPostingsLeaveWholeSales()
              0);
     QCOMPARE(scalar("select count(*) from (select distinct EVRAK_NO from STOK_HAREKET where ODEME = 3) r "
                     "where (select sum(p.TUTAR) from FIS_ODEME p where p.FIS_NO = r.EVRAK_NO and p.ODEME = 2) "
-                    "is distinct from 1)")
+                    "is distinct from 1")
                  .toInt(),
              0);
     QCOMPARE(scalar("select count(*) from FIS_ODEME p where not exists "
