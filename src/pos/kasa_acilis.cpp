@@ -5,6 +5,7 @@
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "number_edit.h"
+#include "para_alani.h"
 #include "user_action.h"
 #include "vardiya.h"
 
@@ -27,9 +28,7 @@ TFrm_Kasa_Acilis::TFrm_Kasa_Acilis(AppContext &context, QWidget *parent)
         = heading(QStringLiteral("Kasa %1 : %2").arg(context.db.kasaNo).arg(context.dmFirma->currentUserFullName()), 2);
     layout->addWidget(lb_kasa);
     auto *form = new QFormLayout;
-    ed_tutar = new NumberEdit(this);
-    ed_tutar->setLimits(16, 2);
-    ed_tutar->setPattern([] { return QStringLiteral(",0.00 ;-,0.00 "); });
+    ed_tutar = paraAlani(this);
     ed_tutar->setMinimumWidth(220);
     form->addRow(QStringLiteral("Kasadaki para (açılış tutarı) :"), ed_tutar);
     layout->addLayout(form);

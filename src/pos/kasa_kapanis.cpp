@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "number_edit.h"
 #include "number_format.h"
+#include "para_alani.h"
 #include "report_source.h"
 #include "user_action.h"
 
@@ -30,11 +31,10 @@ namespace kasiva {
 namespace {
 
 const QString kTemplate = QStringLiteral("Kasa_Kapanis.fr3");
-const QString kMoney = QStringLiteral(",0.00 ;-,0.00 ");
 
 QString money(const Decimal &value)
 {
-    return numbers::format(value.rescaled(2), kMoney);
+    return numbers::format(value.rescaled(2), kParaBicimi);
 }
 
 QLineEdit *figureField(QWidget *parent, bool large = false)
@@ -160,9 +160,7 @@ QWidget *TFrm_Kasa_Kapanis::buildFigures()
     form->addRow(QStringLiteral("Beklenen Nakit :"), ed_beklenen);
     form->addRow(QStringLiteral("Kart Toplamı :"), ed_kart_toplam);
     if (m_mod == Mod::Kapanis) {
-        ed_sayilan = new NumberEdit(box);
-        ed_sayilan->setLimits(16, 2);
-        ed_sayilan->setPattern([] { return kMoney; });
+        ed_sayilan = paraAlani(box);
         QFont font = ed_sayilan->font();
         font.setBold(true);
         font.setPointSize(font.pointSize() + 6);

@@ -5,6 +5,7 @@
 #include "datamodul.h"
 #include "datamodul_firma.h"
 #include "number_edit.h"
+#include "para_alani.h"
 #include "user_action.h"
 #include "vardiya.h"
 
@@ -33,9 +34,7 @@ TFrm_Para_Giris_Cikis::TFrm_Para_Giris_Cikis(AppContext &context, QWidget *paren
     direction->addWidget(rb_cikis);
     layout->addLayout(direction);
     auto *form = new QFormLayout;
-    ed_tutar = new NumberEdit(this);
-    ed_tutar->setLimits(16, 2);
-    ed_tutar->setPattern([] { return QStringLiteral(",0.00 ;-,0.00 "); });
+    ed_tutar = paraAlani(this);
     ed_aciklama = new QLineEdit(this);
     ed_aciklama->setMaxLength(200);
     ed_aciklama->setMinimumWidth(360);

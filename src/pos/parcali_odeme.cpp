@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "number_edit.h"
 #include "number_format.h"
+#include "para_alani.h"
 #include "user_action.h"
 
 #include <QFormLayout>
@@ -14,8 +15,6 @@
 namespace kasiva {
 
 namespace {
-
-const QString kMoney = QStringLiteral(",0.00 ;-,0.00 ");
 
 void enlarge(QLineEdit *field)
 {
@@ -35,7 +34,7 @@ TFrm_Parcali_Odeme::TFrm_Parcali_Odeme(const Decimal &toplam, const std::optiona
     setObjectName(QStringLiteral("Frm_Parcali_Odeme"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    ed_toplam = new QLineEdit(numbers::format(m_toplam, kMoney), this);
+    ed_toplam = new QLineEdit(numbers::format(m_toplam, kParaBicimi), this);
     ed_toplam->setReadOnly(true);
     ed_toplam->setFocusPolicy(Qt::NoFocus);
     enlarge(ed_toplam);
@@ -66,9 +65,7 @@ TFrm_Parcali_Odeme::TFrm_Parcali_Odeme(const Decimal &toplam, const std::optiona
 
 NumberEdit *TFrm_Parcali_Odeme::partField()
 {
-    auto *field = new NumberEdit(this);
-    field->setPattern([] { return kMoney; });
-    field->setLimits(14, 2);
+    NumberEdit *field = paraAlani(this);
     enlarge(field);
     return field;
 }
