@@ -25,6 +25,7 @@
 #include "satis_onay.h"
 #include "test_databases.h"
 #include "transaction.h"
+#include "vardiya.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void splitRefused_data();
     void splitRefused();
     void noShiftNoSale();
+    void shiftCountsRealSales();
     void postingWithTheConnectionLostShowsNoStaleTotal();
     void emptyBasketPostsNothing();
     void printBoxSharedThroughYazdirIni();
@@ -513,6 +515,33 @@ void TestOdeme::noShiftNoSale()
     QVERIFY(!s->lb_vardiya->isVisible());
     QVERIFY(cash([&](TFrm_Satis_Onay &window) { QTest::keyClick(&window, Qt::Key_F2); }).ok());
     QCOMPARE(rows("select count(*) from STOK_HAREKET"), "1");
+}
+
+// The shift's figures from sales posted by the till: cash, card, split and a cash
+// return, against the movements' own sums.
+void TestOdeme::shiftCountsRealSales()
+{
+    start();
+    Basket &basket = Basket::of(m_main.context());
+    scan(kElma);
+    QVERIFY(basket.post(OdemeSekli::nakit()));
+    scan(kArmut);
+    QVERIFY(basket.post(OdemeSekli::krediKarti()));
+    scan(kAyva);
+    QVERIFY(basket.post(OdemeSekli::bolunmus(Decimal(3735, 2))));
+    s->toggleReturnMode();
+    scan(kKiraz);
+    QVERIFY(basket.post(OdemeSekli::nakit()));
+    const std::optional<Vardiya> shift = acikVardiyaRakamlari(m_main.context().dm->Tr_List, 1);
+    QVERIFY(shift);
+    QCOMPARE(shift->nakitSatis.toString(), "150.00");
+    QCOMPARE(shift->nakitIade.toString(), "40.00");
+    QCOMPARE(shift->kartSatis.toString(), "97.35");
+    // Cash: the cash and split receipts' lines less the split's card part; the float is 0.
+    QCOMPARE(shift->beklenen().toString(),
+             rows("select sum(CIKIS_TUTAR) - sum(GIRIS_TUTAR) - 37.35 from STOK_HAREKET where ODEME in (1, 3)"));
+    QCOMPARE(shift->kartToplami().toString(),
+             rows("select sum(CIKIS_TUTAR) + 37.35 from STOK_HAREKET where ODEME = 2"));
 }
 
 // The till's connection is cut while the cash window is open (the server stopped): the
