@@ -139,6 +139,17 @@ void takeCardPart(QList<OdemeSatiri> &rows, Decimal kart)
     rows.removeIf([](const OdemeSatiri &row) { return row.odeme == 1 && row.tutar.isZero() && row.girisCikis == 2; });
 }
 
+// What one kind paid over payment rows: its sale sides less its return sides.
+Decimal paidBy(const QList<OdemeSatiri> &rows, int odeme)
+{
+    Decimal sum(0, 2);
+    for (const OdemeSatiri &row : rows) {
+        if (row.odeme == odeme)
+            sum += row.girisCikis == 2 ? row.tutar : -row.tutar;
+    }
+    return sum;
+}
+
 void writePayments(Transaction &tr, const KayitliSatis &satis, int kasaNo, const QVariant &vardiya)
 {
     Query &insert = tr.kept(kPayment);
@@ -163,12 +174,7 @@ int OdemeSekli::hareketOdemesi() const
 
 Decimal KayitliSatis::odenen(int odeme) const
 {
-    Decimal sum(0, 2);
-    for (const OdemeSatiri &row : odemeler) {
-        if (row.odeme == odeme)
-            sum += row.girisCikis == 2 ? row.tutar : -row.tutar;
-    }
-    return sum;
+    return paidBy(odemeler, odeme);
 }
 
 QList<OdemeSatiri> odemeSatirlari(const KayitliSatis &satis, const OdemeSekli &odeme)
@@ -176,9 +182,7 @@ QList<OdemeSatiri> odemeSatirlari(const KayitliSatis &satis, const OdemeSekli &o
     QList<OdemeSatiri> rows = linesPerSide(satis, odeme.kart ? 1 : odeme.tur);
     if (!odeme.kart)
         return rows;
-    KayitliSatis whole;
-    whole.odemeler = rows;
-    const Decimal net = whole.odenen(1);
+    const Decimal net = paidBy(rows, 1);
     if (*odeme.kart <= Decimal(0, 2) || *odeme.kart >= net)
         throw AppError(QStringLiteral("Parçalı ödemenin kart ve nakit tutarları sıfırdan büyük olmalı ve toplamları "
                                       "satışın tutarına (%1) eşit olmalıdır. Satış kaydedilmedi.")
