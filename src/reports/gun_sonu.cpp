@@ -88,10 +88,11 @@ QString gunSonuIslemSorgusu(const RaporKriteri &kriter, QVariantHash &params)
 {
     QString range;
     if (kriter.baslangic.isValid() && kriter.bitis.isValid()) {
-        range = QStringLiteral(" WHERE K.ZAMAN BETWEEN :Z1 AND :Z2");
-        // Whole seconds, as the boxes show them: the end second is in the range.
+        // Whole seconds, as the boxes show them: the records carry fractions of a second,
+        // and the whole end second is in the range (as in the list of the records).
+        range = QStringLiteral(" WHERE K.ZAMAN >= :Z1 AND K.ZAMAN < :Z2");
         params.insert(QStringLiteral("Z1"), kriter.baslangic.addMSecs(-kriter.baslangic.time().msec()));
-        params.insert(QStringLiteral("Z2"), kriter.bitis.addMSecs(999 - kriter.bitis.time().msec()));
+        params.insert(QStringLiteral("Z2"), kriter.bitis.addMSecs(-kriter.bitis.time().msec()).addSecs(1));
     }
     return QStringLiteral("SELECT K.KULLANICI, K.TUR, COUNT(*) AS ADET, SUM(K.TUTAR) AS TUTAR FROM ISLEM_KAYDI K%1 "
                           "GROUP BY K.KULLANICI, K.TUR ORDER BY K.KULLANICI, K.TUR")

@@ -9,6 +9,7 @@
 #include "db_error.h"
 #include "fis_yazdir.h"
 #include "fiyat_giris.h"
+#include "gun_sonu.h"
 #include "indirim.h"
 #include "islem_kaydi.h"
 #include "main_window_fixture.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void eachKindRecordedOnce();
     void refusedChangeLeavesNoRecord();
     void recordCannotBeChanged();
+    void endOfDayCountsThemPerUser();
 
 private:
     // The rows written since the test case began, and their number.
@@ -187,6 +189,31 @@ void TestIptalKaydi::recordCannotBeChanged()
     }
     tr.rollback();
     QCOMPARE(recorded("TUR"), "ÜRÜN İPTAL");
+}
+
+// The end of day of today lists the records per user and kind with their number and amount.
+void TestIptalKaydi::endOfDayCountsThemPerUser()
+{
+    test::MessageRecorder recorder;
+    s->bt_urun_iptal->click();
+    s->bt_urun_iptal->click();
+    const QDate today = QDate::currentDate();
+    const auto rows = gunSonuRaporu(m_main.context().dm->Tr_List,
+                                    {QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(23, 59, 59)), {}, {}});
+    const QString user = m_main.context().dmFirma->currentUserFullName();
+    bool found = false;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->value(row, "BOLUM").toString() != "İptal ve Değişiklikler"
+            || rows->value(row, "KULLANICI").toString() != user
+            || !rows->value(row, "ACIKLAMA").toString().startsWith("ÜRÜN İPTAL"))
+            continue;
+        found = true;
+        // Earlier cases of this run may have removed lines too: at least these two, and 17,00.
+        const int count = rows->value(row, "ACIKLAMA").toString().section('(', 1).chopped(1).toInt();
+        QVERIFY(count >= 2);
+        QVERIFY(rows->value(row, "NET").value<Decimal>() >= Decimal(1700, 2));
+    }
+    QVERIFY(found);
 }
 
 KASIVA_TEST_MAIN(TestIptalKaydi)
