@@ -649,7 +649,7 @@ QString journalPath(const AppContext &context)
         return QDir(folder).filePath(QStringLiteral("GERI_YUKLE.kayit"));
     QString name = folder;
     name.replace(QRegularExpression(QStringLiteral("[^\\w-]")), QStringLiteral("_"));
-    return context.settingsFile(QStringLiteral("GERI_YUKLE_") + name + QStringLiteral(".kayit"));
+    return context.userSettingsFile(QStringLiteral("GERI_YUKLE_") + name + QStringLiteral(".kayit"));
 }
 
 QString recoverRestore(const AppContext &context)

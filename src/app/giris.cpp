@@ -323,7 +323,7 @@ void TFrm_Giris::rememberLogin()
                  {QStringLiteral("ID"), firma.Tbl_Kullanicilar.value(QStringLiteral("ID"))}});
     guard.commit();
 
-    IniFile ini(m_ctx.settingsFile(QStringLiteral("Acilis.ini")));
+    IniFile ini(m_ctx.userSettingsFile(QStringLiteral("Acilis.ini")));
     ini.setValue(kSection, QStringLiteral("ANIMSA"), remember ? kTrue : QStringLiteral("False"));
     ini.setValue(kSection, QStringLiteral("FIRMA"), remember ? cb_firma->currentText() : QString());
     ini.setValue(kSection, QStringLiteral("KULLANICI"), remember ? ed_kullanici->text() : QString());

@@ -5,13 +5,66 @@
 #include "ini_file.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace kasiva {
+
+namespace {
+
+constexpr auto kSettingsFolder = "Ayarlar";
+constexpr auto kReportFolder = "Rapor";
+
+// The package puts the program in <prefix>/bin and its files in <prefix>/share/kasiva
+// (/usr or /opt/kasiva).
+QString installedShareDir(const QString &programDir)
+{
+    const QString beside = QDir::cleanPath(programDir + QStringLiteral("/../share/kasiva"));
+    return QFileInfo(beside).isDir() ? beside : QStringLiteral("/usr/share/kasiva");
+}
+
+bool runsInstalled(const QString &programDir)
+{
+    const QByteArray forced = qgetenv("KASIVA_KURULU");
+    if (!forced.isEmpty())
+        return forced == "1";
+    // Test programs and build folders without Ayarlar/ are not an installation: only a
+    // program with the package's share folder beside its bin folder is.
+    return !QFileInfo(QDir(programDir).filePath(QLatin1String(kSettingsFolder))).isDir()
+        && QDir(programDir).dirName() == QLatin1String("bin")
+        && QFileInfo(QDir::cleanPath(programDir + QStringLiteral("/../share/kasiva"))).isDir();
+}
+
+QString fileInFolder(const QString &folder, const QString &name, bool makeFolder)
+{
+    const QString path = QDir(folder).filePath(name);
+    if (makeFolder)
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+// The user's own copy when there is one, else the installed file.
+QString ownOrInstalled(const QString &userFolder, const QString &installedFolder, const QString &name)
+{
+    const QString own = QDir(userFolder).filePath(name);
+    return QFileInfo::exists(own) ? own : QDir(installedFolder).filePath(name);
+}
+
+} // namespace
 
 AppContext::AppContext(QString programDir, QObject *parent)
     : QObject(parent)
     , m_programDir(std::move(programDir))
+    , m_installed(runsInstalled(m_programDir))
 {
+    if (!m_installed)
+        return;
+    m_shareDir = installedShareDir(m_programDir);
+    const QString system = qEnvironmentVariable("KASIVA_SISTEM_AYAR");
+    m_systemSettingsDir = system.isEmpty() ? QStringLiteral("/etc/kasiva") : system;
+    m_userSettingsDir
+        = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kasiva");
+    m_userDataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kasiva");
 }
 
 AppContext::~AppContext()
@@ -24,12 +77,52 @@ AppContext::~AppContext()
 
 QString AppContext::settingsFile(const QString &name) const
 {
-    return QDir(m_programDir).filePath(QStringLiteral("Ayarlar/") + name);
+    if (!m_installed)
+        return QDir(m_programDir).filePath(QLatin1String(kSettingsFolder) + u'/' + name);
+    return ownOrInstalled(m_userSettingsDir, m_systemSettingsDir, name);
+}
+
+QString AppContext::userSettingsFile(const QString &name) const
+{
+    return fileInFolder(m_installed ? m_userSettingsDir : QDir(m_programDir).filePath(QLatin1String(kSettingsFolder)),
+                        name, true);
+}
+
+QString AppContext::reportFolder() const
+{
+    return QDir(m_installed ? m_shareDir : m_programDir).filePath(QLatin1String(kReportFolder));
+}
+
+QString AppContext::userReportFolder() const
+{
+    return m_installed ? QDir(m_userDataDir).filePath(QLatin1String(kReportFolder)) : QString();
 }
 
 QString AppContext::reportFile(const QString &name) const
 {
-    return QDir(m_programDir).filePath(QStringLiteral("Rapor/") + name);
+    if (!m_installed)
+        return QDir(reportFolder()).filePath(name);
+    return ownOrInstalled(userReportFolder(), reportFolder(), name);
+}
+
+QString AppContext::userReportFile(const QString &name) const
+{
+    return fileInFolder(m_installed ? userReportFolder() : reportFolder(), name, true);
+}
+
+QString AppContext::userReportPath(const QString &path) const
+{
+    if (!m_installed)
+        return path;
+    const QString relative = QDir(reportFolder()).relativeFilePath(QDir::cleanPath(path));
+    if (relative.startsWith(QLatin1String("..")) || QFileInfo(relative).isAbsolute())
+        return path;
+    return userReportFile(relative);
+}
+
+QString AppContext::resourceFile(const QString &name) const
+{
+    return QDir(m_installed ? m_shareDir : m_programDir).filePath(name);
 }
 
 bool AppContext::loadDbSettings()

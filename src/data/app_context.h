@@ -23,7 +23,7 @@ struct DbSettings {
     int kasaNo = 1;
 };
 
-// What every window is given: the program's folder, the database settings, the
+// What every window is given: the program's folder and where its files are, the database settings, the
 // catalogue and company data modules and the events the windows tell each other. The
 // data modules are children of the context and live as long as it does; what the layers
 // above keep per company (the till's basket, the report module) is made through
@@ -37,10 +37,35 @@ public:
     ~AppContext() override;
 
     const QString &programDir() const { return m_programDir; }
-    // A file of the settings folder beside the program: Ayarlar/<name>.
+
+    // Run from its build folder the program keeps everything beside itself: settings in
+    // Ayarlar/, templates in Rapor/, sounds and pictures. Installed from the package (no
+    // Ayarlar/ beside the program, which lies in a bin/ folder beside share/kasiva/, or
+    // KASIVA_KURULU=1), those files are the system's, read-only, and each user's own
+    // copies win: settings in ~/.config/kasiva/ over /etc/kasiva/ (KASIVA_SISTEM_AYAR),
+    // templates in ~/.local/share/kasiva/Rapor/ over share/kasiva/Rapor/.
+    bool installed() const { return m_installed; }
+    // The settings file a window reads: Ayarlar/<name>, or the user's own copy when it
+    // exists, else the system's.
     QString settingsFile(const QString &name) const;
-    // A file of the report templates folder: Rapor/<name>.
+    // Where a window writes a settings file (its folder is made): Ayarlar/<name>, or the
+    // user's own settings folder.
+    QString userSettingsFile(const QString &name) const;
+    // The template a report reads: Rapor/<name>, or the user's copy when it exists, else
+    // the installed one.
     QString reportFile(const QString &name) const;
+    // Where the designer saves a template (its folder is made): Rapor/<name>, or the
+    // user's own templates folder.
+    QString userReportFile(const QString &name) const;
+    // Where the designer saves a template read from path: the user's copy of an installed
+    // template, otherwise path itself.
+    QString userReportPath(const QString &path) const;
+    // The folder of the program's own templates (Rapor/ beside it, or the installed one).
+    QString reportFolder() const;
+    // The user's templates folder of an installed program; empty from a build folder.
+    QString userReportFolder() const;
+    // A sound or picture the program brings (hata.wav, Resim_Yok.png).
+    QString resourceFile(const QString &name) const;
 
     // Reads Db_Ayar.ini; false when the file is missing.
     bool loadDbSettings();
@@ -69,6 +94,12 @@ public:
 
 private:
     QString m_programDir;
+    bool m_installed = false;
+    // Installed: share/kasiva, /etc/kasiva and the user's folders.
+    QString m_shareDir;
+    QString m_systemSettingsDir;
+    QString m_userSettingsDir;
+    QString m_userDataDir;
     std::unique_ptr<QObject> m_companyObjects = std::make_unique<QObject>();
 };
 

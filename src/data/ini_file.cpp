@@ -37,9 +37,14 @@ bool IniFile::load()
 
 bool IniFile::save() const
 {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    return saveTo(m_path);
+}
+
+bool IniFile::saveTo(const QString &path) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
     // Written whole or not at all: a crash never leaves half a settings file.
-    QSaveFile file(m_path);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QString text;

@@ -20,6 +20,9 @@ public:
     bool load();
     // Writes the file, creating its folder; false when that fails.
     bool save() const;
+    // Writes what was read to another file: a setting changed over the system's file
+    // goes to the user's own.
+    bool saveTo(const QString &path) const;
     const QString &path() const { return m_path; }
 
     // Missing keys read as empty text.

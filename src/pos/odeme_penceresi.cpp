@@ -80,7 +80,7 @@ void OdemePenceresi::done(int result)
     const QString chosen = cb_yazdir->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
     if (settings.value(kSection, kSection) != chosen) {
         settings.setValue(kSection, kSection, chosen);
-        settings.save();
+        settings.saveTo(m_ctx.userSettingsFile(QStringLiteral("Yazdir.ini")));
     }
     KeyedDialog::done(result);
 }

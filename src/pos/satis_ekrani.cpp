@@ -444,7 +444,7 @@ void SatisEkrani::notFound()
 
 void SatisEkrani::playAlert()
 {
-    const QString file = QDir(m_ctx.programDir()).filePath(QStringLiteral("hata.wav"));
+    const QString file = m_ctx.resourceFile(QStringLiteral("hata.wav"));
     if (!QFileInfo::exists(file)) {
         QApplication::beep();
         return;

@@ -257,7 +257,7 @@ QPixmap UrunButonlari::pictureOf(const QVariant &data) const
     QPixmap picture;
     // A missing or unreadable picture shows the "no picture" image instead of stopping the rebuild.
     if (data.isNull() || !picture.loadFromData(data.toByteArray()))
-        picture.load(QDir(m_ctx.programDir()).filePath(QStringLiteral("Resim_Yok.png")));
+        picture.load(m_ctx.resourceFile(QStringLiteral("Resim_Yok.png")));
     return picture;
 }
 

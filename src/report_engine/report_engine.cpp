@@ -81,6 +81,7 @@ bool ReportEngine::loadFromFile(const QString &path)
 void ReportEngine::loadFromText(const QString &text, const QString &path)
 {
     m_fileName = path;
+    m_saveFileName = path;
     m_text = text;
     TemplateReadResult read = readTemplate(text);
     m_template = std::move(read.report);

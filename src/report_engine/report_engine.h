@@ -50,6 +50,11 @@ public:
     bool loadFromFile(const QString &path);
     void loadFromText(const QString &text, const QString &path = {});
     const QString &fileName() const { return m_fileName; }
+    // Where the designer writes the template: the file loaded, unless the caller names
+    // another after loading (an installed program's templates are read-only, so the
+    // user's own copy).
+    const QString &saveFileName() const { return m_saveFileName; }
+    void setSaveFileName(const QString &path) { m_saveFileName = path; }
     const QString &templateText() const { return m_text; }
     const ReportTemplate &reportTemplate() const { return m_template; }
     const QList<ReportIssue> &templateIssues() const { return m_templateIssues; }
@@ -80,6 +85,7 @@ private:
     SourceMap m_sources;
     LayoutOptions m_options;
     QString m_fileName;
+    QString m_saveFileName;
     QString m_text;
     ReportTemplate m_template;
     QList<ReportIssue> m_templateIssues;

@@ -91,9 +91,8 @@ TFrm_Cikti_Tasarla::TFrm_Cikti_Tasarla(AppContext &context, Mod mod, QWidget *pa
 
 void TFrm_Cikti_Tasarla::prepare()
 {
-    const QDir program(m_ctx.programDir());
-    setFolder(m_mod == Mod::Etiket ? program.filePath(QStringLiteral("Rapor/Barkod"))
-                                   : program.filePath(QStringLiteral("Rapor")));
+    const QDir templates(m_ctx.reportFolder());
+    setFolder(m_mod == Mod::Etiket ? templates.filePath(QStringLiteral("Barkod")) : templates.path());
 }
 
 void TFrm_Cikti_Tasarla::setFolder(const QString &folder)
@@ -117,6 +116,13 @@ void TFrm_Cikti_Tasarla::fillFiles()
     lb_dosyalar->clear();
     QDir dir(m_folder);
     QStringList names = dir.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+    const QString subfolder = templatesSubfolder();
+    if (!subfolder.isEmpty() && !m_ctx.userReportFolder().isEmpty()) {
+        const QDir own(QDir(m_ctx.userReportFolder()).filePath(subfolder));
+        names += own.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+        names.sort();
+        names.removeDuplicates();
+    }
     // Numbered labels in their order: 2 before 10.
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         bool numberA = false;
@@ -140,7 +146,17 @@ void TFrm_Cikti_Tasarla::fillFiles()
 QString TFrm_Cikti_Tasarla::selectedFile() const
 {
     const QListWidgetItem *item = lb_dosyalar->currentItem();
-    return item ? QDir(m_folder).filePath(item->text()) : QString();
+    if (!item)
+        return {};
+    const QString subfolder = templatesSubfolder();
+    return subfolder.isEmpty() ? QDir(m_folder).filePath(item->text())
+                               : m_ctx.reportFile(QDir::cleanPath(subfolder + u'/' + item->text()));
+}
+
+QString TFrm_Cikti_Tasarla::templatesSubfolder() const
+{
+    const QString relative = QDir(m_ctx.reportFolder()).relativeFilePath(m_folder);
+    return relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative) ? QString() : relative;
 }
 
 void TFrm_Cikti_Tasarla::Tasarla()
@@ -151,6 +167,8 @@ void TFrm_Cikti_Tasarla::Tasarla()
     // No file: the designer starts a new report and asks for its name when it is saved.
     const QString path = selectedFile();
     engine.loadFromFile(path.isEmpty() ? QDir(m_folder).filePath(QStringLiteral("Yeni Rapor.fr3")) : path);
+    // An installed template is read-only: the designer saves the user's own copy.
+    engine.setSaveFileName(m_ctx.userReportPath(engine.fileName()));
     engine.design(this);
     fillFiles();
 }

@@ -18,7 +18,9 @@ class AppContext;
 // "Çıktı Tasarla": the template files of a folder, opened in the report designer or
 // previewed. In label mode the folder is Rapor/Barkod and the label list is bound
 // (through the caller's function) before each use; in report mode it is Rapor and
-// the channels stay as they were last bound.
+// the channels stay as they were last bound. An installed program's templates folder
+// lists the user's own copies too, which are opened in place of the installed ones
+// and where the designer saves.
 class TFrm_Cikti_Tasarla : public KeyedDialog {
     Q_OBJECT
 
@@ -47,6 +49,9 @@ public:
 private:
     void prepare();
     void fillFiles();
+    // The folder shown, relative to the program's templates folder ("." or "Barkod");
+    // empty when it lies elsewhere.
+    QString templatesSubfolder() const;
 
     AppContext &m_ctx;
     Mod m_mod;

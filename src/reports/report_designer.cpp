@@ -35,6 +35,7 @@ ReportDesigner::ReportDesigner(ReportEngine *engine, QWidget *parent)
     : QDialog(parent)
     , m_engine(engine)
     , m_fileName(engine->fileName())
+    , m_saveFileName(engine->saveFileName())
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("RaporTasarim"));
@@ -170,6 +171,7 @@ bool ReportDesigner::writeTo(const QString &path)
         return false;
     }
     m_fileName = path;
+    m_saveFileName = path;
     m_engine->loadFromText(m_editor->toPlainText(), path);
     m_editor->document()->setModified(false);
     updateTitle();
@@ -178,15 +180,15 @@ bool ReportDesigner::writeTo(const QString &path)
 
 bool ReportDesigner::save()
 {
-    if (m_fileName.isEmpty())
+    if (m_saveFileName.isEmpty())
         return saveAs();
-    return writeTo(m_fileName);
+    return writeTo(m_saveFileName);
 }
 
 bool ReportDesigner::saveAs()
 {
     const QString suggested
-        = m_fileName.isEmpty() ? QDir::current().filePath(QStringLiteral("Yeni_Rapor.fr3")) : m_fileName;
+        = m_saveFileName.isEmpty() ? QDir::current().filePath(QStringLiteral("Yeni_Rapor.fr3")) : m_saveFileName;
     QString path
         = askSaveFileName(this, QStringLiteral("Şablonu Kaydet"), suggested, QStringLiteral("Rapor Şablonu (*.fr3)"));
     if (path.isEmpty())

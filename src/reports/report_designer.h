@@ -22,7 +22,8 @@ class TemplateEditor;
 // laid out again shortly after every edit, and the problems of the template listed
 // by line under the source. Channels the caller has not bound, or bound to rows
 // without the template's fields, show sample rows.
-// "Kaydet" writes the file and loads it into the engine.
+// "Kaydet" writes the file (or where the engine says it is saved) and loads it into the
+// engine.
 class ReportDesigner : public QDialog {
     Q_OBJECT
 
@@ -52,6 +53,7 @@ private:
 
     ReportEngine *m_engine;
     QString m_fileName;
+    QString m_saveFileName;
     TemplateEditor *m_editor = nullptr;
     QListWidget *m_issues = nullptr;
     QLabel *m_status = nullptr;

@@ -1,5 +1,6 @@
 // The company data module's shared rules: receipt numbers, number formats, settings files.
 
+#include "app_context.h"
 #include "datamodul.h"
 #include "fis_no.h"
 #include "ini_file.h"
@@ -7,6 +8,9 @@
 #include "query.h"
 #include "test_databases.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +35,8 @@ private Q_SLOTS:
     void iniKeepsBlanksAndTurkishText();
     void iniValueReadsBackAsSaved_data();
     void iniValueReadsBackAsSaved();
+    void filesOfAnInstalledProgram_data();
+    void filesOfAnInstalledProgram();
 
 private:
     void setSettingsRow(const QString &values);
@@ -298,6 +304,86 @@ void TestDataModule::iniValueReadsBackAsSaved()
     QVERIFY(again.load());
     QCOMPARE(again.value("DB_YOL", "Yol"), value);
     QCOMPARE(again.value("DB_YOL", "Sonraki"), "var");
+}
+
+void TestDataModule::filesOfAnInstalledProgram_data()
+{
+    // kurulu: KASIVA_KURULU; ayarlarBeside: an Ayarlar/ folder beside the program;
+    // own: the user's own copies exist. Where each file is read from and written to:
+    // "program" (beside it), "user" (the user's folders), "system" (/etc/kasiva or
+    // share/kasiva).
+    QTest::addColumn<QString>("kurulu");
+    QTest::addColumn<bool>("ayarlarBeside");
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("build folder") << "" << true << true << "program"
+                                  << "program";
+    QTest::newRow("installed, the user's own copy wins") << "1" << false << true << "user"
+                                                         << "user";
+    QTest::newRow("installed, no copy of the user's") << "1" << false << false << "system"
+                                                      << "user";
+    QTest::newRow("found installed by its place") << "" << false << true << "user"
+                                                  << "user";
+    QTest::newRow("forced installed beside Ayarlar") << "1" << true << false << "system"
+                                                     << "user";
+    QTest::newRow("forced build folder") << "0" << true << true << "program"
+                                         << "program";
+}
+
+void TestDataModule::filesOfAnInstalledProgram()
+{
+    QFETCH(QString, kurulu);
+    QFETCH(bool, ayarlarBeside);
+    QFETCH(bool, own);
+    QFETCH(QString, read);
+    QFETCH(QString, written);
+
+    // <prefix>/bin/kasiva with <prefix>/share/kasiva, as the package lays it out.
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    const QMap<QString, QString> folders {
+        {"program settings", root.filePath("usr/bin/Ayarlar")},
+        {"program templates", root.filePath("usr/bin/Rapor")},
+        {"system settings", root.filePath("etc/kasiva")},
+        {"system templates", root.filePath("usr/share/kasiva/Rapor")},
+        {"user settings", root.filePath("home/.config/kasiva")},
+        {"user templates", root.filePath("home/.local/share/kasiva/Rapor")},
+    };
+    for (auto it = folders.begin(); it != folders.end(); ++it) {
+        if ((it.key().startsWith("user") && !own) || (it.key() == "program settings" && !ayarlarBeside))
+            continue;
+        QVERIFY(QDir().mkpath(it.value() + "/Barkod"));
+        for (const QString &name : QStringList {"Db_Ayar.ini", "Yazdir.ini", "Satis_Fisi.fr3", "Barkod/1.fr3"}) {
+            QFile file(it.value() + u'/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    qputenv("KASIVA_KURULU", kurulu.toUtf8());
+    qputenv("KASIVA_SISTEM_AYAR", folders.value("system settings").toUtf8());
+    qputenv("XDG_CONFIG_HOME", root.filePath("home/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", root.filePath("home/.local/share").toUtf8());
+    const AppContext context(root.filePath("usr/bin"));
+    for (const char *name : {"KASIVA_KURULU", "KASIVA_SISTEM_AYAR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        qunsetenv(name);
+
+    for (const QString &name : QStringList {"Db_Ayar.ini", "Yazdir.ini"}) {
+        QCOMPARE(context.settingsFile(name), folders.value(read + " settings") + u'/' + name);
+        QCOMPARE(context.userSettingsFile(name),
+                 folders.value(written == "user" ? "user settings" : "program settings") + u'/' + name);
+    }
+    for (const QString &name : QStringList {"Satis_Fisi.fr3", "Barkod/1.fr3"}) {
+        QCOMPARE(context.reportFile(name), folders.value(read + " templates") + u'/' + name);
+        const QString saved = folders.value(written + " templates") + u'/' + name;
+        QCOMPARE(context.userReportFile(name), saved);
+        // The designer opened on the template read saves to the user's copy.
+        QCOMPARE(context.userReportPath(context.reportFolder() + u'/' + name), saved);
+    }
+    // Where a window writes, the folder is there to write in.
+    QVERIFY(QFileInfo(QFileInfo(context.userSettingsFile("Acilis.ini")).absolutePath()).isDir());
+    QVERIFY(QFileInfo(QFileInfo(context.userReportFile("Barkod/2.fr3")).absolutePath()).isDir());
+    // A file chosen elsewhere is saved where it is.
+    QCOMPARE(context.userReportPath(root.filePath("baska/Rapor.fr3")), root.filePath("baska/Rapor.fr3"));
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)
