@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package Kasiva needs to build, run and test.
+# Installs every Debian 12 package Kasiva needs to build, run, test and package.
 # Safe to run again: packages already present are left alone, and the packaged
 # Firebird server is kept from starting itself (tests start their own on loopback).
 set -euo pipefail
@@ -13,6 +13,7 @@ PACKAGES=(
   cups cups-bsd printer-driver-cups-pdf libcups2-dev
   xvfb xauth poppler-utils zbar-tools fonts-dejavu-core gnumeric
   clang-format-14 git
+  dpkg-dev fakeroot file lintian xdotool
 )
 
 missing=()

@@ -6,11 +6,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 namespace kasiva {
 
 namespace {
+
+// Where the program found its files, for whoever installs it to check
+// (QT_LOGGING_RULES="kasiva.dosyalar.info=true"); silent otherwise.
+Q_LOGGING_CATEGORY(lcFiles, "kasiva.dosyalar", QtWarningMsg)
 
 constexpr auto kSettingsFolder = "Ayarlar";
 constexpr auto kReportFolder = "Rapor";
@@ -65,6 +70,8 @@ AppContext::AppContext(QString programDir, QObject *parent)
     m_userSettingsDir
         = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kasiva");
     m_userDataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kasiva");
+    qCInfo(lcFiles).noquote() << "kurulu: ayarlar" << m_userSettingsDir << m_systemSettingsDir << "şablonlar"
+                              << userReportFolder() << reportFolder();
 }
 
 AppContext::~AppContext()
@@ -128,6 +135,7 @@ QString AppContext::resourceFile(const QString &name) const
 bool AppContext::loadDbSettings()
 {
     IniFile ini(settingsFile(QStringLiteral("Db_Ayar.ini")));
+    qCInfo(lcFiles).noquote() << "veritabanı ayarları" << ini.path();
     if (!ini.load())
         return false;
     const QString section = QStringLiteral("DB_YOL");
