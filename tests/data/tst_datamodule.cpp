@@ -369,8 +369,7 @@ void TestDataModule::filesOfAnInstalledProgram()
 
     for (const QString &name : QStringList {"Db_Ayar.ini", "Yazdir.ini"}) {
         QCOMPARE(context.settingsFile(name), folders.value(read + " settings") + u'/' + name);
-        QCOMPARE(context.userSettingsFile(name),
-                 folders.value(written == "user" ? "user settings" : "program settings") + u'/' + name);
+        QCOMPARE(context.userSettingsFile(name), folders.value(written + " settings") + u'/' + name);
     }
     for (const QString &name : QStringList {"Satis_Fisi.fr3", "Barkod/1.fr3"}) {
         QCOMPARE(context.reportFile(name), folders.value(read + " templates") + u'/' + name);
