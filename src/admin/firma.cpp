@@ -10,6 +10,7 @@
 #include "dataset.h"
 #include "db_error.h"
 #include "edit_session.h"
+#include "first_company.h"
 #include "query.h"
 #include "yedek.h"
 
@@ -118,7 +119,7 @@ void makeDatabase(const DbSettings &settings, const QString &name)
 
 QString firmaVeritabaniAdi(const QDateTime &when)
 {
-    return when.toString(QStringLiteral("yyyy_HH_mm_ss"));
+    return setup::companyDatabaseName(when);
 }
 
 QString yeniFirmaVeritabani(const DbSettings &settings, const QDateTime &when, const QStringList &usedNames)

@@ -5,7 +5,7 @@
 #include "database.h"
 #include "decimal.h"
 #include "ean13.h"
-#include "password.h"
+#include "first_company.h"
 #include "query.h"
 #include "transaction.h"
 
@@ -137,23 +137,10 @@ void fillCatalogue(const QString &folder)
           {QStringLiteral("VD"), QStringLiteral("Çankaya")},
           {QStringLiteral("VN"), QStringLiteral("1234567890")},
           {QStringLiteral("YOL"), QStringLiteral("DEMO")}});
-    const QString addUser = QStringLiteral(
-        "insert into KULLANICI (KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI, ADI_SOYADI, GOREVI) "
-        "values (:AD, :SIFRE, :YETKI, :YETKI, :YETKI, 'True', :YONETICI, :ADSOYAD, :GOREV)");
-    exec(transaction, addUser,
-         {{QStringLiteral("AD"), QStringLiteral("admin")},
-          {QStringLiteral("SIFRE"), password::hash(QStringLiteral("admin"))},
-          {QStringLiteral("YETKI"), QStringLiteral("True")},
-          {QStringLiteral("YONETICI"), QStringLiteral("True")},
-          {QStringLiteral("ADSOYAD"), QStringLiteral("Yönetici")},
-          {QStringLiteral("GOREV"), QStringLiteral("Mağaza Müdürü")}});
-    exec(transaction, addUser,
-         {{QStringLiteral("AD"), QStringLiteral("kasiyer")},
-          {QStringLiteral("SIFRE"), password::hash(QStringLiteral("kasiyer"))},
-          {QStringLiteral("YETKI"), QStringLiteral("False")},
-          {QStringLiteral("YONETICI"), QStringLiteral("False")},
-          {QStringLiteral("ADSOYAD"), QStringLiteral("Kasiyer")},
-          {QStringLiteral("GOREV"), QStringLiteral("Kasiyer")}});
+    addUser(transaction, QStringLiteral("admin"), QStringLiteral("admin"), true, QStringLiteral("Yönetici"),
+            QStringLiteral("Mağaza Müdürü"));
+    addUser(transaction, QStringLiteral("kasiyer"), QStringLiteral("kasiyer"), false, QStringLiteral("Kasiyer"),
+            QStringLiteral("Kasiyer"));
     guard.commitFully();
 }
 
