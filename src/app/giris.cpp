@@ -37,6 +37,8 @@ namespace {
 
 const QString kSection = QStringLiteral("ACILIS");
 const QString kTrue = QStringLiteral("True");
+// The demonstration's administrator and the password the README publishes for it.
+const QString kDemoUser = QStringLiteral("admin");
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -115,6 +117,9 @@ void TFrm_Giris::buildControls()
     ed_sifre = new QLineEdit(this);
     ed_sifre->setEchoMode(QLineEdit::Password);
     cb_animsa = new QCheckBox(QStringLiteral("Kullanıcı Bilgilerini Anımsa "), this);
+    lb_ornek = new QLabel(QStringLiteral("Örnek veri: %1 / %1").arg(kDemoUser), this);
+    lb_ornek->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    lb_ornek->hide();
     bt_tamam = new QPushButton(QStringLiteral("&Tamam"), this);
     bt_iptal = new QPushButton(QStringLiteral("İ&ptal"), this);
     // The window's own key table decides what Enter does, not a default button.
@@ -133,7 +138,8 @@ void TFrm_Giris::buildControls()
     buttons->addStretch();
     buttons->addWidget(bt_tamam);
     buttons->addWidget(bt_iptal);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addWidget(lb_ornek, 4, 0, 1, 2);
+    grid->addLayout(buttons, 5, 0, 1, 2);
     ed_kullanici->setMinimumWidth(200);
 
     for (QObject *watched :
@@ -169,7 +175,26 @@ bool TFrm_Giris::prepare()
     for (int row = 0; row < firma.Tbl_Firmalar.rowCount(); ++row)
         cb_firma->addItem(firma.Tbl_Firmalar.value(row, QStringLiteral("FIRMA_KODU")).toString());
     readRememberedLogin();
+    lb_ornek->setVisible(demoLoginWorks());
+    setFixedSize(sizeHint());
     return true;
+}
+
+// A published password opens the demonstration only; the window says so while it still does.
+bool TFrm_Giris::demoLoginWorks()
+{
+    Query query(&m_ctx.dmFirma->IBTransaction, QStringLiteral("select SIFRE from KULLANICI where KULLANICI_ADI = :AD"));
+    query.setParam(QStringLiteral("AD"), kDemoUser);
+    query.execute();
+    return query.next() && password::verify(kDemoUser, query.value(0).toString());
+}
+
+void TFrm_Giris::offer(const QString &company, const QString &user)
+{
+    cb_firma->setEditText(company);
+    ed_kullanici->setText(user);
+    ed_sifre->clear();
+    m_firstFocus = ed_sifre;
 }
 
 void TFrm_Giris::readRememberedLogin()

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -25,6 +26,9 @@ public:
     // First warns when Db_Ayar.ini holds the server password and others can read it.
     bool prepare();
 
+    // Fills in the company and user just made at the first start; the password is typed.
+    void offer(const QString &company, const QString &user);
+
     // The main window the login created, or null when nobody logged in.
     TFrm_Ana_Form *mainWindow() const { return m_mainWindow; }
 
@@ -32,6 +36,8 @@ public:
     QLineEdit *ed_kullanici = nullptr;
     QLineEdit *ed_sifre = nullptr;
     QCheckBox *cb_animsa = nullptr;
+    // Shown only while the demonstration's administrator opens with its published password.
+    QLabel *lb_ornek = nullptr;
     QPushButton *bt_tamam = nullptr;
     QPushButton *bt_iptal = nullptr;
 
@@ -43,6 +49,7 @@ private:
     void buildControls();
     void readRememberedLogin();
     bool tokenMatches(const QString &userName, const QString &token);
+    bool demoLoginWorks();
     void Tamam();
     bool checkPassword();
     bool openCompany();

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "db_error.h"
 #include "giris.h"
+#include "ilk_acilis.h"
 #include "messages.h"
 #include "report_windows.h"
 #include "stop_signals.h"
@@ -22,14 +23,22 @@ int main(int argc, char *argv[])
     reports::installReportWindows();
 
     AppContext context(QCoreApplication::applicationDirPath());
+    // Without Db_Ayar.ini the program has never been set up here: the first start makes
+    // or finds the data folder and writes the file, then the login follows.
+    QString firmaKodu, yonetici;
     if (!context.loadDbSettings()) {
-        messages::error(nullptr,
-                        QStringLiteral("Veritabanı ayar dosyası bulunamadı:\n%1\n\n"
-                                       "Dosyada [DB_YOL] bölümü ve veri klasörünü gösteren \"Veri Tabani Yol\" "
-                                       "ayarı bulunmalıdır.")
-                            .arg(QDir::toNativeSeparators(context.settingsFile(QStringLiteral("Db_Ayar.ini")))),
-                        QStringLiteral("Uyarı"));
-        return 1;
+        TFrm_Ilk_Acilis firstStart(context);
+        if (firstStart.exec() != QDialog::Accepted)
+            return 0;
+        if (!context.loadDbSettings()) {
+            messages::error(nullptr,
+                            QStringLiteral("Veritabanı ayar dosyası okunamadı:\n%1")
+                                .arg(QDir::toNativeSeparators(context.settingsFile(QStringLiteral("Db_Ayar.ini")))),
+                            QStringLiteral("Uyarı"));
+            return 1;
+        }
+        firmaKodu = firstStart.firmaKodu();
+        yonetici = firstStart.yonetici();
     }
 
     QPointer<TFrm_Ana_Form> mainWindow;
@@ -46,6 +55,8 @@ int main(int argc, char *argv[])
         TFrm_Giris login(context);
         if (!login.prepare())
             return 1;
+        if (!firmaKodu.isEmpty())
+            login.offer(firmaKodu, yonetici);
         login.exec();
         mainWindow = login.mainWindow();
     } catch (const DbError &error) {

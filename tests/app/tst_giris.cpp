@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void login_data();
     void login();
     void keys();
+    void demoLineOnlyWhileTheDemoPasswordOpens_data();
+    void demoLineOnlyWhileTheDemoPasswordOpens();
     void rememberedLoginHoldsATokenNotThePassword();
     void loginWithoutRememberingForgets();
     void passwordChangeEndsRememberedLogin();
@@ -253,6 +256,40 @@ void TestGiris::keys()
     w.cb_firma->setFocus();
     QTest::keyClick(w.cb_firma->lineEdit(), Qt::Key_Return);
     QVERIFY(w.mainWindow());
+}
+
+void TestGiris::demoLineOnlyWhileTheDemoPasswordOpens_data()
+{
+    QTest::addColumn<QString>("adminPassword"); // empty: no user "admin"
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("demonstration") << "admin" << true;
+    QTest::newRow("password changed") << "Yeni-Sifre-1" << false;
+    QTest::newRow("no admin user") << QString() << false;
+}
+
+void TestGiris::demoLineOnlyWhileTheDemoPasswordOpens()
+{
+    QFETCH(QString, adminPassword);
+    QFETCH(bool, shown);
+    auto &catalogue = test::TestDatabases::instance().catalogue();
+    const auto removeAdmin = [&catalogue] {
+        Transaction tr(&catalogue, "t");
+        Query::exec(&tr, "delete from KULLANICI where KULLANICI_ADI = 'admin'");
+        tr.commit();
+    };
+    const auto cleanup = qScopeGuard(removeAdmin);
+    if (!adminPassword.isEmpty()) {
+        Transaction tr(&catalogue, "t");
+        Query::exec(&tr, "insert into KULLANICI (KULLANICI_ADI, SIFRE, YONETICI) values ('admin', :S, 'True')",
+                    {{"S", password::hash(adminPassword)}});
+        tr.commit();
+    }
+    LoginRun *run = newRun();
+    QVERIFY(run->start());
+    QCOMPARE(run->login->lb_ornek->isVisible(), shown);
+    QCOMPARE(run->login->lb_ornek->text(), "Örnek veri: admin / admin");
+    if (shown)
+        QVERIFY(run->login->geometry().contains(run->login->lb_ornek->geometry().translated(run->login->pos())));
 }
 
 void TestGiris::rememberedLoginHoldsATokenNotThePassword()
