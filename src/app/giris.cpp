@@ -12,6 +12,7 @@
 #include "password.h"
 #include "query.h"
 #include "schema_migration.h"
+#include "server_setup.h"
 #include "sifre_kodlama.h"
 #include "user_action.h"
 
@@ -78,13 +79,22 @@ bool saveOwnerOnly(const IniFile &ini)
     return ini.save() && QFile::setPermissions(ini.path(), ownerOnly);
 }
 
+// The main machine's system settings are shared on purpose with the program's group
+// (kasiva-kurulum --sunucu writes them root's and the group's, 0640); any other reader is one too many.
+bool readableBeyondProgram(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.permission(QFileDevice::ReadOther)
+        || (info.permission(QFileDevice::ReadGroup) && info.group() != setup::ServerSetup::fromEnvironment().group);
+}
+
 // The database password in Db_Ayar.ini opens every company's data to whoever reads the
 // file, so a copy others can read is pointed out at start, before anything else.
 void warnIfPasswordReadable(QWidget *parent, const QString &path)
 {
     IniFile ini(path);
     if (!ini.load() || ini.value(QStringLiteral("DB_YOL"), QStringLiteral("Sifre")).isEmpty()
-        || !readableByOthers(path))
+        || !readableBeyondProgram(path))
         return;
     messages::warning(parent,
                       QStringLiteral("Ayar dosyası veritabanı şifresini içeriyor ve başka kullanıcılar da "

@@ -26,7 +26,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kasiva;
 
@@ -428,11 +430,15 @@ void TestGiris::readableServerPasswordIsPointedOut_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("permissions");
     QTest::addColumn<bool>("warned");
-    QTest::newRow("0644") << "masterkey" << 0644 << true;
-    QTest::newRow("0640") << "masterkey" << 0640 << true;
-    QTest::newRow("0604") << "masterkey" << 0604 << true;
-    QTest::newRow("0600") << "masterkey" << 0600 << false;
-    QTest::newRow("no password, 0644") << "" << 0644 << false;
+    QTest::addColumn<bool>("programGroup"); // the file's group is the program's (KASIVA_GRUP)
+    QTest::newRow("0644") << "masterkey" << 0644 << true << false;
+    QTest::newRow("0640") << "masterkey" << 0640 << true << false;
+    QTest::newRow("0604") << "masterkey" << 0604 << true << false;
+    QTest::newRow("0600") << "masterkey" << 0600 << false << false;
+    QTest::newRow("no password, 0644") << "" << 0644 << false << false;
+    // The main machine's /etc/kasiva/Db_Ayar.ini, as kasiva-kurulum --sunucu leaves it.
+    QTest::newRow("0640, the program's group") << "masterkey" << 0640 << false << true;
+    QTest::newRow("0644, the program's group") << "masterkey" << 0644 << true << true;
 }
 
 // Db_Ayar.ini with the server's password, readable by others: one warning at start
@@ -442,6 +448,7 @@ void TestGiris::readableServerPasswordIsPointedOut()
     QFETCH(QString, password);
     QFETCH(int, permissions);
     QFETCH(bool, warned);
+    QFETCH(bool, programGroup);
     const QString path = m_programDir.filePath("Ayarlar/Db_Ayar.ini");
     IniFile ini(path);
     ini.setValue("DB_YOL", "Veri Tabani Yol", "127.0.0.1:" + test::TestDatabases::instance().folder());
@@ -450,7 +457,16 @@ void TestGiris::readableServerPasswordIsPointedOut()
         ini.setValue("DB_YOL", "Sifre", password);
     QVERIFY(ini.save());
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(permissions)) == 0);
-    const auto cleanup = qScopeGuard([&path] { QFile::remove(path); });
+    const auto cleanup = qScopeGuard([&path] {
+        QFile::remove(path);
+        qunsetenv("KASIVA_GRUP");
+    });
+    if (programGroup) {
+        // A group of every Debian system stands in for the program's.
+        qputenv("KASIVA_GRUP", "daemon");
+        if (::chown(QFile::encodeName(path).constData(), uid_t(-1), getgrnam("daemon")->gr_gid) != 0)
+            QSKIP("giving the file to another group needs root");
+    }
 
     test::MessageRecorder recorder;
     LoginRun *run = newRun();
