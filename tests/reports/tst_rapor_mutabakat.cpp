@@ -3,6 +3,7 @@
 // STOK_HAREKET; the date-range report's cost against ORTALAMA_FIYAT for every
 // pricing basis; and the report windows' message for a missing template.
 
+#include "app_context.h"
 #include "cikti_tasarla.h"
 #include "data_grid.h"
 #include "datamodul.h"
@@ -11,12 +12,14 @@
 #include "decimal.h"
 #include "gun_sonu.h"
 #include "message_recorder.h"
+#include "modal_runner.h"
 #include "number_format.h"
 #include "query.h"
 #include "rapor_islem.h"
 #include "raporlar.h"
 #include "report_designer.h"
 #include "report_engine.h"
+#include "report_windows.h"
 #include "satis_kaydi.h"
 #include "template_editor.h"
 #include "test_databases.h"
@@ -29,6 +32,7 @@
 #include <QFileSystemModel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -102,6 +106,7 @@ private Q_SLOTS:
     void templateWindowListsAndBinds();
     void designerKeepsUnsavedWorkUnlessToldTo_data();
     void designerKeepsUnsavedWorkUnlessToldTo();
+    void installedTemplatesAndTheUsersCopies();
 
 private:
     QVariant direct(const QString &sql, const RaporKriteri &kriter);
@@ -686,6 +691,61 @@ void TestRaporMutabakat::designerKeepsUnsavedWorkUnlessToldTo()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().contains("henüz kaydedilmedi"), saved);
+}
+
+void TestRaporMutabakat::installedTemplatesAndTheUsersCopies()
+{
+    // An installed program: <prefix>/bin, its templates in <prefix>/share/kasiva/Rapor, the
+    // user's own copies in ~/.local/share/kasiva/Rapor.
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    const QDir installed(root.filePath(QStringLiteral("usr/share/kasiva/Rapor")));
+    const QDir own(root.filePath(QStringLiteral("ev/.local/share/kasiva/Rapor")));
+    QVERIFY(root.mkpath(QStringLiteral("usr/bin")) && installed.mkpath(QStringLiteral("."))
+            && own.mkpath(QStringLiteral(".")));
+    QVERIFY(QFile::copy(QStringLiteral(KASIVA_TEMPLATE_DIR "/Rp1.fr3"), installed.filePath(QStringLiteral("Rp1.fr3"))));
+    for (const QString &path :
+         {installed.filePath(QStringLiteral("Satis_Fisi.fr3")), own.filePath(QStringLiteral("Satis_Fisi.fr3")),
+          own.filePath(QStringLiteral("Ozel.fr3"))}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    qputenv("KASIVA_KURULU", "1");
+    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("ev/.local/share")).toUtf8());
+    AppContext context(root.filePath(QStringLiteral("usr/bin")));
+    qunsetenv("KASIVA_KURULU");
+    qunsetenv("XDG_DATA_HOME");
+
+    // The list holds the installed templates and the user's own; the user's copy is the one opened.
+    TFrm_Cikti_Tasarla window(context, TFrm_Cikti_Tasarla::Mod::Rapor);
+    QCOMPARE(window.folder(), installed.path());
+    QStringList names;
+    for (int row = 0; row < window.lb_dosyalar->count(); ++row)
+        names << window.lb_dosyalar->item(row)->text();
+    QCOMPARE(names,
+             (QStringList {QStringLiteral("Ozel.fr3"), QStringLiteral("Rp1.fr3"), QStringLiteral("Satis_Fisi.fr3")}));
+    window.lb_dosyalar->setCurrentRow(2);
+    QCOMPARE(window.selectedFile(), own.filePath(QStringLiteral("Satis_Fisi.fr3")));
+    window.lb_dosyalar->setCurrentRow(1);
+    QCOMPARE(window.selectedFile(), installed.filePath(QStringLiteral("Rp1.fr3")));
+
+    // The designer opened on an installed template saves the user's copy and leaves the installed one.
+    installReportWindows();
+    const auto run = test::runModal<ReportDesigner>(
+        [&] { window.Tasarla(); },
+        [](ReportDesigner &designer) {
+            designer.editor()->appendPlainText(QStringLiteral("<!-- dükkânın kendi şablonu -->"));
+            designer.findChild<QAction *>(QStringLiteral("kaydet"))->trigger();
+            designer.accept();
+        });
+    QVERIFY(run.ok());
+    QFile copy(own.filePath(QStringLiteral("Rp1.fr3")));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll().contains("dükkânın kendi şablonu"));
+    QFile original(installed.filePath(QStringLiteral("Rp1.fr3")));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QVERIFY(!original.readAll().contains("dükkânın kendi şablonu"));
+    QCOMPARE(context.reportFile(QStringLiteral("Rp1.fr3")), copy.fileName());
 }
 
 QTEST_MAIN(TestRaporMutabakat)
