@@ -365,6 +365,28 @@ CREATE TABLE ISLEM_KAYDI (
 
 CREATE INDEX IX_ISLEM_KAYDI_ZAMAN ON ISLEM_KAYDI (ZAMAN);
 
+/* =====================================================================
+   KASA_GUNLUK: the identities of the tills' sales, so that none is
+   recorded twice. A till's posting writes its sale's identity
+   (SATIS_KIMLIK: 'K' + till number + '-S' + the moment + a random part)
+   with the receipt number in the posting's transaction. A till that
+   loses the server goes on from a local copy, whose postings write the
+   same row there; sending such a sale begins by writing its identity
+   here, so a sale whose posting reached the server just before the
+   connection went, or that is sent twice, gets in once. Voids and sales
+   parked while away travel with identities of their own
+   ('K<till>-I...', 'K<till>-B...'). GONDERILME: when a sale sent from a
+   local copy arrived (null for a sale posted here directly); in a local
+   copy, when it was sent (null while it waits).
+   ===================================================================== */
+CREATE TABLE KASA_GUNLUK (
+  SATIS_KIMLIK    VARCHAR(40) NOT NULL PRIMARY KEY,
+  KASA_NO         SMALLINT NOT NULL,
+  FIS_NO          VARCHAR(20),
+  ALINMA          TIMESTAMP,
+  GONDERILME      TIMESTAMP
+);
+
 CREATE EXCEPTION ISLEM_KAYDI_DEGISMEZ 'İşlem kaydı değiştirilemez ve silinemez.';
 
 SET TERM ^ ;
@@ -855,4 +877,4 @@ CREATE TABLE SURUM (
   TARIH           TIMESTAMP
 );
 
-INSERT INTO SURUM (NUMARA, TARIH) VALUES (12, CURRENT_TIMESTAMP);
+INSERT INTO SURUM (NUMARA, TARIH) VALUES (13, CURRENT_TIMESTAMP);

@@ -18,6 +18,7 @@
 #include "gun_sonu.h"
 #include "islem_kaydi_listesi.h"
 #include "kasa_acilis.h"
+#include "kasa_baglantisi.h"
 #include "kasa_kapanis.h"
 #include "kasa_kapanislari.h"
 #include "kategori.h"
@@ -319,12 +320,14 @@ void TFrm_Ana_Form::wireCommand(const QString &caption, std::function<void()> ac
     const bool adminOnly = kGuarded.contains(caption);
     QAction *bar = command(caption);
     bar->setProperty(kWiredProperty, true);
-    connect(bar, &QAction::triggered, this, [this, adminOnly, action = std::move(action)] {
+    connect(bar, &QAction::triggered, this, [this, adminOnly, caption, action = std::move(action)] {
         // The right is read from the current user record at every click.
         if (adminOnly && !m_ctx.dmFirma->isAdministrator()) {
             messages::warning(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Uyarı"));
             return;
         }
+        if (!KasaBaglantisi::of(m_ctx).sunucuGerekenKomut(this, caption))
+            return;
         runAction(this, action);
     });
 }
@@ -333,6 +336,8 @@ void TFrm_Ana_Form::prepare()
 {
     m_satis->prepare();
     GrupStokGuncel();
+    // A till on a server keeps its local copy and sends what an earlier run could not.
+    KasaBaglantisi::of(m_ctx).baslat();
     m_prepared = true;
 }
 

@@ -40,6 +40,8 @@ void addConnectionItems(Firebird::ThrowStatusWrapper *status, IXpbBuilder *dpb, 
     dpb->insertInt(status, isc_dpb_sql_dialect, 3);
     if (!params.isRemote())
         dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+    if (params.connectTimeout > 0)
+        dpb->insertInt(status, isc_dpb_connect_timeout, params.connectTimeout);
 }
 
 } // namespace
@@ -104,6 +106,22 @@ void Database::close()
         attachment->release();
         throw DbError::fromStatus(e.getStatus(), QString());
     }
+}
+
+void Database::abandon()
+{
+    try {
+        close();
+    } catch (const DbError &) {
+        // A dead connection cannot detach; its handles are released all the same.
+    }
+}
+
+void Database::reattach()
+{
+    const ConnectionParams params = m_params;
+    abandon();
+    open(params);
 }
 
 void Database::create(const ConnectionParams &params, const CreateOptions &options)

@@ -32,6 +32,8 @@ struct ConnectionParams {
     QString path;
     QString user = QStringLiteral("SYSDBA");
     QString password;
+    // Seconds a server is given to answer the attach; 0 leaves the client's default.
+    int connectTimeout = 0;
 
     bool isRemote() const;
 };
@@ -54,6 +56,13 @@ public:
 
     void open(const ConnectionParams &params);
     void close();
+    // Drops the attachment without asking the engine for anything it cannot do once the
+    // connection is gone (open work is lost, as the server has already undone it), then
+    // attaches again with the same parameters. Statements prepare again when next run and
+    // datasets open again when next used. Throws when the database does not answer.
+    void reattach();
+    // Only the dropping half of reattach: afterwards the database is closed.
+    void abandon();
     bool isOpen() const { return m_attachment != nullptr; }
     const ConnectionParams &params() const { return m_params; }
 

@@ -86,6 +86,12 @@ void TFrm_DataModule::open(const ConnectionParams &params)
     IBDatabase.open(params);
 }
 
+void TFrm_DataModule::reattach(const ConnectionParams &params)
+{
+    IBDatabase.abandon();
+    IBDatabase.open(params);
+}
+
 void TFrm_DataModule::startTransactions()
 {
     for (Transaction *transaction : {&Tr_Satis, &Tr_List, &Tr_Tmp, &Tr_Edit, &Tr_Edit1, &Tr_Tanim})

@@ -64,6 +64,10 @@ public:
 
     // Opens the company database, closing the one open before.
     void open(const ConnectionParams &params);
+    // Opens the company database at another place (the server again after it was away,
+    // or a till's local copy), dropping the old attachment without committing (a lost
+    // connection has nothing left to commit). Datasets open again when next used.
+    void reattach(const ConnectionParams &params);
     // Starts the six company transactions. The till no longer calls it: a transaction
     // starts when first used, since one left idle holds back garbage collection.
     void startTransactions();

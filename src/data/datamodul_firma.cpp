@@ -49,4 +49,20 @@ bool TFrm_DataModule_Firma::isAdministrator() const
         && Tbl_Kullanicilar.value(QStringLiteral("YONETICI")).toString() == QLatin1String("True");
 }
 
+void TFrm_DataModule_Firma::reattach(const ConnectionParams &params)
+{
+    const QVariant company = Tbl_Firmalar.isOpen() ? Tbl_Firmalar.value(QStringLiteral("ID")) : QVariant();
+    const QVariant user = Tbl_Kullanicilar.isOpen() ? Tbl_Kullanicilar.value(QStringLiteral("ID")) : QVariant();
+    IBDatabase.abandon();
+    IBDatabase.open(params);
+    if (company.isValid()) {
+        Tbl_Firmalar.open();
+        Tbl_Firmalar.locate(QStringLiteral("ID"), company);
+    }
+    if (user.isValid()) {
+        Tbl_Kullanicilar.open();
+        Tbl_Kullanicilar.locate(QStringLiteral("ID"), user);
+    }
+}
+
 } // namespace kasiva

@@ -30,6 +30,10 @@ public:
     QString currentUserFullName() const;
     // True only when the current user's YONETICI is exactly "True".
     bool isAdministrator() const;
+
+    // Opens the catalogue at another place (the server again after it was away, or a
+    // till's local copy) with the cursors back on the current company and user.
+    void reattach(const ConnectionParams &params);
 };
 
 } // namespace kasiva

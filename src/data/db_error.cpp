@@ -35,9 +35,9 @@ const Explanation kExplanations[] = {
      u"Bu kayıt şu anda başka bir pencerede ya da başka bir kasada değiştiriliyor. "
      u"Biraz bekleyip işlemi yeniden deneyin."},
     {{isc_network_error, isc_net_connect_err, isc_net_read_err, isc_net_write_err, isc_conn_lost,
-      isc_lost_db_connection, isc_shutdown, isc_unavailable},
-     u"Veritabanı sunucusuna ulaşılamıyor. Sunucu bilgisayarın açık ve ağa bağlı olduğunu denetleyip "
-     u"programı yeniden başlatın."},
+      isc_lost_db_connection, isc_shutdown, isc_att_shutdown, isc_unavailable},
+     u"Veritabanı sunucusuna ulaşılamıyor; işlem yapılmadı. Sunucu bilgisayarın açık ve ağa bağlı olduğunu "
+     u"denetleyin: sunucu yanıt verince program yeniden bağlanır ve işlem yeniden yapılabilir."},
     {{isc_login},
      u"Veritabanı kullanıcı adı ya da şifresi kabul edilmedi. Ayarlar/Db_Ayar.ini dosyasındaki "
      u"kullanıcı ve şifre ayarlarını denetleyin."},
@@ -78,6 +78,18 @@ bool DbError::isLockConflict() const
 {
     return hasCode(isc_deadlock) || hasCode(isc_lock_conflict) || hasCode(isc_update_conflict)
         || hasCode(isc_lock_timeout);
+}
+
+bool DbError::isConnectionLost() const
+{
+    return hasCode(isc_network_error) || hasCode(isc_net_connect_err) || hasCode(isc_net_read_err)
+        || hasCode(isc_net_write_err) || hasCode(isc_conn_lost) || hasCode(isc_lost_db_connection)
+        || hasCode(isc_shutdown) || hasCode(isc_att_shutdown) || hasCode(isc_unavailable);
+}
+
+bool DbError::isDuplicate() const
+{
+    return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup);
 }
 
 QString DbError::userText() const

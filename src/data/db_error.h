@@ -27,6 +27,11 @@ public:
     bool hasCode(long code) const { return m_gdsCode == code || m_codes.contains(code); }
     // True when the error is a lock conflict with another transaction (NOWAIT).
     bool isLockConflict() const;
+    // True when the connection to the server is gone (the server stopped, the network
+    // failed): the attachment is dead and only a new one can go on.
+    bool isConnectionLost() const;
+    // True when a unique key or primary key already holds the value written.
+    bool isDuplicate() const;
     // What happened and what to do, in one or two Turkish sentences for the user; the
     // engine's own text goes beside it as the detail.
     QString userText() const;

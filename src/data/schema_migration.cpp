@@ -392,6 +392,15 @@ const std::vector<Step> &steps(SchemaKind kind)
         /* 11 */ counterKeys(),
         // ... and the payments of the receipts there are.
         /* 12 */ {paymentsOfPostedReceipts()},
+        // The identities of the tills' sales, each let in once, also from a till's local copy.
+        /* 13 */
+        {QStringLiteral("CREATE TABLE KASA_GUNLUK (\n"
+                        "  SATIS_KIMLIK    VARCHAR(40) NOT NULL PRIMARY KEY,\n"
+                        "  KASA_NO         SMALLINT NOT NULL,\n"
+                        "  FIS_NO          VARCHAR(20),\n"
+                        "  ALINMA          TIMESTAMP,\n"
+                        "  GONDERILME      TIMESTAMP\n"
+                        ")")},
     };
     return kind == SchemaKind::Catalogue ? catalogue : company;
 }

@@ -175,6 +175,7 @@ void Basket::addToTotals(int row)
 void Basket::addLine(const BasketProduct &product, const QVariant &quantity, const QVariant &price,
                      const std::function<void()> &whileStoring)
 {
+    m_satisKimligi.clear();
     checkLineFits(decimalOf(quantity), decimalOf(price));
     open();
     const QTime now = m_clock.time();
@@ -205,6 +206,7 @@ void Basket::addLine(const BasketProduct &product, const QVariant &quantity, con
 
 void Basket::writeCurrentLine()
 {
+    m_satisKimligi.clear();
     checkLineFits(decimalOf(Tbl_TmpSatis.value(QStringLiteral("MIKTAR"))),
                   decimalOf(Tbl_TmpSatis.value(QStringLiteral("FIYAT"))),
                   decimalOf(Tbl_TmpSatis.value(QStringLiteral("ISK_ORAN"))));
@@ -227,6 +229,7 @@ void Basket::writeCurrentLine()
 
 void Basket::removeCurrentLine()
 {
+    m_satisKimligi.clear();
     if (!hasLines())
         return;
     TransactionGuard guard(m_ctx.dm->Tr_Satis);
@@ -262,12 +265,14 @@ void Basket::deleteLines()
 
 void Basket::clear()
 {
+    m_satisKimligi.clear();
     deleteLines();
     reload();
 }
 
 void Basket::setDiscountRate(const QVariant &rate)
 {
+    m_satisKimligi.clear();
     if (Tbl_TmpSatis.state() != Dataset::State::Browse)
         Tbl_TmpSatis.post();
     for (int row = 0; row < Tbl_TmpSatis.rowCount(); ++row)
@@ -297,13 +302,17 @@ std::optional<KayitliSatis> Basket::post(const OdemeSekli &odeme)
 {
     if (Tbl_TmpSatis.state() != Dataset::State::Browse)
         Tbl_TmpSatis.post();
+    // The same lines paid again after a failure keep their identity: see satisKimligi().
+    if (m_satisKimligi.isEmpty())
+        m_satisKimligi = yeniSatisKimligi(m_ctx.db.kasaNo);
     std::optional<KayitliSatis> satis;
     try {
-        satis = satisKaydet(*m_ctx.dm, odeme, m_ctx.db.kasaNo);
+        satis = satisKaydet(*m_ctx.dm, odeme, m_ctx.db.kasaNo, m_satisKimligi);
     } catch (...) {
         showStoredLines();
         throw;
     }
+    m_satisKimligi.clear();
     reload();
     // The lines on the screen were taken by another window or till: nothing was paid.
     if (!satis)
@@ -314,6 +323,7 @@ std::optional<KayitliSatis> Basket::post(const OdemeSekli &odeme)
 
 bool Basket::park()
 {
+    m_satisKimligi.clear();
     if (Tbl_TmpSatis.state() != Dataset::State::Browse)
         Tbl_TmpSatis.post();
     const bool parked = satisBeklet(*m_ctx.dm, m_ctx.dmFirma->currentUserFullName(), m_ctx.db.kasaNo);
@@ -323,6 +333,7 @@ bool Basket::park()
 
 bool Basket::recall(const QVariant &bekletId)
 {
+    m_satisKimligi.clear();
     const QTime time(m_clock.time().hour(), m_clock.time().minute(), m_clock.time().second());
     const bool recalled = bekleyenCagir(*m_ctx.dm, bekletId, m_clock.date(), time, m_receiptNumber,
                                         m_ctx.dmFirma->currentUserFullName(), m_ctx.db.kasaNo);
@@ -337,6 +348,14 @@ void Basket::reload()
     Tbl_TmpSatis.close();
     Tbl_TmpSatis.open();
     setReceiptNumber(m_ctx.dm->pendingReceiptNumber());
+}
+
+void Basket::reattached()
+{
+    Tbl_TmpSatis.close();
+    Tbl_TmpSatis.open();
+    Toplam();
+    setReceiptNumber(m_ctx.dm->Fis_No());
 }
 
 void Basket::showStoredLines()

@@ -102,11 +102,20 @@ public:
     bool recall(const QVariant &bekletId);
     // Reads the basket again after another transaction emptied or filled it.
     void reload();
+    // The company database was attached elsewhere (the server again, or the till's local
+    // copy): lines, totals and the pending receipt number are read there.
+    void reattached();
     // The closing step of the till: direction 0. An unpaid basket stays for the next start.
     void close();
 
     // What a failed basket action leaves to undo: the line not written, the basket re-read.
     Undo undo();
+
+    // The identity of the sale in the basket, given at its first payment and kept until the
+    // lines change or a payment goes through. A payment whose commit the server may or may
+    // not have received before the connection went is paid again under it, from the local
+    // copy, and is then recorded once (KASA_GUNLUK).
+    const QString &satisKimligi() const { return m_satisKimligi; }
 
 Q_SIGNALS:
     // Lines or totals changed; the screen shows them again. Receivers must not throw.
@@ -128,6 +137,7 @@ private:
     int m_direction = 2;
     QDateTime m_clock;
     QString m_receiptNumber;
+    QString m_satisKimligi;
     Decimal m_gross {0, 2};
     Decimal m_discount {0, 2};
     Decimal m_net {0, 2};

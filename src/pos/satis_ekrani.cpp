@@ -12,6 +12,7 @@
 #include "db_error.h"
 #include "fiyat_giris.h"
 #include "formats.h"
+#include "kasa_baglantisi.h"
 #include "messages.h"
 #include "miktar_giris.h"
 #include "number_edit.h"
@@ -81,6 +82,12 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     lb_vardiya->setStyleSheet(QStringLiteral("background: #ffb000; color: black; font-weight: bold; padding: 4px;"));
     lb_vardiya->hide();
     layout->addWidget(lb_vardiya);
+    lb_baglanti = new QLabel(this);
+    lb_baglanti->setObjectName(QStringLiteral("lb_baglanti"));
+    lb_baglanti->setAlignment(Qt::AlignCenter);
+    lb_baglanti->setWordWrap(true);
+    lb_baglanti->hide();
+    layout->addWidget(lb_baglanti);
     layout->addWidget(buildBasketArea(), 1);
     layout->addWidget(buildBottomBar());
 
@@ -94,6 +101,7 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     connect(&m_basket, &Basket::directionChanged, this, &SatisEkrani::showDirection);
     connect(&m_basket, &Basket::receiptNumberChanged, lb_fisno, &QLabel::setText);
     connect(&m_ctx.events, &AppEvents::shiftChanged, this, &SatisEkrani::showShift);
+    connect(&KasaBaglantisi::of(m_ctx), &KasaBaglantisi::durumDegisti, this, &SatisEkrani::showConnection);
     for (auto signal : {&Dataset::afterOpen, &Dataset::afterScroll, &Dataset::afterClose})
         connect(&Tbl_TmpSatis, signal, this, &SatisEkrani::refreshButtons);
     showBasket();
@@ -101,7 +109,8 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
 
 void SatisEkrani::act(const std::function<void()> &action)
 {
-    runAction(this, action, m_basket.undo());
+    // A server gone away is said by the status line, not by a message at every scan.
+    runAction(this, action, m_basket.undo(), true);
     refreshButtons();
 }
 
@@ -284,6 +293,19 @@ void SatisEkrani::showShift()
     } catch (const DbError &) {
         lb_vardiya->hide();
     }
+}
+
+void SatisEkrani::showConnection()
+{
+    const KasaBaglantisi &baglanti = KasaBaglantisi::of(m_ctx);
+    const QString text = baglanti.durumMetni();
+    // Red while nothing can be sold, blue while the till sells from its copy or sends.
+    const char *background = baglanti.mod() == KasaBaglantisi::Mod::Kopuk ? "#d00000" : "#1f4e9c";
+    lb_baglanti->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 4px;")
+                                   .arg(QLatin1String(background)));
+    lb_baglanti->setText(text);
+    lb_baglanti->setVisible(!text.isEmpty());
+    showShift();
 }
 
 void SatisEkrani::tick()

@@ -89,6 +89,9 @@ public:
     QLabel *lb_iade = nullptr;
     // Shown while the till has no open shift: sales are not posted until it is opened.
     QLabel *lb_vardiya = nullptr;
+    // Says when the server is away: whether the till sells from its local copy, how many
+    // of those sales wait to be sent.
+    QLabel *lb_baglanti = nullptr;
     DataGrid *grid = nullptr;
     QPushButton *bt_urun_sec = nullptr;
     QPushButton *bt_urun_iade = nullptr;
@@ -124,6 +127,7 @@ private:
     void showBasket();
     void showDirection(int direction);
     void showShift();
+    void showConnection();
     bool hasLines() const;
 
     AppContext &m_ctx;

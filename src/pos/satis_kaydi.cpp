@@ -40,6 +40,9 @@ const QString kPayment = QStringLiteral(
     "INSERT INTO FIS_ODEME (KASA_NO, FIS_NO, ODEME, GIRIS_CIKIS, TUTAR, TARIH, SAAT, KULLANICI, VARDIYA_ID) "
     "VALUES (:KASA, :FIS_NO, :ODEME, :GIRIS_CIKIS, :TUTAR, :TARIH, :SAAT, :KULLANICI, :VARDIYA)");
 
+const QString kIdentity = QStringLiteral("INSERT INTO KASA_GUNLUK (SATIS_KIMLIK, KASA_NO, FIS_NO, ALINMA) "
+                                         "VALUES (:K, :KASA, :FIS_NO, CURRENT_TIMESTAMP)");
+
 QVariantHash till(int kasaNo)
 {
     return {{QStringLiteral("KASA"), kasaNo}};
@@ -191,7 +194,16 @@ QList<OdemeSatiri> odemeSatirlari(const KayitliSatis &satis, const OdemeSekli &o
     return rows;
 }
 
-std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, const OdemeSekli &odeme, int kasaNo)
+QString yeniSatisKimligi(int kasaNo)
+{
+    return QStringLiteral("K%1-S%2-%3")
+        .arg(kasaNo, 2, 10, QLatin1Char('0'))
+        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")))
+        .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, const OdemeSekli &odeme, int kasaNo,
+                                        const QString &satisKimligi)
 {
     settlePendingWork(dm);
     KayitliSatis satis;
@@ -232,6 +244,10 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, const OdemeSekli &o
         satis.fisNo = drawReceiptNumber(tr);
         tr.kept(kStampMovements).run({{QStringLiteral("FIS_NO"), satis.fisNo}, {QStringLiteral("MARK"), mark}});
         writePayments(tr, satis, kasaNo, vardiya);
+        if (!satisKimligi.isEmpty())
+            tr.kept(kIdentity).run({{QStringLiteral("K"), satisKimligi},
+                                    {QStringLiteral("KASA"), kasaNo},
+                                    {QStringLiteral("FIS_NO"), satis.fisNo}});
         // A full commit: the posting is the till's quiet point, where old record versions may go.
         guard.commitFully();
     }

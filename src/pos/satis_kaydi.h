@@ -75,7 +75,14 @@ QList<OdemeSatiri> odemeSatirlari(const KayitliSatis &satis, const OdemeSekli &o
 // basket line's VAT rate (KDV).
 // Afterwards the data module holds the next pending receipt number. A basket without
 // lines of this till posts nothing (nullopt).
-std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, const OdemeSekli &odeme, int kasaNo);
+// `satisKimligi`, when given, goes into KASA_GUNLUK in the same transaction: a sale
+// whose posting is tried again under the same identity (after a connection lost at the
+// commit, from the till's local copy) is recorded once.
+std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, const OdemeSekli &odeme, int kasaNo,
+                                        const QString &satisKimligi = {});
+
+// A new identity for a sale of this till: "K<till>-S", the moment and a random part.
+QString yeniSatisKimligi(int kasaNo);
 
 // Moves this till's basket into a new parked sale of this cashier, in one transaction;
 // false when the basket was empty.

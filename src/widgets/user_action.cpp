@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "db_error.h"
 #include "messages.h"
+#include "sunucu_baglantisi.h"
 #include "transaction.h"
 
 #include <QLoggingCategory>
@@ -38,7 +39,7 @@ void undoAction(const Undo &undo)
 
 } // namespace
 
-bool runAction(QWidget *window, const std::function<void()> &action, const Undo &undo)
+bool runAction(QWidget *window, const std::function<void()> &action, const Undo &undo, bool quietWhenServerAway)
 {
     QString text;
     QString detail;
@@ -46,6 +47,17 @@ bool runAction(QWidget *window, const std::function<void()> &action, const Undo 
         action();
         return true;
     } catch (const DbError &error) {
+        if (SunucuBaglantisi::instance().bildir(error)) {
+            // The databases answer again from elsewhere: what was half done is undone and
+            // the action runs there.
+            undoAction(undo);
+            return runAction(window, action, undo, quietWhenServerAway);
+        }
+        if (quietWhenServerAway && error.isConnectionLost()) {
+            qCWarning(lcAction) << "server away:" << error.message();
+            undoAction(undo);
+            return false;
+        }
         text = error.userText();
         detail = error.message();
         if (!error.sql().isEmpty())

@@ -28,7 +28,12 @@ struct Undo {
 // Turkish message is shown over the window (the engine's text as the detail) and
 // the window stays as it was before the action. No error leaves through Qt's event
 // or signal machinery. Returns true when the action ran to its end.
-bool runAction(QWidget *window, const std::function<void()> &action, const Undo &undo = {});
+//
+// An action that fails because the server went away is reported to SunucuBaglantisi;
+// when the till has meanwhile moved to its local copy the action runs once more there.
+// With `quietWhenServerAway` such a failure shows no message: the till's screen says it.
+bool runAction(QWidget *window, const std::function<void()> &action, const Undo &undo = {},
+               bool quietWhenServerAway = false);
 
 // Connects a signal without arguments (a click, a triggered command) to an action
 // run through runAction.

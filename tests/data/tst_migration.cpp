@@ -491,6 +491,9 @@ void TestMigration::stepAddsItsPartAndKeepsData_data()
         << QStringList {"FIS_ODEME.ID",          "FIS_ODEME.KASA_NO",   "FIS_ODEME.FIS_NO", "FIS_ODEME.ODEME",
                         "FIS_ODEME.GIRIS_CIKIS", "FIS_ODEME.TUTAR",     "FIS_ODEME.TARIH",  "FIS_ODEME.SAAT",
                         "FIS_ODEME.KULLANICI",   "FIS_ODEME.VARDIYA_ID"};
+    QTest::newRow("company 13: the sales tills send from their local copies")
+        << SchemaKind::Company << 13 << "select count(*) from KASA_GUNLUK"
+        << "0" << QStringList();
 }
 
 void TestMigration::stepAddsItsPartAndKeepsData()

@@ -278,8 +278,9 @@ void TestHataSiniri::engineErrorsInTurkish_data()
                                   << "Veritabanı dosyası bozuk ya da bu programın dosyası değil. Son yedeği geri "
                                      "yükleyin ya da teknik destek isteyin.";
     QTest::newRow("server down") << "server"
-                                 << "Veritabanı sunucusuna ulaşılamıyor. Sunucu bilgisayarın açık ve ağa bağlı "
-                                    "olduğunu denetleyip programı yeniden başlatın.";
+                                 << "Veritabanı sunucusuna ulaşılamıyor; işlem yapılmadı. Sunucu bilgisayarın açık ve "
+                                    "ağa bağlı olduğunu denetleyin: sunucu yanıt verince program yeniden bağlanır ve "
+                                    "işlem yeniden yapılabilir.";
     QTest::newRow("opened by another program") << "other"
                                                << "Veritabanı dosyası başka bir program tarafından açık. O programı "
                                                   "kapatın; birden çok kasa için veritabanı sunucusu kullanın.";
