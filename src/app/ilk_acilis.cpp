@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "user_action.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -186,6 +188,9 @@ bool TFrm_Ilk_Acilis::yerelKur(const QString &typed)
         return false;
     }
     try {
+        // Making the databases takes a few seconds with every page written to disk.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         setup::createShop(folder, company);
     } catch (const DbError &error) {
         messages::error(this, QStringLiteral("Veri klasörü oluşturulamadı:\n%1").arg(error.message()));
