@@ -58,13 +58,6 @@ constexpr int kBenchProducts = 300;
 constexpr int kHoldRounds = 200;
 constexpr qint64 kReadyTimeoutMs = 60000;
 constexpr qint64 kRoundTimeoutMs = 540000;
-const QString kHost = QStringLiteral("127.0.0.1");
-
-QString serverPassword()
-{
-    return qEnvironmentVariable("KASIVA_FB_PASSWORD", QStringLiteral("masterkey"));
-}
-
 // Runs the event loop until `done` holds or the time is up; false when it did not hold.
 bool waitUntil(const std::function<bool()> &done, qint64 timeoutMs)
 {
@@ -82,62 +75,6 @@ bool waitUntil(const std::function<bool()> &done, qint64 timeoutMs)
     loop.exec();
     return done();
 }
-
-// ------------------------------------------------------------------------ the server
-
-bool serverAnswers()
-{
-    QProcess probe;
-    probe.start(QStringLiteral("fbsvcmgr"),
-                {kHost + QStringLiteral(":service_mgr"), QStringLiteral("user"), QStringLiteral("SYSDBA"),
-                 QStringLiteral("password"), serverPassword(), QStringLiteral("info_server_version")});
-    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-}
-
-// The server through scripts/fb-server.sh: one that answers already is used as it is
-// and left running; one this run started is stopped at the end.
-class Server {
-public:
-    Server()
-    {
-        if (serverAnswers()) {
-            say(QStringLiteral("Firebird sunucusu zaten yanıt veriyor (%1): kullanılıyor, sonunda durdurulmayacak.")
-                    .arg(kHost));
-            return;
-        }
-        script(QStringLiteral("start"));
-        m_started = true;
-        if (!serverAnswers())
-            throw BenchError(QStringLiteral("Firebird sunucusu başlatıldı ama yanıt vermiyor."));
-    }
-    ~Server()
-    {
-        if (!m_started)
-            return;
-        try {
-            script(QStringLiteral("stop"));
-        } catch (const BenchError &error) {
-            say(QString::fromStdString(error.what()));
-        }
-    }
-    Server(const Server &) = delete;
-    Server &operator=(const Server &) = delete;
-
-private:
-    static void script(const QString &command)
-    {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("bash"), {QStringLiteral(KASIVA_FB_SERVER_SCRIPT), command});
-        const bool finished = run.waitForFinished(60000);
-        for (const QString &line : QString::fromUtf8(run.readAll()).split(u'\n', Qt::SkipEmptyParts))
-            say(QStringLiteral("  fb-server.sh %1: %2").arg(command, line));
-        if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-            throw BenchError(QStringLiteral("scripts/fb-server.sh %1 başarısız.").arg(command));
-    }
-
-    bool m_started = false;
-};
 
 // The server's process: the one named "firebird" that has `file` open, with the open
 // file's descriptor; {0, -1} when not found (another user's server, no permission).

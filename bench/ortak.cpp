@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <firebird/Interface.h>
@@ -218,6 +219,60 @@ ReadCopy::~ReadCopy()
 {
     m_db.close();
     QFile::remove(m_path);
+}
+
+QString serverPassword()
+{
+    return qEnvironmentVariable("KASIVA_FB_PASSWORD", QStringLiteral("masterkey"));
+}
+
+namespace {
+
+bool serverAnswers()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("fbsvcmgr"),
+                {kHost + QStringLiteral(":service_mgr"), QStringLiteral("user"), QStringLiteral("SYSDBA"),
+                 QStringLiteral("password"), serverPassword(), QStringLiteral("info_server_version")});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+} // namespace
+
+Server::Server()
+{
+    if (serverAnswers()) {
+        say(QStringLiteral("Firebird sunucusu zaten yanıt veriyor (%1): kullanılıyor, sonunda durdurulmayacak.")
+                .arg(kHost));
+        return;
+    }
+    script(QStringLiteral("start"));
+    m_started = true;
+    if (!serverAnswers())
+        throw BenchError(QStringLiteral("Firebird sunucusu başlatıldı ama yanıt vermiyor."));
+}
+
+Server::~Server()
+{
+    if (!m_started)
+        return;
+    try {
+        script(QStringLiteral("stop"));
+    } catch (const BenchError &error) {
+        say(QString::fromStdString(error.what()));
+    }
+}
+
+void Server::script(const QString &command)
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("bash"), {QStringLiteral(KASIVA_FB_SERVER_SCRIPT), command});
+    const bool finished = run.waitForFinished(60000);
+    for (const QString &line : QString::fromUtf8(run.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        say(QStringLiteral("  fb-server.sh %1: %2").arg(command, line));
+    if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        throw BenchError(QStringLiteral("scripts/fb-server.sh %1 başarısız.").arg(command));
 }
 
 } // namespace kasiva::bench

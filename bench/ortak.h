@@ -88,4 +88,23 @@ private:
     Database m_db;
 };
 
+// The Firebird server the benchmarks that need one attach through, on this machine only.
+inline const QString kHost = QStringLiteral("127.0.0.1");
+QString serverPassword();
+
+// The server through scripts/fb-server.sh: one that answers already is used as it is
+// and left running; one this object started is stopped when it goes.
+class Server {
+public:
+    Server();
+    ~Server();
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+
+private:
+    static void script(const QString &command);
+
+    bool m_started = false;
+};
+
 } // namespace kasiva::bench
