@@ -66,6 +66,17 @@
 //   satis_detay ms=... floor_ms=... ratio=...        (the day's detailed sales report)
 //   tarih_araligi_gun ms=... floor_ms=... ratio=...  (the date-range report of the day)
 //   tarih_araligi_ay ms=... floor_ms=... ratio=...   (the date-range report of 30 days)
+//
+//   kasiva-bench yerel [--klasor DIR]
+//
+// A till's local copy of the same database (made by yerelkopya::yenile from a copy on the
+// Firebird server, started through scripts/fb-server.sh unless one answers):
+//   offline_tarama ms=... floor_ms=... ratio=...       (a scan through the sale screen on the
+//                                                       local copy, p50, against its bare
+//                                                       look-up, INSERT and commit)
+//   gonderim ms=... floor_ms=... ratio=... sps=...     (yerelkopya::gonder of 200 sales posted
+//                                                       in the copy, against the same rows by
+//                                                       bare INSERTs, a transaction per sale)
 
 #include "application.h"
 #include "database.h"
@@ -79,6 +90,7 @@
 #include "transaction.h"
 #include "urun_arama.h"
 #include "urunler_bench.h"
+#include "yerel_bench.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -172,8 +184,11 @@ int run(const QStringList &args)
         return runStok(folder);
     if (args.value(0) == QLatin1String("urunler"))
         return runUrunler(folder);
-    say(QStringLiteral("Kullanım: kasiva-bench satis|urun_arama|kasalar|rapor|stok [--klasor KLASOR] [--gun SATIS] "
-                       "[--gun-fw on|off] [--yalniz tarama|odeme|gun] [--satis SATIS] [--fw on|off]"));
+    if (args.value(0) == QLatin1String("yerel"))
+        return runYerel(folder);
+    say(QStringLiteral(
+        "Kullanım: kasiva-bench satis|urun_arama|kasalar|rapor|stok|urunler|yerel [--klasor KLASOR] [--gun SATIS] "
+        "[--gun-fw on|off] [--yalniz tarama|odeme|gun] [--satis SATIS] [--fw on|off]"));
     return 2;
 }
 
