@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace kasiva {
@@ -118,7 +118,7 @@ void SunucuYoklayici::dene()
 void arkaPlanda(QObject *sahip, std::function<void()> is, std::function<void(const ArkaPlanSonucu &)> sonra)
 {
     QPointer<QObject> guard(sahip);
-    QThread *thread = QThread::create([guard, is = std::move(is), sonra = std::move(sonra)] {
+    QThreadPool::globalInstance()->start([guard, is = std::move(is), sonra = std::move(sonra)] {
         ArkaPlanSonucu sonuc;
         try {
             is();
@@ -127,16 +127,20 @@ void arkaPlanda(QObject *sahip, std::function<void()> is, std::function<void(con
         } catch (const std::exception &error) {
             sonuc = {QString::fromUtf8(error.what()), false};
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, sonra, sonuc] {
-                if (guard)
-                    sonra(sonuc);
-            },
-            Qt::QueuedConnection);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [guard, sonra, sonuc] {
+                    if (guard)
+                        sonra(sonuc);
+                },
+                Qt::QueuedConnection);
     });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+}
+
+void arkaPlandakileriBekle()
+{
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace kasiva

@@ -83,5 +83,8 @@ struct ArkaPlanSonucu {
 // Runs `is` on a thread of its own, over databases it attaches itself, then `sonra` on the
 // program's thread, unless `sahip` is gone by then.
 void arkaPlanda(QObject *sahip, std::function<void()> is, std::function<void(const ArkaPlanSonucu &)> sonra);
+// Waits for the work started in the background to end (before the program ends: work
+// stopped half way would leave a copy or a send to be redone).
+void arkaPlandakileriBekle();
 
 } // namespace kasiva

@@ -176,6 +176,7 @@ void Basket::addLine(const BasketProduct &product, const QVariant &quantity, con
                      const std::function<void()> &whileStoring)
 {
     m_satisKimligi.clear();
+    m_uncertainRow = -1;
     checkLineFits(decimalOf(quantity), decimalOf(price));
     open();
     const QTime now = m_clock.time();
@@ -197,11 +198,13 @@ void Basket::addLine(const BasketProduct &product, const QVariant &quantity, con
     // while its commit waits for the disk.
     m_ctx.dm->Tr_Satis.commitRetainingWhile([&] {
         Tbl_TmpSatis.appendStored(stored);
-        addToTotals(Tbl_TmpSatis.currentRow());
+        m_uncertainRow = Tbl_TmpSatis.currentRow();
+        addToTotals(m_uncertainRow);
         Q_EMIT changed();
         if (whileStoring)
             whileStoring();
     });
+    m_uncertainRow = -1;
 }
 
 void Basket::writeCurrentLine()
@@ -308,6 +311,11 @@ std::optional<KayitliSatis> Basket::post(const OdemeSekli &odeme)
     std::optional<KayitliSatis> satis;
     try {
         satis = satisKaydet(*m_ctx.dm, odeme, m_ctx.db.kasaNo, m_satisKimligi);
+    } catch (const DbError &error) {
+        // Without a connection the lines stay as shown, for the till to carry elsewhere.
+        if (!error.isConnectionLost())
+            showStoredLines();
+        throw;
     } catch (...) {
         showStoredLines();
         throw;
@@ -352,6 +360,7 @@ void Basket::reload()
 
 void Basket::reattached()
 {
+    m_uncertainRow = -1;
     Tbl_TmpSatis.close();
     Tbl_TmpSatis.open();
     Toplam();

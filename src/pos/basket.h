@@ -116,6 +116,9 @@ public:
     // not have received before the connection went is paid again under it, from the local
     // copy, and is then recorded once (KASA_GUNLUK).
     const QString &satisKimligi() const { return m_satisKimligi; }
+    // The line shown while its commit waited, when that commit failed: the database may
+    // or may not hold it (-1 when there is none).
+    int uncertainRow() const { return m_uncertainRow; }
 
 Q_SIGNALS:
     // Lines or totals changed; the screen shows them again. Receivers must not throw.
@@ -138,6 +141,7 @@ private:
     QDateTime m_clock;
     QString m_receiptNumber;
     QString m_satisKimligi;
+    int m_uncertainRow = -1;
     Decimal m_gross {0, 2};
     Decimal m_discount {0, 2};
     Decimal m_net {0, 2};

@@ -25,6 +25,7 @@ Q_LOGGING_CATEGORY(lcKasa, "kasiva.kasa")
 constexpr int kYenilemeDakikasi = 5;
 // A back-office change is often one of several: the copy follows a little after the last.
 constexpr int kDegisiklikSonrasiMs = 3000;
+constexpr int kYenidenGonderMs = 3000;
 
 // The commands a till sells with, which its local copy answers; every other command
 // reads or changes what only the server holds.
@@ -69,6 +70,7 @@ KasaBaglantisi::KasaBaglantisi(AppContext &context)
 KasaBaglantisi::~KasaBaglantisi()
 {
     SunucuBaglantisi::instance().setDevralan({});
+    arkaPlandakileriBekle();
 }
 
 KasaBaglantisi &KasaBaglantisi::of(AppContext &context)
@@ -164,7 +166,8 @@ bool KasaBaglantisi::yereleGec()
         return false;
     }
     Basket &basket = Basket::of(m_ctx);
-    const yerelkopya::SepetSatirlari sepet = yerelkopya::sepetSatirlari(basket.Tbl_TmpSatis);
+    // A line whose commit failed with the connection is left to the action that runs again.
+    const yerelkopya::SepetSatirlari sepet = yerelkopya::sepetSatirlari(basket.Tbl_TmpSatis, basket.uncertainRow());
     try {
         m_ctx.dmFirma->reattach(m_yer.yerelKatalog());
         m_ctx.dm->reattach(m_yer.yerelFirma());
@@ -225,12 +228,21 @@ void KasaBaglantisi::gonderimBaslat()
             m_gonderiliyor = false;
             if (!sonuc.tamam()) {
                 qCWarning(lcKasa) << "sending the journal stopped:" << sonuc.hata;
-                if (m_mod == Mod::Yerel)
-                    yoklamayaBasla();
+                gonderimiYenidenDene();
                 return;
             }
             gonderimBitti();
         });
+}
+
+// Selling from the copy, the till asks the server again; on the server (what an earlier run
+// left), it sends again a little later.
+void KasaBaglantisi::gonderimiYenidenDene()
+{
+    if (m_mod == Mod::Yerel)
+        yoklamayaBasla();
+    else
+        QTimer::singleShot(kYenidenGonderMs, this, &KasaBaglantisi::gonderimBaslat);
 }
 
 // Sales posted from the copy while the journal went are sent too before the till goes
@@ -249,6 +261,7 @@ void KasaBaglantisi::gonderimBitti()
         }
     } catch (const DbError &error) {
         qCWarning(lcKasa) << "reading the journal failed:" << error.message();
+        gonderimiYenidenDene();
         return;
     }
     Q_EMIT durumDegisti();
@@ -330,7 +343,10 @@ void KasaBaglantisi::yenile()
 void KasaBaglantisi::sayiyiGuncelle()
 {
     try {
-        Transaction tr(&m_ctx.dm->IBDatabase, QStringLiteral("bekleyen_sayisi"), Transaction::Mode::ReadOnly);
+        // The copy's own file: the company module may already be on the server again.
+        Database yerel;
+        yerel.open(m_yer.yerelFirma());
+        Transaction tr(&yerel, QStringLiteral("bekleyen_sayisi"), Transaction::Mode::ReadOnly);
         m_bekleyen = yerelkopya::bekleyenSayisi(tr);
     } catch (const DbError &) {
         m_bekleyen = 0;

@@ -59,6 +59,7 @@ private:
     void sunucuyaBaglan();
     void gonderimBaslat();
     void gonderimBitti();
+    void gonderimiYenidenDene();
     void sunucuyaDon();
     void yereDon();
     void yenile();

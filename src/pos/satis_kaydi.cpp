@@ -244,6 +244,7 @@ std::optional<KayitliSatis> satisKaydet(TFrm_DataModule &dm, const OdemeSekli &o
         satis.fisNo = drawReceiptNumber(tr);
         tr.kept(kStampMovements).run({{QStringLiteral("FIS_NO"), satis.fisNo}, {QStringLiteral("MARK"), mark}});
         writePayments(tr, satis, kasaNo, vardiya);
+        satis.kimlik = satisKimligi;
         if (!satisKimligi.isEmpty())
             tr.kept(kIdentity).run({{QStringLiteral("K"), satisKimligi},
                                     {QStringLiteral("KASA"), kasaNo},

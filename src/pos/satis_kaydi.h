@@ -48,6 +48,8 @@ struct OdemeSatiri {
 // payment rows.
 struct KayitliSatis {
     QString fisNo;
+    // The sale's identity in KASA_GUNLUK, when the posting was given one.
+    QString kimlik;
     QStringList fields;
     QList<QVariantList> rows;
     QList<OdemeSatiri> odemeler;

@@ -554,10 +554,12 @@ const QStringList &sepetAlanlari()
 
 } // namespace
 
-SepetSatirlari sepetSatirlari(const Dataset &lines)
+SepetSatirlari sepetSatirlari(const Dataset &lines, int leaveOut)
 {
     SepetSatirlari satirlar;
     for (int row = 0; lines.isOpen() && row < lines.rowCount(); ++row) {
+        if (row == leaveOut)
+            continue;
         QVariantHash satir;
         for (const QString &alan : sepetAlanlari())
             satir.insert(alan, lines.value(row, alan));

@@ -66,9 +66,9 @@ bool gunlukBos(Transaction &yerel, int kasaNo);
 int gonder(const YerelKopyaYeri &yer);
 
 // A till's basket lines as values, to be written into another database: read from the
-// screen's dataset (the server may be gone) or from a database.
+// screen's dataset (the server may be gone), without the row `leaveOut`, or from a database.
 using SepetSatirlari = QList<QVariantHash>;
-SepetSatirlari sepetSatirlari(const Dataset &lines);
+SepetSatirlari sepetSatirlari(const Dataset &lines, int leaveOut = -1);
 SepetSatirlari sepetSatirlari(Transaction &tr, int kasaNo);
 // Replaces the till's basket lines with these, in the caller's transaction.
 void sepetiYaz(Transaction &tr, int kasaNo, const SepetSatirlari &satirlar);

@@ -22,10 +22,14 @@
 #include "yerel_kopya.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +61,72 @@ QString rows(const QString &sql)
     return test::TestDatabases::instance().rows(sql);
 }
 
+// Lets the till processes and their output run for a while.
+void wait(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QTest::qWait(20);
+}
+
+// One till program without a screen (kasa_cevrimdisi) in a program folder of its own,
+// with its output kept line by line.
+class Till {
+public:
+    Till(int kasaNo, const QString &dataFolder, const ConnectionParams &login)
+        : m_kasaNo(kasaNo)
+    {
+        QDir(m_dir.path()).mkpath("Ayarlar");
+        IniFile ini(m_dir.filePath("Ayarlar/Db_Ayar.ini"));
+        ini.setValue("DB_YOL", "Veri Tabani Yol", dataFolder);
+        ini.setValue("DB_YOL", "Kullanici", login.user);
+        ini.setValue("DB_YOL", "Sifre", login.password);
+        ini.setValue("KASA", "Kasa No", QString::number(kasaNo));
+        ini.setValue("KASA", "Yerel Kopya", m_dir.filePath("yerel"));
+        ini.save();
+    }
+    ~Till() { kill(); }
+
+    void start(quint32 seed, int sales)
+    {
+        m_process = std::make_unique<QProcess>();
+        QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, m_process.get(), [this] {
+            while (m_process->canReadLine())
+                m_lines << QString::fromUtf8(m_process->readLine()).trimmed();
+        });
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->start(KASA_CEVRIMDISI, {m_dir.path(), QString::number(seed), QString::number(sales)});
+        m_process->waitForStarted();
+    }
+    void kill()
+    {
+        if (m_process && m_process->state() != QProcess::NotRunning) {
+            m_process->kill();
+            m_process->waitForFinished();
+        }
+    }
+    bool said(const QString &word) const
+    {
+        return std::any_of(m_lines.begin(), m_lines.end(), [&](const QString &l) { return l.startsWith(word); });
+    }
+    bool finishedWell() const
+    {
+        return m_process->state() == QProcess::NotRunning && m_process->exitStatus() == QProcess::NormalExit
+            && m_process->exitCode() == 0;
+    }
+    bool running() const { return m_process && m_process->state() != QProcess::NotRunning; }
+    QString exitText() const { return QString("%1/%2").arg(int(m_process->exitStatus())).arg(m_process->exitCode()); }
+    const QStringList &lines() const { return m_lines; }
+    int kasaNo() const { return m_kasaNo; }
+
+private:
+    int m_kasaNo;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    QStringList m_lines;
+};
+
 } // namespace
 
 class TestYerelKopya : public QObject {
@@ -70,10 +140,13 @@ private Q_SLOTS:
     void paidSaleThatReachedServerIsNotSentAgain();
     void waitsWithoutCopyAndComesBack();
     void damagedCopyIsNotSoldFrom();
+    void threeTillsThroughServerKills();
 
 private:
     KasaBaglantisi &baglanti() { return KasaBaglantisi::of(m_main.context()); }
     Basket &basket() { return Basket::of(m_main.context()); }
+    void reportReturnTimes(const std::vector<std::unique_ptr<class Till>> &tills, const QList<qint64> &answered);
+    void checkBooksAfterKills(const std::vector<std::unique_ptr<class Till>> &tills, int tillKills);
     // The till as a server's till with its copy in `klasor`, refreshed once.
     void startTill(const QString &klasor, bool refresh = true);
 
@@ -254,6 +327,126 @@ void TestYerelKopya::damagedCopyIsNotSoldFrom()
     m_main.scan("111");
     QCOMPARE(baglanti().mod(), KasaBaglantisi::Mod::Kopuk);
     QVERIFY(baglanti().durumMetni().contains("Yerel kopya"));
+}
+
+// Three till processes sell while the server is killed and started again at random
+// moments, one of them also killed right after the server comes back, while it sends. The
+// books must show every sale once, under one receipt number, stock as its movements and
+// the payments as the lines.
+void TestYerelKopya::threeTillsThroughServerKills()
+{
+    auto &databases = test::TestDatabases::instance();
+    const ConnectionParams login = databases.params("FIRMA.FDB");
+    const QString dataFolder = login.path.left(login.path.indexOf(':') + 1) + databases.folder();
+    for (int kasa : {2, 3})
+        test::openShift(databases.company(), kasa);
+    std::vector<std::unique_ptr<Till>> tills;
+    for (int kasa : {1, 2, 3}) {
+        tills.push_back(std::make_unique<Till>(kasa, dataFolder, login));
+        tills.back()->start(quint32(1000 + kasa), 60);
+    }
+    for (const auto &till : tills)
+        QTRY_VERIFY_WITH_TIMEOUT(till->said("HAZIR"), kBekleMs);
+
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    qInfo("seed of the kills: %u", random.generate());
+    QList<qint64> answered;
+    int tillKills = 0;
+    for (int round = 0; round < 4; ++round) {
+        wait(int(random.bounded(800, 3000)));
+        sunucuyuOldur();
+        wait(int(random.bounded(300, 2500)));
+        sunucuyuBaslat();
+        answered << QDateTime::currentMSecsSinceEpoch();
+        if (round == 1) {
+            // Killed while its journal goes to the server, then started again on the same copy.
+            wait(int(random.bounded(50, 400)));
+            tills[1]->kill();
+            ++tillKills;
+            tills[1]->start(2002, 15);
+        }
+    }
+    for (const auto &till : tills)
+        QTRY_VERIFY_WITH_TIMEOUT(!till->running(), 4 * kBekleMs);
+    for (const auto &till : tills) {
+        if (!till->finishedWell() || !till->said("BITTI"))
+            qInfo("till %d:\n%s", till->kasaNo(), qPrintable(till->lines().join('\n')));
+        QVERIFY2(till->finishedWell() && till->said("BITTI"),
+                 qPrintable(QString("till %1 exit %2").arg(till->kasaNo()).arg(till->exitText())));
+    }
+    reportReturnTimes(tills, answered);
+    checkBooksAfterKills(tills, tillKills);
+}
+
+// How long after the server answered each till was back on it, for the log.
+void TestYerelKopya::reportReturnTimes(const std::vector<std::unique_ptr<Till>> &tills, const QList<qint64> &answered)
+{
+    for (const auto &till : tills) {
+        QStringList times;
+        for (qint64 at : answered) {
+            for (const QString &line : till->lines()) {
+                const QStringList f = line.split(' ');
+                if (f.size() == 3 && f[0] == "DURUM" && f[1] == "S" && f[2].toLongLong() >= at) {
+                    times << QString::number(f[2].toLongLong() - at);
+                    break;
+                }
+            }
+        }
+        qInfo("till %d back on the server (ms after it answered): %s", till->kasaNo(), qPrintable(times.join(' ')));
+    }
+}
+
+void TestYerelKopya::checkBooksAfterKills(const std::vector<std::unique_ptr<Till>> &tills, int tillKills)
+{
+    int reported = 0, local = 0;
+    QSet<QString> receipts;
+    for (const auto &till : tills) {
+        for (const QString &line : till->lines()) {
+            const QStringList f = line.split(' ');
+            if (f[0] == "BELIRSIZ") {
+                // Paid as the server went: recorded once, or not at all.
+                QVERIFY(rows(QString("select count(*) from KASA_GUNLUK where SATIS_KIMLIK = '%1'").arg(f[1])) <= "1");
+                continue;
+            }
+            if (f[0] != "FIS")
+                continue;
+            ++reported;
+            local += f[5] == "Y";
+            // The sale's identity names one receipt of the server, with the lines and sum the till paid.
+            const QString receipt = rows(QString("select FIS_NO from KASA_GUNLUK where SATIS_KIMLIK = '%1'").arg(f[2]));
+            QVERIFY2(!receipt.isEmpty(), qPrintable("not on the server: " + line));
+            QVERIFY2(!receipts.contains(receipt), qPrintable("two sales on one receipt: " + line));
+            receipts << receipt;
+            QCOMPARE(rows(QString("select count(*) || ' ' || sum(TUTAR) || ' ' || max(KASA_NO) from STOK_HAREKET "
+                                  "where EVRAK_NO = '%1'")
+                              .arg(receipt)),
+                     QString("%1 %2 %3").arg(f[3], f[4]).arg(till->kasaNo()));
+        }
+    }
+    qInfo("%d sales reported, %d of them from a local copy", reported, local);
+    if (qEnvironmentVariableIsSet("KASIVA_KASA_GUNLUGU"))
+        for (const auto &till : tills)
+            qInfo("%s", qPrintable(till->lines().join('\n')));
+    QVERIFY(local > 0);
+    // No sale twice: a till killed may have paid one it could not report.
+    const int onServer = rows("select count(distinct EVRAK_NO) from STOK_HAREKET where ISLEM_YERI = 2").toInt();
+    QVERIFY2(onServer >= reported && onServer <= reported + tillKills,
+             qPrintable(QString("%1 receipts, %2 reported").arg(onServer).arg(reported)));
+    QCOMPARE(rows("select count(*) from (select EVRAK_NO from STOK_HAREKET group by EVRAK_NO "
+                  "having count(distinct KASA_NO) > 1)"),
+             QString("0"));
+    QCOMPARE(rows("select count(distinct FIS_NO) from FIS_ODEME"), QString::number(onServer));
+    // Stock on hand as the movements say.
+    QCOMPARE(rows("select count(*) from STOK s where coalesce((select m.GIRIS - m.CIKIS from STOK_MEVCUT m where "
+                  "m.STOK_ID = s.ID), 0) <> coalesce((select sum(h.GIRIS) - sum(h.CIKIS) from STOK_HAREKET h where "
+                  "h.STOK_ID = s.ID), 0)"),
+             QString("0"));
+    // The end of day's totals per kind (FIS_ODEME) as the lines of the receipts paid that way.
+    for (int odeme : {1, 2})
+        QCOMPARE(rows(QString("select coalesce(sum(TUTAR), 0) from FIS_ODEME where ODEME = %1").arg(odeme)),
+                 rows(QString("select coalesce(sum(TUTAR), 0) from STOK_HAREKET where ISLEM_YERI = 2 and ODEME = %1")
+                          .arg(odeme)));
+    QCOMPARE(rows("select count(*) from TMP_SATIS"), QString("0"));
 }
 
 KASIVA_TEST_MAIN(TestYerelKopya)
