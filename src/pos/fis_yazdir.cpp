@@ -1,5 +1,7 @@
 #include "fis_yazdir.h"
 
+#include "yerel_kopya.h"
+
 #include "app_context.h"
 #include "datamodul.h"
 #include "datamodul_rapor.h"
@@ -69,9 +71,13 @@ std::shared_ptr<reports::MemorySource> paymentSummary(const reports::ReportSourc
     auto summary = std::make_shared<reports::MemorySource>(
         QStringList {QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KART"),
                      QStringLiteral("NAKIT"), QStringLiteral("KDV_ORANLARI"), QStringLiteral("KDV_DAHIL_TUTARLAR"),
-                     QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV")});
+                     QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV"), QStringLiteral("YEREL")});
+    // A receipt of the till's own series was taken from its local copy.
+    const bool yerel
+        = lines.rowCount() > 0 && yerelkopya::yerelFisMi(lines.value(0, QStringLiteral("EVRAK_NO")).toString());
     summary->addRow({amount(odeme.alinan), amount(odeme.paraUstu), amount(odeme.kart), amount(odeme.nakit),
-                     rates.join(u'\n'), amounts.join(u'\n'), vat.join(u'\n'), QVariant::fromValue(total)});
+                     rates.join(u'\n'), amounts.join(u'\n'), vat.join(u'\n'), QVariant::fromValue(total),
+                     yerel ? QStringLiteral("SUNUCU BAĞLANTISI YOKKEN ALINDI") : QVariant()});
     return summary;
 }
 

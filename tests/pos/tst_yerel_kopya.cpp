@@ -9,11 +9,13 @@
 #include "app_context.h"
 #include "basket.h"
 #include "datamodul.h"
+#include "datamodul_rapor.h"
 #include "ini_file.h"
 #include "kasa_baglantisi.h"
 #include "main_window_fixture.h"
 #include "message_recorder.h"
 #include "query.h"
+#include "report_engine.h"
 #include "satis_ekrani.h"
 #include "satis_kaydi.h"
 #include "sunucu_baglantisi.h"
@@ -223,6 +225,18 @@ void TestYerelKopya::sellsFromCopyAndSendsOnce()
     m_main.window()->command("Ürün Tanımları")->trigger();
     QCOMPARE(messages.texts().size(), 1);
     QVERIFY(messages.texts().first().contains("Sunucuya ulaşılamıyor"));
+    messages.clear();
+    // The receipt printed again says where it was taken.
+    const QString rapor = QDir(m_main.programDir().path()).filePath("Rapor");
+    QDir().mkpath(rapor);
+    QVERIFY(QFile::copy(QStringLiteral(KASIVA_TEMPLATE_DIR "/Satis_Fisi.fr3"), rapor + "/Satis_Fisi.fr3"));
+    m_main.window()->command("Son Fişi Yazdır")->trigger();
+    QStringList printed;
+    for (const reports::ReportPage &page : TFrm_DataModule_Rapor::of(m_main.context()).frxReport.prepare().pages)
+        for (const reports::PlacedItem &item : page.items)
+            printed << item.text;
+    QVERIFY2(printed.contains("SUNUCU BAĞLANTISI YOKKEN ALINDI"), qPrintable(printed.join('|')));
+    QVERIFY(printed.join(QLatin1Char('|')).contains("K01-000001"));
     m_main.scan("333");
 
     sunucuyuBaslat();
