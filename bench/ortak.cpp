@@ -1,5 +1,7 @@
 #include "ortak.h"
 
+#include "messages.h"
+
 #include "data_folder.h"
 #include "database.h"
 #include "fb_api.h"
@@ -273,6 +275,34 @@ void Server::script(const QString &command)
         say(QStringLiteral("  fb-server.sh %1: %2").arg(command, line));
     if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
         throw BenchError(QStringLiteral("scripts/fb-server.sh %1 başarısız.").arg(command));
+}
+
+namespace {
+
+QStringList &shownMessages()
+{
+    static QStringList texts;
+    return texts;
+}
+
+} // namespace
+
+void collectMessages()
+{
+    messages::setHandler([](const messages::Message &message) {
+        shownMessages() << message.title + QStringLiteral(": ") + message.text
+                + (message.detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message.detail));
+        return false;
+    });
+}
+
+void throwIfMessages(const QString &during)
+{
+    if (shownMessages().isEmpty())
+        return;
+    const QString texts = shownMessages().join(QStringLiteral(" | "));
+    shownMessages().clear();
+    throw BenchError(QStringLiteral("%1 sırasında ileti: %2").arg(during, texts));
 }
 
 } // namespace kasiva::bench

@@ -25,6 +25,11 @@ public:
 // One line on standard output, flushed at once so that a long run can be followed.
 void say(const QString &text);
 
+// Every message box the program tries to show is kept instead of shown; throwIfMessages
+// then ends the measurement that met one (BenchError): it would wait for a cashier.
+void collectMessages();
+void throwIfMessages(const QString &during);
+
 // The barcode of product `id` in the bench database ("869" and ten digits).
 QString barcodeOf(int id);
 

@@ -207,22 +207,6 @@ private:
 
 // ---------------------------------------------------------------- the till
 
-// Every message box the till tries to show ends a measurement: it would wait for a cashier.
-QStringList &shownMessages()
-{
-    static QStringList texts;
-    return texts;
-}
-
-void throwIfMessages(const QString &during)
-{
-    if (shownMessages().isEmpty())
-        return;
-    const QString texts = shownMessages().join(QStringLiteral(" | "));
-    shownMessages().clear();
-    throw BenchError(QStringLiteral("%1 sırasında ileti: %2").arg(during, texts));
-}
-
 using Clock = std::chrono::steady_clock;
 
 double millisBetween(Clock::time_point from, Clock::time_point to)
@@ -831,11 +815,7 @@ void quietOffscreen(QtMsgType type, const QMessageLogContext &context, const QSt
 
 int runSatis(const QString &folder, const SatisAyarlari &ayarlar)
 {
-    messages::setHandler([](const messages::Message &message) {
-        shownMessages() << message.title + QStringLiteral(": ") + message.text
-                + (message.detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message.detail));
-        return false;
-    });
+    collectMessages();
     g_qtMessages = qInstallMessageHandler(quietOffscreen);
     say(QStringLiteral("Yük (başta): %1").arg(loadAverage()));
     try {

@@ -80,21 +80,6 @@ double millis(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-QStringList &shownMessages()
-{
-    static QStringList texts;
-    return texts;
-}
-
-void throwIfMessages(const QString &during)
-{
-    if (shownMessages().isEmpty())
-        return;
-    const QString texts = shownMessages().join(QStringLiteral(" | "));
-    shownMessages().clear();
-    throw BenchError(QStringLiteral("%1 sırasında ileti: %2").arg(during, texts));
-}
-
 void settle()
 {
     for (int i = 0; i < 3; ++i)
@@ -507,10 +492,7 @@ Gonderim measureSend(const YerelKopyaYeri &yer)
 
 int runYerel(const QString &folder)
 {
-    messages::setHandler([](const messages::Message &message) {
-        shownMessages() << message.title + QStringLiteral(": ") + message.text;
-        return false;
-    });
+    collectMessages();
     int result = 0;
     try {
         Server server;

@@ -328,7 +328,8 @@ void TFrm_Ana_Form::wireCommand(const QString &caption, std::function<void()> ac
         }
         if (!KasaBaglantisi::of(m_ctx).sunucuGerekenKomut(this, caption))
             return;
-        runAction(this, action);
+        // The till's own commands (those its local copy answers) run as the till's actions.
+        runAction(KasaBaglantisi::yereldeCalisir(caption) ? static_cast<QWidget *>(m_satis) : this, action);
     });
 }
 

@@ -25,17 +25,19 @@ SunucuBaglantisi &SunucuBaglantisi::instance()
     return baglanti;
 }
 
-bool SunucuBaglantisi::bildir(const DbError &error)
+bool SunucuBaglantisi::bildir(const DbError &error, bool devredilebilir)
 {
     if (!error.isConnectionLost())
         return false;
-    if (m_kopuk)
+    if (!m_kopuk) {
+        m_kopuk = true;
+        qCWarning(lcSunucu) << "server connection lost:" << error.message();
+        Q_EMIT koptu();
+    }
+    if (!devredilebilir || m_yerelde || !m_devralan)
         return false;
-    m_kopuk = true;
-    qCWarning(lcSunucu) << "server connection lost:" << error.message();
-    const bool devralindi = m_devralan && m_devralan();
-    Q_EMIT koptu();
-    return devralindi;
+    m_yerelde = m_devralan();
+    return m_yerelde;
 }
 
 void SunucuBaglantisi::setDevralan(std::function<bool()> devralan)
@@ -43,6 +45,7 @@ void SunucuBaglantisi::setDevralan(std::function<bool()> devralan)
     // A new hand-over starts from a server that is there: its till has just attached.
     m_devralan = std::move(devralan);
     m_kopuk = false;
+    m_yerelde = false;
 }
 
 void SunucuBaglantisi::geriGeldi()
@@ -50,6 +53,7 @@ void SunucuBaglantisi::geriGeldi()
     if (!m_kopuk)
         return;
     m_kopuk = false;
+    m_yerelde = false;
     qCInfo(lcSunucu) << "server connection back";
     Q_EMIT geldi();
 }

@@ -22,16 +22,18 @@ class SunucuBaglantisi : public QObject {
 public:
     static SunucuBaglantisi &instance();
 
-    // Looks at a failed action's error. When it says the connection is gone, the first
-    // report since the server was last there calls the hand-over, and true means that
-    // the hand-over has put the action's databases somewhere that answers (the till's
-    // local copy), so that the action may be run once more.
-    bool bildir(const DbError &error);
+    // Looks at a failed action's error. When it says the connection is gone, the program
+    // is told once (koptu). An action of the till may hand over: the hand-over is called
+    // until it succeeds, and true means that it has put the till's databases somewhere that
+    // answers (its local copy), so that the action may be run once more.
+    bool bildir(const DbError &error, bool devredilebilir);
     // Who takes over when the connection goes; returns true when the action may run again.
     // Set once the databases are attached to the server, which is then taken to be there.
     void setDevralan(std::function<bool()> devralan);
     // From a lost connection until the databases are attached to the server again.
     bool kopuk() const { return m_kopuk; }
+    // The till sells from its local copy: only its own windows may act.
+    bool yerelde() const { return m_yerelde; }
     // The databases are attached to the server again.
     void geriGeldi();
 
@@ -41,6 +43,7 @@ Q_SIGNALS:
 
 private:
     bool m_kopuk = false;
+    bool m_yerelde = false;
     std::function<bool()> m_devralan;
 };
 

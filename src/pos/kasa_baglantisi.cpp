@@ -123,9 +123,14 @@ QString KasaBaglantisi::durumMetni() const
     return {};
 }
 
+bool KasaBaglantisi::yereldeCalisir(const QString &caption)
+{
+    return kYerelKomutlar.contains(caption);
+}
+
 bool KasaBaglantisi::sunucuGerekenKomut(QWidget *window, const QString &caption) const
 {
-    if (m_mod != Mod::Yerel || kYerelKomutlar.contains(caption))
+    if (m_mod != Mod::Yerel || yereldeCalisir(caption))
         return true;
     messages::warning(window,
                       QStringLiteral("Sunucuya ulaşılamıyor: \"%1\" sunucu yanıt verince kullanılabilir.\n\nKasa bu "
@@ -169,8 +174,7 @@ bool KasaBaglantisi::yereleGec()
     // A line whose commit failed with the connection is left to the action that runs again.
     const yerelkopya::SepetSatirlari sepet = yerelkopya::sepetSatirlari(basket.Tbl_TmpSatis, basket.uncertainRow());
     try {
-        m_ctx.dmFirma->reattach(m_yer.yerelKatalog());
-        m_ctx.dm->reattach(m_yer.yerelFirma());
+        yerelKopyaya();
         Transaction &tr = m_ctx.dm->Tr_Tmp;
         TransactionGuard guard(tr);
         yerelkopya::sepetiYaz(tr, m_yer.kasaNo, sepet);
@@ -202,8 +206,7 @@ void KasaBaglantisi::sunucuYanitVerdi()
 void KasaBaglantisi::sunucuyaBaglan()
 {
     try {
-        m_ctx.dmFirma->reattach(m_sunucuKatalog);
-        m_ctx.dm->reattach(m_sunucuFirma);
+        sunucuya();
         Basket::of(m_ctx).reattached();
     } catch (const DbError &error) {
         qCWarning(lcKasa) << "attaching again failed:" << error.message();
@@ -211,6 +214,23 @@ void KasaBaglantisi::sunucuyaBaglan()
         return;
     }
     qCInfo(lcKasa) << "back on the server";
+    sunucudaDevam();
+}
+
+void KasaBaglantisi::sunucuya()
+{
+    m_ctx.dmFirma->reattach(m_sunucuKatalog);
+    m_ctx.dm->reattach(m_sunucuFirma);
+}
+
+void KasaBaglantisi::yerelKopyaya()
+{
+    m_ctx.dmFirma->reattach(m_yer.yerelKatalog());
+    m_ctx.dm->reattach(m_yer.yerelFirma());
+}
+
+void KasaBaglantisi::sunucudaDevam()
+{
     SunucuBaglantisi::instance().geriGeldi();
     modDegistir(Mod::Sunucu);
     yenile();
@@ -276,10 +296,8 @@ void KasaBaglantisi::sunucuyaDon()
         Transaction yerelTr(&yerel, QStringLiteral("yerel_sepet"));
         TransactionGuard yerelGuard(yerelTr);
         yerelkopya::SepetSatirlari sepet = yerelkopya::sepetSatirlari(yerelTr, m_yer.kasaNo);
-        if (m_mod == Mod::Yerel) {
-            m_ctx.dmFirma->reattach(m_sunucuKatalog);
-            m_ctx.dm->reattach(m_sunucuFirma);
-        }
+        if (m_mod == Mod::Yerel)
+            sunucuya();
         // A basket left in the copy is the latest: it replaces what the server kept of it,
         // unless its payment reached the server just before the connection went.
         if (!sepet.isEmpty() || m_mod == Mod::Yerel) {
@@ -305,16 +323,13 @@ void KasaBaglantisi::sunucuyaDon()
         return;
     }
     qCInfo(lcKasa) << "back on the server after selling from the local copy";
-    SunucuBaglantisi::instance().geriGeldi();
-    modDegistir(Mod::Sunucu);
-    yenile();
+    sunucudaDevam();
 }
 
 void KasaBaglantisi::yereDon()
 {
     try {
-        m_ctx.dmFirma->reattach(m_yer.yerelKatalog());
-        m_ctx.dm->reattach(m_yer.yerelFirma());
+        yerelKopyaya();
         Basket::of(m_ctx).reattached();
     } catch (const DbError &error) {
         qCWarning(lcKasa) << "local copy failed:" << error.message();

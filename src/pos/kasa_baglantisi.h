@@ -43,6 +43,8 @@ public:
     // False (after saying so over `window`) for a command that needs the server while the
     // till sells from its copy.
     bool sunucuGerekenKomut(QWidget *window, const QString &caption) const;
+    // The main window's commands that the local copy answers.
+    static bool yereldeCalisir(const QString &caption);
     const YerelKopyaYeri &yer() const { return m_yer; }
 
     // A refresh of the copy soon (a product, group or setting was changed at this till).
@@ -57,6 +59,11 @@ private:
     bool yereleGec();
     void sunucuYanitVerdi();
     void sunucuyaBaglan();
+    // The catalogue and company modules attached to the server, or to the local copy.
+    void sunucuya();
+    void yerelKopyaya();
+    // Back on the server: the watcher is told, the screen too, and the copy is refreshed.
+    void sunucudaDevam();
     void gonderimBaslat();
     void gonderimBitti();
     void gonderimiYenidenDene();

@@ -82,6 +82,7 @@ SatisEkrani::SatisEkrani(AppContext &context, QWidget *parent)
     lb_vardiya->setStyleSheet(QStringLiteral("background: #ffb000; color: black; font-weight: bold; padding: 4px;"));
     lb_vardiya->hide();
     layout->addWidget(lb_vardiya);
+    markTillWindow(this);
     lb_baglanti = new QLabel(this);
     lb_baglanti->setObjectName(QStringLiteral("lb_baglanti"));
     lb_baglanti->setAlignment(Qt::AlignCenter);

@@ -8,12 +8,15 @@
 #include "transaction.h"
 
 #include <QLoggingCategory>
+#include <QWidget>
 
 namespace kasiva {
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcAction, "kasiva.action")
+
+constexpr auto kTillWindow = "kasiva_kasa_penceresi";
 
 // Undoing must not fail in turn: a connection that is gone is reported once, by the action.
 void undoAction(const Undo &undo)
@@ -39,15 +42,39 @@ void undoAction(const Undo &undo)
 
 } // namespace
 
+void markTillWindow(QWidget *window)
+{
+    window->setProperty(kTillWindow, true);
+}
+
+bool isTillWindow(const QWidget *window)
+{
+    for (const QWidget *widget = window; widget; widget = widget->parentWidget()) {
+        if (widget->property(kTillWindow).toBool())
+            return true;
+    }
+    return false;
+}
+
 bool runAction(QWidget *window, const std::function<void()> &action, const Undo &undo, bool quietWhenServerAway)
 {
+    const bool till = isTillWindow(window);
+    // What another window would write while the till sells from its copy would go into
+    // the copy and be lost at its next refresh.
+    if (!till && SunucuBaglantisi::instance().yerelde()) {
+        messages::warning(window,
+                          QStringLiteral("Sunucuya ulaşılamıyor: bu işlem sunucu yanıt verince yapılabilir.\n\nKasa "
+                                         "bu arada kendi yerel kopyasından satış yapıyor."),
+                          QStringLiteral("Uyarı"));
+        return false;
+    }
     QString text;
     QString detail;
     try {
         action();
         return true;
     } catch (const DbError &error) {
-        if (SunucuBaglantisi::instance().bildir(error)) {
+        if (SunucuBaglantisi::instance().bildir(error, till)) {
             // The databases answer again from elsewhere: what was half done is undone and
             // the action runs there.
             undoAction(undo);

@@ -29,11 +29,18 @@ struct Undo {
 // the window stays as it was before the action. No error leaves through Qt's event
 // or signal machinery. Returns true when the action ran to its end.
 //
-// An action that fails because the server went away is reported to SunucuBaglantisi;
-// when the till has meanwhile moved to its local copy the action runs once more there.
-// With `quietWhenServerAway` such a failure shows no message: the till's screen says it.
+// An action that fails because the server went away is reported to SunucuBaglantisi; an
+// action of a till window may hand the till over to its local copy and then runs once
+// more there. While the till sells from its copy, the actions of other windows are refused
+// with a message. With `quietWhenServerAway` such a failure shows no message: the till's
+// screen says it.
 bool runAction(QWidget *window, const std::function<void()> &action, const Undo &undo = {},
                bool quietWhenServerAway = false);
+
+// The sale screen and every window opened over it (whose parent chain reaches it) are
+// the till's: they go on from its local copy while the server is away.
+void markTillWindow(QWidget *window);
+bool isTillWindow(const QWidget *window);
 
 // Connects a signal without arguments (a click, a triggered command) to an action
 // run through runAction.

@@ -27,6 +27,7 @@
 #include "datamodul_firma.h"
 #include "db_error.h"
 #include "kasa_baglantisi.h"
+#include "messages.h"
 #include "query.h"
 #include "satis_kaydi.h"
 #include "transaction.h"
@@ -37,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -67,12 +69,18 @@ void wait(int ms)
     }
 }
 
-// Runs a till action until it goes through, as a cashier who tries again would.
+// Runs a till action until it goes through, as a cashier who tries again would. The
+// actions are the till's, as those of the sale screen are.
 void untilDone(const std::function<void()> &action, Basket &basket)
 {
+    static QWidget *const till = [] {
+        auto *window = new QWidget;
+        markTillWindow(window);
+        return window;
+    }();
     QElapsedTimer timer;
     timer.start();
-    while (!runAction(nullptr, action, basket.undo(), true)) {
+    while (!runAction(till, action, basket.undo(), true)) {
         if (timer.elapsed() > 180000)
             fail(QStringLiteral("üç dakikada yapılamadı"));
         wait(200);
@@ -132,6 +140,11 @@ Decimal sumOf(const KayitliSatis &satis)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // A message would wait for a cashier: it goes to the test's log instead.
+    messages::setHandler([](const messages::Message &message) {
+        std::fputs(qPrintable(QStringLiteral("ILETI ") + message.text + QLatin1Char('\n')), stderr);
+        return false;
+    });
     const QStringList args = app.arguments();
     if (args.size() != 4)
         fail(QStringLiteral("kullanım: kasa_cevrimdisi PROGRAM_KLASORU TOHUM SATIŞ"));

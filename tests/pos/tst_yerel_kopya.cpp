@@ -21,6 +21,7 @@
 #include "sunucu_baglantisi.h"
 #include "test_databases.h"
 #include "transaction.h"
+#include "user_action.h"
 #include "yerel_kopya.h"
 
 #include <QAction>
@@ -225,6 +226,12 @@ void TestYerelKopya::sellsFromCopyAndSendsOnce()
     m_main.window()->command("Ürün Tanımları")->trigger();
     QCOMPARE(messages.texts().size(), 1);
     QVERIFY(messages.texts().first().contains("Sunucuya ulaşılamıyor"));
+    // A window left open over the main window would write into the copy: its actions wait.
+    bool ran = false;
+    QVERIFY(!runAction(m_main.window(), [&] { ran = true; }));
+    QVERIFY(!ran);
+    QCOMPARE(messages.texts().size(), 2);
+    QVERIFY(messages.texts().last().contains("sunucu yanıt verince"));
     messages.clear();
     // The receipt printed again says where it was taken.
     const QString rapor = QDir(m_main.programDir().path()).filePath("Rapor");
