@@ -310,11 +310,14 @@ void KasaBaglantisi::sunucuyaDon()
             }
             yerelkopya::sepetiYaz(tr, m_yer.kasaNo, sepet);
             guard.commitFully();
-            Query::exec(&yerelTr, QStringLiteral("DELETE FROM TMP_SATIS WHERE KASA_NO = :KASA"),
-                        {{QStringLiteral("KASA"), m_yer.kasaNo}});
         }
-        yerelGuard.commitFully();
+        // The copy lets its basket go only once the screen reads it from the server: should
+        // the server go again before, the copy still has it (the server's lines are replaced
+        // by it at the next return).
         Basket::of(m_ctx).reattached();
+        Query::exec(&yerelTr, QStringLiteral("DELETE FROM TMP_SATIS WHERE KASA_NO = :KASA"),
+                    {{QStringLiteral("KASA"), m_yer.kasaNo}});
+        yerelGuard.commitFully();
     } catch (const DbError &error) {
         qCWarning(lcKasa) << "going back to the server failed:" << error.message();
         // The copy goes on, with its basket as it was, until the server answers again.

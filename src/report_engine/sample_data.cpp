@@ -271,15 +271,16 @@ std::shared_ptr<MemorySource> settings()
 
 // The receipt's payment summary for the sample basket, whose net total is 620,36: paid
 // 400,00 by card and 220,36 in cash, 300,00 received, and the VAT included per rate as the
-// till writes it (food at 1 %, the detergent at 20 %).
+// till writes it (food at 1 %, the detergent at 20 %); taken on the server (YEREL empty).
 std::shared_ptr<MemorySource> cashPayment()
 {
     return std::make_shared<MemorySource>(
         QStringList {QStringLiteral("ALINAN"), QStringLiteral("PARA_USTU"), QStringLiteral("KART"),
                      QStringLiteral("NAKIT"), QStringLiteral("KDV_ORANLARI"), QStringLiteral("KDV_DAHIL_TUTARLAR"),
-                     QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV")},
+                     QStringLiteral("KDV_TUTARLARI"), QStringLiteral("TOPLAM_KDV"), QStringLiteral("YEREL")},
         QList<QVariantList> {{money(300), money(79.64), money(400), money(220.36), QStringLiteral("KDV %1\nKDV %20"),
-                              QStringLiteral("565,46\n54,90"), QStringLiteral("5,60\n9,15"), money(14.75)}});
+                              QStringLiteral("565,46\n54,90"), QStringLiteral("5,60\n9,15"), money(14.75),
+                              QVariant()}});
 }
 
 void collectFields(const QString &text, QHash<QString, QSet<QString>> &fields)

@@ -197,8 +197,9 @@ int main(int argc, char *argv[])
                 basket.open();
                 if (!basket.hasLines() && !kimlik.isEmpty())
                     return;
+                // The lines scanned must still be there: a basket that lost them is a fault.
                 if (kimlik.isEmpty() && !basket.hasLines())
-                    throw AppError(QStringLiteral("boş sepet"));
+                    fail(QStringLiteral("taranan satırlar sepetten kayboldu (satış %1)").arg(sale));
                 try {
                     satis = basket.post(odeme);
                 } catch (...) {
