@@ -399,7 +399,8 @@ void TFrm_Ana_Form::Kapat()
 
 void TFrm_Ana_Form::closeEvent(QCloseEvent *event)
 {
-    runAction(this, [this] { m_satis->closingStep(); });
+    // The till's own closing step: it runs also while the till sells from its local copy.
+    runAction(m_satis, [this] { m_satis->closingStep(); });
     QMainWindow::closeEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include "ilk_acilis.h"
 #include "messages.h"
 #include "report_windows.h"
+#include "satis_ekrani.h"
 #include "stop_signals.h"
 #include "user_action.h"
 #include "yedekle.h"
@@ -46,7 +47,7 @@ int main(int argc, char *argv[])
     StopSignals stop;
     QObject::connect(&stop, &StopSignals::received, &app, [&mainWindow] {
         if (mainWindow)
-            runAction(mainWindow, [&mainWindow] { mainWindow->Kapat(); });
+            runAction(mainWindow->satisEkrani(), [&mainWindow] { mainWindow->Kapat(); });
         QCoreApplication::exit(0);
     });
     try {

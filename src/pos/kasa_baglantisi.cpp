@@ -26,6 +26,7 @@ constexpr int kYenilemeDakikasi = 5;
 // A back-office change is often one of several: the copy follows a little after the last.
 constexpr int kDegisiklikSonrasiMs = 3000;
 constexpr int kYenidenGonderMs = 3000;
+constexpr int kBaglanmaSaniyesi = 10;
 
 // The commands a till sells with, which its local copy answers; every other command
 // reads or changes what only the server holds.
@@ -90,8 +91,11 @@ void KasaBaglantisi::baslat()
     m_yer.firmaId = firma.Tbl_Firmalar.value(QStringLiteral("ID"));
     m_yer.kullanici = m_ctx.db.user;
     m_yer.sifre = m_ctx.db.password;
+    // Attaching again never waits long on a server that went away once more.
     m_sunucuKatalog = m_ctx.dmFirma->IBDatabase.params();
+    m_sunucuKatalog.connectTimeout = kBaglanmaSaniyesi;
     m_sunucuFirma = m_ctx.dm->IBDatabase.params();
+    m_sunucuFirma.connectTimeout = kBaglanmaSaniyesi;
     SunucuBaglantisi::instance().setDevralan([this] { return yereleGec(); });
     // A sale paid from the copy is one more waiting to be sent.
     connect(&Basket::of(m_ctx), &Basket::receiptNumberChanged, this, [this] {

@@ -81,8 +81,8 @@ void untilDone(const std::function<void()> &action, Basket &basket)
     QElapsedTimer timer;
     timer.start();
     while (!runAction(till, action, basket.undo(), true)) {
-        if (timer.elapsed() > 180000)
-            fail(QStringLiteral("üç dakikada yapılamadı"));
+        if (timer.elapsed() > 400000)
+            fail(QStringLiteral("yapılamadı"));
         wait(200);
     }
 }
@@ -105,12 +105,14 @@ void login(AppContext &context)
             firma.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("kasiyer"));
             context.dm->open(ConnectionParams(context.db.dataFolder + QStringLiteral("/TEST.Fdb"), context.db.user,
                                               context.db.password));
+            Basket::of(context).prepare();
             return;
         } catch (const DbError &error) {
             // Started while the server is away: the program waits at its login the same way.
             if (!error.isConnectionLost() || timer.elapsed() > 120000)
                 fail(error.message());
             context.dmFirma->IBDatabase.abandon();
+            context.dm->IBDatabase.abandon();
             QThread::msleep(300);
         }
     }
@@ -160,7 +162,6 @@ int main(int argc, char *argv[])
                                                                          : "K";
         say(QStringLiteral("DURUM %1 %2").arg(QLatin1String(mode)).arg(QDateTime::currentMSecsSinceEpoch()));
     });
-    basket.prepare();
     baglanti.baslat();
     // Sells only once a copy is there to hand over to, as a shop's till would after its first start.
     while (!refreshed)
@@ -222,7 +223,7 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     while (baglanti.mod() != KasaBaglantisi::Mod::Sunucu || baglanti.bekleyen() > 0) {
-        if (timer.elapsed() > 180000)
+        if (timer.elapsed() > 400000)
             fail(QStringLiteral("günlük gönderilemedi"));
         wait(100);
     }

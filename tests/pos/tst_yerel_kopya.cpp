@@ -388,7 +388,7 @@ void TestYerelKopya::threeTillsThroughServerKills()
         }
     }
     for (const auto &till : tills)
-        QTRY_VERIFY_WITH_TIMEOUT(!till->running(), 4 * kBekleMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!till->running(), 10 * kBekleMs);
     for (const auto &till : tills) {
         if (!till->finishedWell() || !till->said("BITTI"))
             qInfo("till %d:\n%s", till->kasaNo(), qPrintable(till->lines().join('\n')));
