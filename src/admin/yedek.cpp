@@ -157,18 +157,6 @@ ConnectionParams companyParams(const AppContext &context, const QString &dataYol
                             context.db.password);
 }
 
-bool databaseAnswers(const ConnectionParams &params)
-{
-    try {
-        Database probe;
-        probe.open(params);
-        probe.close();
-        return true;
-    } catch (const DbError &) {
-        return false;
-    }
-}
-
 const QString kFirmaIsareti = QStringLiteral("KASIVA FIRMA YEDEGI");
 const QString kKatalogIsareti = QStringLiteral("KASIVA FIRMA LISTESI YEDEGI");
 
@@ -311,7 +299,7 @@ void removeDatabase(const ConnectionParams &params)
         QFile::remove(params.path);
         return;
     }
-    if (databaseAnswers(params))
+    if (Database::answers(params))
         drop(params);
 }
 
@@ -383,7 +371,7 @@ QString freeName(const AppContext &context, const QString &dataYol, const QStrin
         const QString candidate = dataYol + QStringLiteral("_geri_") + stamp
             + (attempt == 1 ? QString() : QStringLiteral("_%1").arg(attempt));
         const ConnectionParams params = companyParams(context, candidate);
-        if (params.isRemote() ? !databaseAnswers(params) : !QFileInfo::exists(params.path))
+        if (params.isRemote() ? !Database::answers(params) : !QFileInfo::exists(params.path))
             return candidate;
     }
     throw AppError(QStringLiteral("Geri yükleme için boş bir veritabanı adı bulunamadı."));
@@ -492,7 +480,7 @@ void restore(const QString &file, const ConnectionParams &target, const Progress
                        in.errorString());
     const qint64 total = in.size();
     // Refused before anything starts: the clean-up below must only ever remove what this restore made.
-    if (target.isRemote() ? databaseAnswers(target) : QFileInfo::exists(target.path))
+    if (target.isRemote() ? Database::answers(target) : QFileInfo::exists(target.path))
         throw AppError(QStringLiteral("\"%1\" veritabanı zaten var; üzerine geri yükleme yapılmaz.")
                            .arg(QDir::toNativeSeparators(target.path)));
     try {
@@ -546,11 +534,11 @@ void restore(const QString &file, const ConnectionParams &target, const Progress
         // A restore that stopped half way leaves no database to be mistaken for a good one.
         if (!target.isRemote())
             QFile::remove(target.path);
-        else if (databaseAnswers(target))
+        else if (Database::answers(target))
             drop(target);
         throw;
     }
-    if (!databaseAnswers(target))
+    if (!Database::answers(target))
         throw AppError(QStringLiteral("Geri yükleme tamamlanamadı: yedek dosyası eksik ya da bozuk."));
 }
 

@@ -117,6 +117,18 @@ void Database::abandon()
     }
 }
 
+bool Database::answers(const ConnectionParams &params)
+{
+    try {
+        Database probe;
+        probe.open(params);
+        probe.close();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
 void Database::reattach()
 {
     const ConnectionParams params = m_params;

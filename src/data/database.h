@@ -63,6 +63,8 @@ public:
     void reattach();
     // Only the dropping half of reattach: afterwards the database is closed.
     void abandon();
+    // Whether the database can be attached now (attached and detached at once).
+    static bool answers(const ConnectionParams &params);
     bool isOpen() const { return m_attachment != nullptr; }
     const ConnectionParams &params() const { return m_params; }
 

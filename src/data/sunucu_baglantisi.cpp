@@ -88,14 +88,7 @@ bool SunucuYoklayici::yanitVeriyor(ConnectionParams params)
 {
     if (params.connectTimeout == 0)
         params.connectTimeout = kYoklamaSaniyesi;
-    try {
-        Database db;
-        db.open(params);
-        db.close();
-        return true;
-    } catch (const DbError &) {
-        return false;
-    }
+    return Database::answers(params);
 }
 
 void SunucuYoklayici::dene()
